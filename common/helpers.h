@@ -1,0 +1,35 @@
+// File, path, string and byte-block helpers shared by every program.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// Files and paths. path_out (65 bytes) may be nullptr.
+FILE* open_searched(const char* name, const char* mode, char* path_out);
+FILE* open_in_temp(const char* name, const char* mode, char* path_out);
+char* read_line(char* buffer, int size, FILE* stream);
+
+// Strings.
+int compare_nocase(const char* a, const char* b);
+char* copy_bounded(char* destination, const char* source, size_t size);
+const char* find_nocase(const char* text, const char* word);
+
+// Byte blocks. Searches return nullptr when not found (and for a count of 0).
+void mem_copy(uint8_t* destination, const uint8_t* source, size_t count);
+void mem_copy_back(uint8_t* destination_end, const uint8_t* source_end, size_t count);
+void mem_fill(uint8_t* start, size_t count, uint8_t value);
+int mem_update(uint8_t* destination, const uint8_t* source, size_t count);
+const uint8_t* find_byte(const uint8_t* start, size_t count, uint8_t value);
+size_t count_ff(const uint8_t* start, size_t count);
+size_t count_cr(const uint8_t* start, size_t count);
+const uint8_t* find_ff(const uint8_t* start, size_t count);
+const uint8_t* find_ff_back(const uint8_t* end, size_t count);
+const uint8_t* find_cr_back(const uint8_t* end, size_t count);
+const uint8_t* find_line_end(const uint8_t* start, size_t count);
+const uint8_t* find_cr_or_ff(const uint8_t* start, size_t count);
+
+// Memory and file length.
+uint16_t dalini(uint16_t lowest, uint16_t highest, uint16_t reserve);
+void* mem_alloc(size_t size);
+void mem_release(void* block);
+int file_set_length(FILE* stream, uint32_t length);
