@@ -1,0 +1,14 @@
+// What code outside the toolkit needs to speak to the user: string
+// resources, error boxes and the fatal-error exit.
+#pragma once
+
+// String resource `number` (at most 99 characters, one static buffer that the
+// next call overwrites), else "trvwp error #<number>".
+const char* ui_message_text(int number);
+
+// A modal error box with a printf-style message; returns when dismissed.
+void ui_error_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Restores the screen, writes the message to the standard error stream and
+// ends the program with status 1.
+[[noreturn]] void ui_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
