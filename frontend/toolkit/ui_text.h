@@ -12,3 +12,7 @@ void ui_error_box(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // Restores the screen, writes the message to the standard error stream and
 // ends the program with status 1.
 [[noreturn]] void ui_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Every error box shown so far, in order (headless runs and tests read them).
+int ui_error_count();
+const char* ui_error_text(int index);
