@@ -136,6 +136,11 @@ void ui_stop() {
   tk.restore_screen = nullptr;
   ui_screen_close();
   tk.in_cleanup = false;
+  // The next start (or a later ui_message_text) reads the resources afresh.
+  tk.res = frl_resources{};
+  tk.resources_loaded = false;
+  tk.resources_tried = false;
+  tk.menus.clear();
 }
 
 void ui_main(int argc, char** argv, const ui_hooks* hooks) {
