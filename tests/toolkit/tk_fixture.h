@@ -11,6 +11,7 @@
 
 #include "frontend/toolkit/ui_app.h"
 #include "frontend/toolkit/ui_dialog.h"
+#include "frontend/toolkit/ui_keys.h"
 #include "frontend/toolkit/ui_screen.h"
 #include "frontend/toolkit/ui_window.h"
 
@@ -99,6 +100,13 @@ class ToolkitTest : public testing::Test {
   std::vector<std::string> snaps(const char* script) {
     keys(script);
     return ui_headless_snapshots();
+  }
+  // n cells of the screen from row, col as UTF-8.
+  static std::string cells(int row, int col, int n) {
+    std::string bytes;
+    for (int c = col; c < col + n && c < SCREEN_COLS; ++c)
+      bytes += static_cast<char>(ui_screen_grid()->cells[row][c].ch);
+    return cp437_to_utf8(bytes);
   }
   static std::string row_of(const std::string& picture, int row) {
     size_t start = 0;
