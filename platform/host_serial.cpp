@@ -37,11 +37,9 @@ bool host_serial_baud_known(long baud) {
   return speed_for(baud, unused);
 }
 
-int host_serial_configure(int fd, const host_serial_setup& setup) {
+bool host_serial_termios(const host_serial_setup& setup, termios& tio) {
   speed_t speed;
-  if (!speed_for(setup.baud, speed)) return EINVAL;
-  termios tio{};
-  if (tcgetattr(fd, &tio) != 0) return errno;
+  if (!speed_for(setup.baud, speed)) return false;
   cfmakeraw(&tio);
   tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
   switch (setup.data_bits) {
@@ -57,7 +55,15 @@ int host_serial_configure(int fd, const host_serial_setup& setup) {
   // CLOCAL: an embosser that does not raise DCD must still be writable.
   tio.c_cflag |= CREAD | CLOCAL;
   tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-  if (cfsetospeed(&tio, speed) != 0 || cfsetispeed(&tio, speed) != 0) return errno;
+  cfsetospeed(&tio, speed);
+  cfsetispeed(&tio, speed);
+  return true;
+}
+
+int host_serial_configure(int fd, const host_serial_setup& setup) {
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0) return errno;
+  if (!host_serial_termios(setup, tio)) return EINVAL;
   if (tcsetattr(fd, TCSANOW, &tio) != 0) return errno;
   return 0;
 }

@@ -13,6 +13,12 @@ struct host_serial_setup {
 // True when baud is a rate the host's serial driver knows.
 bool host_serial_baud_known(long baud);
 
+struct termios;
+
+// Fills tio (as read from the port) for raw output with the given settings.
+// False for an unknown rate.
+bool host_serial_termios(const host_serial_setup& setup, termios& tio);
+
 // Puts the open terminal fd into raw output with the given line settings.
 // Returns 0, or the errno of the failing call (EINVAL for an unknown rate).
 int host_serial_configure(int fd, const host_serial_setup& setup);
