@@ -3,17 +3,30 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/helpers.h"
 #include "frontend/jobs/job_messages.h"
 #include "frontend/toolkit/ui_text.h"
+#include "platform/host_dirs.h"
 #include "platform/host_files.h"
 
 job_settings settings;
 
 namespace {
 
-char remembered_path[SETTINGS_PATH_BYTES];
+std::string remembered_path;
+
+// The settings are saved where they were found even after the current
+// directory has moved on, so a name found in the current directory is
+// remembered with that directory.
+void remember(const char* opened) {
+  remembered_path = opened;
+  if (remembered_path.empty() || remembered_path[0] == '/') return;
+  char current[4096];
+  if (host_current_directory(current, sizeof current) == 0)
+    remembered_path = std::string(current) + remembered_path;
+}
 
 struct int_field {
   int offset;
@@ -98,7 +111,7 @@ int repair_device(device_desc* device) {
 
 }  // namespace
 
-const char* settings_file_path() { return remembered_path; }
+const char* settings_file_path() { return remembered_path.c_str(); }
 
 void settings_encode(const job_settings& record, uint8_t bytes[SETTINGS_BYTES]) {
   for (const int_field& field : INT_FIELDS) put16(bytes + field.offset, record.*field.member);
@@ -166,15 +179,18 @@ int settings_repair(job_settings* record) {
 }
 
 void load_settings() {
-  FILE* file = open_searched(SETTINGS_FILE_NAME, "rb", remembered_path);
-  if (file == nullptr) file = open_in_temp(SETTINGS_FILE_NAME, "rb", remembered_path);
+  char opened[SETTINGS_PATH_BYTES];
+  FILE* file = open_searched(SETTINGS_FILE_NAME, "rb", opened);
+  if (file == nullptr) file = open_in_temp(SETTINGS_FILE_NAME, "rb", opened);
   if (file == nullptr) {
     ui_error_box(ui_message_text(MSG_SETTINGS_CREATED), SETTINGS_FILE_NAME);
-    FILE* created = open_in_temp(SETTINGS_FILE_NAME, "wb", remembered_path);
+    FILE* created = open_in_temp(SETTINGS_FILE_NAME, "wb", opened);
     if (created == nullptr) ui_fatal(ui_message_text(MSG_SETTINGS_NOT_CREATED), SETTINGS_FILE_NAME);
     fclose(created);
+    remember(opened);
   } else {
     // A short file still lends the record what bytes it has.
+    remember(opened);
     uint8_t bytes[SETTINGS_BYTES];
     settings_encode(settings, bytes);
     size_t got = fread(bytes, 1, SETTINGS_BYTES, file);
@@ -184,7 +200,7 @@ void load_settings() {
       settings_repair(&settings);
       return;
     }
-    ui_error_box(ui_message_text(MSG_SETTINGS_SHORT), remembered_path);
+    ui_error_box(ui_message_text(MSG_SETTINGS_SHORT), remembered_path.c_str());
   }
   settings_apply_defaults(&settings);
   save_settings();
@@ -193,8 +209,8 @@ void load_settings() {
 void save_settings() {
   uint8_t bytes[SETTINGS_BYTES];
   settings_encode(settings, bytes);
-  FILE* file = remembered_path[0] ? host_fopen(remembered_path, "wb") : nullptr;
+  FILE* file = remembered_path.empty() ? nullptr : host_fopen(remembered_path.c_str(), "wb");
   bool written = file != nullptr && fwrite(bytes, 1, SETTINGS_BYTES, file) == SETTINGS_BYTES;
   if (file != nullptr && fclose(file) != 0) written = false;
-  if (!written) ui_error_box(ui_message_text(MSG_SETTINGS_UNWRITABLE), remembered_path);
+  if (!written) ui_error_box(ui_message_text(MSG_SETTINGS_UNWRITABLE), remembered_path.c_str());
 }
