@@ -1,0 +1,101 @@
+// Tokenizer and code builder of the braille stream between vorten and paglin.
+#include "braille/shared/brl_stream.h"
+
+#include <cstring>
+
+void brl_reader_open(BrlReader& reader, const char* data, size_t size) {
+  reader.data = data;
+  reader.size = size;
+  reader.pos = 0;
+  reader.line = 1;
+}
+
+bool brl_read_header(BrlReader& reader) {
+  size_t n = std::strlen(BRL_STREAM_HEADER);
+  if (reader.size - reader.pos < n || std::memcmp(reader.data + reader.pos, BRL_STREAM_HEADER, n) != 0)
+    return false;
+  reader.pos += n;
+  return true;
+}
+
+void brl_next_token(BrlReader& reader, BrlToken& token) {
+  token.text.clear();
+  token.args.clear();
+  token.line = reader.line;
+  const char* d = reader.data;
+  size_t& p = reader.pos;
+  if (p >= reader.size) {
+    token.kind = BRL_TOKEN_END;
+    return;
+  }
+  unsigned char c = static_cast<unsigned char>(d[p]);
+  if (c == ' ' || c == '\n' || c == '\r') {
+    while (p < reader.size && (d[p] == ' ' || d[p] == '\n' || d[p] == '\r')) {
+      if (d[p] == '\n') ++reader.line;
+      ++p;
+    }
+    token.kind = BRL_TOKEN_SPACE;
+    return;
+  }
+  if (c == BRL_CODE_OPEN) {
+    size_t start = ++p;
+    while (p < reader.size && d[p] != BRL_CODE_CLOSE && d[p] != '\n' && d[p] != BRL_CODE_OPEN) ++p;
+    if (p >= reader.size || d[p] != BRL_CODE_CLOSE) {
+      token.kind = BRL_TOKEN_BAD;
+      token.text = "a code is not closed";
+      return;
+    }
+    std::string body(d + start, p - start);
+    ++p;
+    size_t i = 0;
+    bool first = true;
+    while (i < body.size()) {
+      while (i < body.size() && body[i] == ' ') ++i;
+      size_t j = i;
+      while (j < body.size() && body[j] != ' ') ++j;
+      if (j > i) {
+        if (first) token.text = body.substr(i, j - i);
+        else token.args.push_back(body.substr(i, j - i));
+        first = false;
+      }
+      i = j;
+    }
+    token.kind = token.text.empty() ? BRL_TOKEN_BAD : BRL_TOKEN_CODE;
+    if (token.text.empty()) token.text = "an empty code";
+    return;
+  }
+  if (!brl_is_cell(c)) {
+    token.kind = BRL_TOKEN_BAD;
+    char note[48];
+    std::snprintf(note, sizeof note, "byte %02X is not a braille cell", c);
+    token.text = note;
+    ++p;
+    return;
+  }
+  size_t start = p;
+  while (p < reader.size) {
+    unsigned char b = static_cast<unsigned char>(d[p]);
+    if (b == ' ' || !brl_is_cell(b)) break;
+    ++p;
+  }
+  token.kind = BRL_TOKEN_WORD;
+  token.text.assign(d + start, p - start);
+}
+
+std::string brl_code(const char* name) {
+  std::string s(1, BRL_CODE_OPEN);
+  s += name;
+  s += BRL_CODE_CLOSE;
+  return s;
+}
+
+std::string brl_code(const char* name, const std::vector<std::string>& args) {
+  std::string s(1, BRL_CODE_OPEN);
+  s += name;
+  for (const std::string& a : args) {
+    s += ' ';
+    s += a;
+  }
+  s += BRL_CODE_CLOSE;
+  return s;
+}

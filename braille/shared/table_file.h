@@ -1,0 +1,90 @@
+// Reader for the braille programs' small table files (KESTRA.BTB, OLMIN.SCT,
+// DORIC.FCT, LUMEN.HCT, FARLO.SCT, PALIS.OCT, VANTO.OCT, *.PDT).
+//
+// The format, one entry per line:
+//
+//   # a comment runs to the end of the line
+//   [section]                 entries below belong to this section
+//   key value value ...       a key and zero or more values
+//
+// - Words are separated by blanks or tabs. A word that holds blanks or starts
+//   with '#' or '[' is written in double quotes: "a b", "#".
+// - '#' starts a comment at the start of a word outside quotes; inside a word
+//   (a#b) or in quotes it is an ordinary character.
+// - Escapes, in quotes and out: \\ \" \# \s (a blank) \t \xHH (one byte).
+// - Bytes above 7F pass through, so values may be UTF-8.
+// - Keys are matched without regard to case; values are kept as written.
+// - Sections are optional; entries before the first [section] have the
+//   section "".
+// - Blank lines and comment lines are skipped; CR LF line ends are accepted.
+//
+// Every fault carries the file name and the line number, so a program can say
+// "KESTRA.BTB line 12: unknown key "grade3"" and stop.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+constexpr int TABLE_OK = 0;
+constexpr int TABLE_NOT_FOUND = 1;  // the file is not on the search path
+constexpr int TABLE_MALFORMED = 2;  // a syntax or content fault; see TableError
+
+struct TableEntry {
+  int line = 0;                 // 1-based line number in the file
+  std::string section;          // lower-cased, "" before the first [section]
+  std::string key;              // lower-cased
+  std::vector<std::string> values;
+};
+
+struct TableFile {
+  std::string name;             // as given to the reader, for messages
+  std::vector<TableEntry> entries;
+};
+
+struct TableError {
+  std::string file;
+  int line = 0;                 // 0 when the fault is not on one line
+  std::string text;
+};
+
+// "FILE line N: text" (or "FILE: text" for line 0).
+std::string table_error_text(const TableError& error);
+
+// Parses text already in memory; name is only used in messages.
+int table_file_parse(const char* name, const char* text, size_t size, TableFile& out,
+                     TableError& error);
+// Reads an open stream to its end and parses it.
+int table_file_read(const char* name, FILE* stream, TableFile& out, TableError& error);
+// Opens name along the search path (current directory first) and parses it.
+int table_file_load(const char* name, TableFile& out, TableError& error);
+
+// What a program accepts in one file. section nullptr means any section.
+// max_values -1 means no upper bound.
+struct TableKey {
+  const char* section;
+  const char* key;
+  int min_values;
+  int max_values;
+};
+// Every entry must match one TableKey with the right number of values, and
+// every section must be named by some TableKey; the first entry that does not
+// gives TABLE_MALFORMED.
+int table_file_check(const TableFile& file, const TableKey* keys, size_t count,
+                     TableError& error);
+
+// Entry lookup. Returns nullptr when absent; the last entry wins for
+// table_find so a later line can override an earlier one.
+const TableEntry* table_find(const TableFile& file, const char* section, const char* key);
+std::vector<const TableEntry*> table_find_all(const TableFile& file, const char* section,
+                                              const char* key);
+
+// Typed values with the entry's line in the error.
+int table_value_int(const TableFile& file, const TableEntry& entry, size_t index, long lowest,
+                    long highest, long& out, TableError& error);
+// One of the given words (case-insensitive); out is its index in words.
+int table_value_choice(const TableFile& file, const TableEntry& entry, size_t index,
+                       const char* const* words, size_t count, int& out, TableError& error);
+// Fills error for entry with text and returns TABLE_MALFORMED.
+int table_fail(const TableFile& file, const TableEntry& entry, const std::string& text,
+               TableError& error);
