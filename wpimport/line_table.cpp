@@ -12,8 +12,6 @@
 namespace {
 
 constexpr const char* RTBLI = "rtbli";
-constexpr int LEVEL_NOTE = 10;
-constexpr int LEVEL_FATAL = 200;
 
 struct table_reader {
   char path[QEL_PATH_MAX + 1];
@@ -106,13 +104,13 @@ int table_read_entry(char* out) {
 }
 
 void table_report_expected(const char* expected) {
-  msg_report(RTBLI, RTBLI_EXPECTED, LEVEL_NOTE, expected);
+  msg_report(RTBLI, RTBLI_EXPECTED, LEVEL_NOTICE, expected);
 }
 
 void table_fatal(int error) {
   char where[QEL_PATH_MAX + 16];
   snprintf(where, sizeof where, "%s %d", reader.path, reader.line_number);
-  msg_report(RTBLI, RTBLI_WHERE, LEVEL_NOTE, where);
+  msg_report(RTBLI, RTBLI_WHERE, LEVEL_NOTICE, where);
   msg_report(RTBLI, error, LEVEL_FATAL, reader.line);
   exit_fatal();
 }
