@@ -35,6 +35,14 @@ TEST_F(RunnerTest, WorkFilesLiveInTempAndStaleCopiesGo) {
   EXPECT_EQ(std::string(runner.error_path), temp + "STDERR.TXT");
   EXPECT_FALSE(exists(runner.parm_path));
   EXPECT_FALSE(exists(runner.error_path));
+  // A temp directory that cannot take files leaves both paths empty; every
+  // child then fails on its parameter file instead of writing elsewhere.
+  write_file(root + "/plain", "x");
+  copy_bounded(qel.temp_dir, (root + "/plain/").c_str(), sizeof qel.temp_dir);
+  prepare_work_files();
+  EXPECT_STREQ(runner.parm_path, "");
+  EXPECT_STREQ(runner.error_path, "");
+  EXPECT_EQ(run_program(vector_of({"WPXIN", "a"})), CHILD_PARM_NOT_CREATED);
 }
 
 TEST_F(RunnerTest, ProgramNameAloneStillGetsBothFileArguments) {
@@ -79,10 +87,12 @@ TEST_F(RunnerTest, ExitStatusesAndSignalsOnTheStatusScale) {
   EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(RunnerTest, CurrentDirectoryIsSearchedBeforePath) {
-  make_program(work + "/SENDAL", "#!/bin/sh\nexit 2\n", 0755);
+TEST_F(RunnerTest, CurrentDirectoryIsSearchedBeforePathAndOutputStaysOffTheScreen) {
+  make_program(work + "/SENDAL", "#!/bin/sh\necho to-stdout\necho to-stderr >&2\nexit 2\n", 0755);
   EXPECT_EQ(run_program(vector_of({"sendal"})), 2);
   EXPECT_TRUE(runs("sendal").empty());   // the fake on PATH never ran
+  // What a child prints outside its message stream lands in the error file.
+  EXPECT_EQ(read_file(runner.error_path), "to-stdout\nto-stderr\n");
 }
 
 TEST_F(RunnerTest, StartFailuresShowTheirBoxAndRunNothing) {
