@@ -129,6 +129,7 @@ TEST_F(Charsets, MalformedTablesEndTheRun) {
   fclose(f);
   EXPECT_EXIT(text(9, 0), ::testing::ExitedWithCode(4), "rtbli.*-150.*CHMAP009\\.CSM 4.*rtbli.*-30");
   std::remove(name(9).c_str());
+  qel.search_path[0] = '\0';  // else the shipped table along TRVSPEC is found
   EXPECT_EXIT(text(9, 0), ::testing::ExitedWithCode(4), "rtbli.*-2.*CHMAP009\\.CSM");
 }
 
