@@ -5,8 +5,6 @@
 #include <cstdint>
 #include "common/wp_reader.h"
 
-constexpr uint16_t WP_PACKET_FONT_NAMES = 7;
-constexpr uint16_t WP_PACKET_FONT_RECORDS = 15;
 constexpr uint32_t WP_FONT_RECORD_BYTES = 86;
 constexpr uint32_t WP_FONT_NAME_OFFSET_AT = 18;
 
