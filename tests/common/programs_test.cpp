@@ -99,6 +99,11 @@ TEST(Programs, StartsInEachModeOfTheFirstArgument) {
   EXPECT_EQ(log.rfind("earlier\r\n" + std::string("qeldemo 1;0  Copyright"), 0), 0u) << log;
   EXPECT_NE(log.find("# Your text: logged\r\n"), std::string::npos);
 
+  // A file that cannot be opened leaves them there as well.
+  out = run_demo(dir, {":nodir/log.txt", "QEL.ERM", "40", "kept"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_NE(out.messages.find("# Your text: kept"), std::string::npos) << out.messages;
+
   // ":" alone leaves the messages on the standard error stream.
   out = run_demo(dir, {":", "QEL.ERM", "40", "plain"});
   EXPECT_NE(out.messages.find("# Your text: plain"), std::string::npos);
