@@ -1,0 +1,86 @@
+// String resources, error boxes and the fatal-error exit.
+#include "frontend/toolkit/ui_text.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/toolkit/tk_state.h"
+
+tk_state tk;
+
+namespace {
+
+constexpr int MESSAGE_BUFFER = 100;   // 99 characters and the terminator
+char message_buffer[MESSAGE_BUFFER];
+
+std::string format_args(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  char small[256];
+  int n = std::vsnprintf(small, sizeof small, format, copy);
+  va_end(copy);
+  if (n < 0) return std::string();
+  if (n < static_cast<int>(sizeof small)) return std::string(small, n);
+  std::string big(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(big.data(), big.size(), format, args);
+  big.resize(static_cast<size_t>(n));
+  return big;
+}
+
+}  // namespace
+
+const char* ui_message_text(int number) {
+  // Code that runs before the toolkit's entry (tests, batch helpers) still
+  // gets the real texts: the resource file is read on first use.
+  if (!tk.resources_loaded && !tk.resources_tried) {
+    tk.resources_tried = true;
+    std::string ignored;
+    tk_load_resources((tk.app_name + ".frl").c_str(), &ignored);
+  }
+  const std::string* text = tk.resources_loaded ? frl_find_string(tk.res, number) : nullptr;
+  if (text) {
+    std::snprintf(message_buffer, sizeof message_buffer, "%s", text->c_str());
+  } else {
+    std::snprintf(message_buffer, sizeof message_buffer, "%s error #%d", tk.app_name.c_str(),
+                  number);
+  }
+  return message_buffer;
+}
+
+void ui_error_box(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = format_args(format, args);
+  va_end(args);
+  tk.error_log.push_back(text);
+  if (tk.show_error_box) tk.show_error_box(text.c_str());
+}
+
+void ui_fatal(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = format_args(format, args);
+  va_end(args);
+  tk_shutdown_screen_and_shell();
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  std::exit(1);
+}
+
+int ui_error_count() { return static_cast<int>(tk.error_log.size()); }
+
+const char* ui_error_text(int index) {
+  if (index < 0 || index >= ui_error_count()) return nullptr;
+  return tk.error_log[static_cast<size_t>(index)].c_str();
+}
+
+void tk_shutdown_screen_and_shell() {
+  if (tk.in_cleanup) return;
+  tk.in_cleanup = true;
+  if (tk.cleanup_hook) tk.cleanup_hook();
+  if (tk.restore_screen) tk.restore_screen();
+  tk.restore_screen = nullptr;
+  tk.show_error_box = nullptr;
+}

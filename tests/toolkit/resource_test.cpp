@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "frontend/toolkit/resource.h"
+#include "frontend/toolkit/ui_text.h"
+
+namespace {
+
+frl_resources shipped() {
+  frl_resources res;
+  std::string error;
+  EXPECT_EQ(frl_read_file(TRV_SOURCE_DIR "/data/trvwp.frl", &res, &error), 0) << error;
+  return res;
+}
+
+TEST(ResourceFile, ShippedFileHoldsEveryCommandDialogAndString) {
+  frl_resources res = shipped();
+  // Menu titles open with Alt+F, W, P, O, S and hold their command groups.
+  struct group { char hot; int low, high; };
+  const group groups[] = {{'F', 258, 300}, {'W', 769, 774}, {'P', 1025, 1026},
+                          {'O', 1281, 1283}, {'S', 1537, 1538}};
+  ASSERT_EQ(res.menus.size(), 5u);
+  std::set<int> seen;
+  for (size_t m = 0; m < 5; ++m) {
+    EXPECT_EQ(frl_hot_letter(res.menus[m].title), groups[m].hot);
+    std::set<char> letters;
+    for (const frl_menu_item& it : res.menus[m].items) {
+      if (!it.id) continue;
+      EXPECT_GE(it.id, groups[m].low);
+      EXPECT_LE(it.id, groups[m].high);
+      seen.insert(it.id);
+      char hot = frl_hot_letter(it.text);
+      EXPECT_NE(hot, 0) << it.text;
+      EXPECT_TRUE(letters.insert(hot).second) << "hot letter twice: " << it.text;
+    }
+  }
+  const int commands[] = {258, 260, 266, 268, 297, 298, 299, 300, 769, 770, 771, 772,
+                          773, 774, 1025, 1026, 1281, 1282, 1283, 1537, 1538};
+  EXPECT_EQ(seen, std::set<int>(std::begin(commands), std::end(commands)));
+  for (int d = 201; d <= 214; ++d) {
+    const frl_dialog* dlg = frl_find_dialog(res, d);
+    ASSERT_NE(dlg, nullptr) << d;
+    ASSERT_GE(dlg->controls.size(), 2u);
+    EXPECT_EQ(dlg->controls[0].id, 1);
+    EXPECT_EQ(dlg->controls[1].id, 2);
+  }
+  auto need = [&](int low, int high) {
+    for (int id = low; id <= high; ++id)
+      EXPECT_NE(frl_find_string(res, id), nullptr) << "string " << id;
+  };
+  need(400, 427);
+  need(430, 445);
+  need(500, 502);
+  need(800, 847);
+}
+
+// The texts get printf arguments: the conversions must match what the
+// program passes (d for numbers, s for names, f for the real limits).
+TEST(ResourceFile, StringConversionsMatchTheirArguments) {
+  frl_resources res = shipped();
+  struct expect { int id; const char* conversions; };
+  const expect table[] = {{800, "ff"}, {801, "dd"}, {802, "s"}, {803, ""}, {804, "s"},
+                          {805, "s"}, {806, "s"}, {810, "s"}, {811, "s"}, {814, "s"},
+                          {815, "s"}, {816, "s"}, {817, "s"}, {818, "s"}, {819, "s"},
+                          {820, "s"}, {821, "d"}, {824, "s"}, {831, "d"}, {834, "d"},
+                          {837, "ds"}, {838, "d"}, {842, ""}, {843, "s"}, {844, "s"},
+                          {845, "s"}, {846, ""}, {847, ""}};
+  for (const expect& e : table) {
+    const std::string& text = *frl_find_string(res, e.id);
+    std::string found;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != '%') continue;
+      size_t j = i + 1;
+      while (j < text.size() && std::string("0123456789.-l").find(text[j]) != std::string::npos) ++j;
+      if (j < text.size() && text[j] != '%') found += text[j];
+      i = j;
+    }
+    EXPECT_EQ(found, e.conversions) << "string " << e.id << ": " << text;
+  }
+}
+
+TEST(ResourceFile, ParserRefusesBrokenLinesWithTheirNumber) {
+  struct bad { const char* text; const char* says; };
+  const bad table[] = {
+      {"string 400 \"open", "line 1: a text has no closing quote"},
+      {"# fine\nstring 400 \"a\"\nstring 400 \"b\"", "line 3: string id used twice"},
+      {"menu \"File\"\nend", "line 1: a menu title needs a ~ hot letter"},
+      {"menu \"~File\"\n item x \"a\"\nend", "line 2: item needs"},
+      {"dialog 201 5 20 \"T\"\n button 1 4 0 30 1 \"OK\"\nend", "line 2: the control does not fit"},
+      {"dialog 201 5 20 \"T\"\n button 1 0 0 3 1 \"OK\"\n", "line 2: the file ends inside"},
+      {"frobnicate", "line 1: unknown directive"},
+      {"end", "line 1: \"end\" without"},
+  };
+  for (const bad& b : table) {
+    frl_resources res;
+    std::string error;
+    EXPECT_EQ(frl_parse(b.text, &res, &error), -1) << b.text;
+    EXPECT_EQ(error.rfind(b.says, 0), 0u) << error;
+  }
+}
+
+TEST(ResourceFile, RadioGroupsAndEscapes) {
+  const char* text =
+      "dialog 9 6 40 \"T \\\"x\\\"\"\n"
+      "  button 1 0 0 4 1 \"OK\" default\n"
+      "  radio 5 1 0 9 1 \"a\"\n"
+      "  radio 6 2 0 9 1 \"b\"\n"
+      "  group\n"
+      "  radio 7 3 0 9 1 \"c\"\n"
+      "  text 8 4 0 9 1 \"x\\\\y\\n\"  # comment\n"
+      "  radio 9 5 0 9 1 \"d\" disabled\n"
+      "end\n";
+  frl_resources res;
+  std::string error;
+  ASSERT_EQ(frl_parse(text, &res, &error), 0) << error;
+  const frl_dialog* d = frl_find_dialog(res, 9);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->title, "T \"x\"");
+  ASSERT_EQ(d->controls.size(), 6u);
+  EXPECT_TRUE(d->controls[0].is_default);
+  EXPECT_EQ(d->controls[1].group, d->controls[2].group);
+  EXPECT_NE(d->controls[2].group, d->controls[3].group);
+  EXPECT_EQ(d->controls[4].text, "x\\y\n");
+  EXPECT_NE(d->controls[5].group, d->controls[3].group);
+  EXPECT_TRUE(d->controls[5].disabled);
+  EXPECT_EQ(frl_shown_text("Save ~as ~~1"), "Save as ~1");
+  EXPECT_EQ(frl_hot_letter("Save ~as"), 'A');
+  EXPECT_EQ(frl_hot_letter("a~~b"), 0);
+}
+
+TEST(UiText, MessageTextFromTheResourcesElseTheFallback) {
+  // TRVSPEC points at the source tree's data folder in every test run.
+  EXPECT_STREQ(ui_message_text(821), "Dialog %d is missing from the resource file.");
+  EXPECT_STREQ(ui_message_text(999), "trvwp error #999");
+  EXPECT_STREQ(ui_message_text(-3), "trvwp error #-3");
+  // One static buffer of 100 bytes: long texts are cut at 99 characters.
+  EXPECT_LE(std::string(ui_message_text(847)).size(), 99u);
+}
+
+TEST(UiText, ErrorBoxesAreLoggedAndNeverBlockWithoutAScreen) {
+  int before = ui_error_count();
+  ui_error_box(ui_message_text(801), 1, 999);
+  ui_error_box("%s", "second");
+  ASSERT_EQ(ui_error_count(), before + 2);
+  EXPECT_STREQ(ui_error_text(before), "Please type a whole number from 1 to 999.");
+  EXPECT_STREQ(ui_error_text(before + 1), "second");
+  EXPECT_EQ(ui_error_text(before + 2), nullptr);
+  EXPECT_EQ(ui_error_text(-1), nullptr);
+}
+
+TEST(UiText, FatalRestoresAndExitsWithStatusOne) {
+  EXPECT_EXIT(ui_fatal(ui_message_text(834), 13), testing::ExitedWithCode(1),
+              "The program received an event of unknown type 13.");
+}
+
+}  // namespace
