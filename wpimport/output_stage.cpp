@@ -179,6 +179,12 @@ void put_text_char(int c) {
         emit_markup_fmt(true, "$ind%d ", cell_of(ln.pending_indent));
         ln.pending_indent = 0;
       }
+      // The layout markup is skipped for a paragraph start; a right indent
+      // left pending would land inside the first word.
+      if (ln.pending_right_indent != 0) {
+        emit_markup_fmt(true, "$rm%d ", ln.pending_right_indent / cv.cell_width);
+        ln.pending_right_indent = 0;
+      }
       emit_markup("$p ", true);
     } else {
       layout_markup();
