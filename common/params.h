@@ -4,8 +4,25 @@
 #include <cstdio>
 
 constexpr int PRM_ENTRY_BYTES = 17;
+constexpr int PRM_DEFAULT_ENTRIES = 16;
+
+// The table of named parameters: 17-byte entries (name, value, priority).
+struct prm_entry {
+  char name[8];       // up to 7 characters
+  char value[8];      // up to 7 characters, as written
+  uint8_t priority;   // 0 for all programs, 128 for lines naming this program
+};
+static_assert(sizeof(prm_entry) == PRM_ENTRY_BYTES);
+
+constexpr uint8_t PRM_PRIORITY_ALL = 0;
+constexpr uint8_t PRM_PRIORITY_PROGRAM = 128;
 
 void prm_table_create(int entries);   // 0 entries: no table; used by qelini
+void prm_table_grow(int entries);     // keeps the entries in use, never shrinks
+int prm_count();
+int prm_capacity();
+const prm_entry* prm_entry_at(int index);
+
 void prm_add_line(const char* text_from_dot, uint8_t priority);
 int prm_find(const char* name);
 const char* prm_value(const char* name);
@@ -14,6 +31,7 @@ int16_t prmval(const char* name, const char* keywords, int16_t fallback);
 int16_t keyword_index(const char* text, const char* keywords, const int16_t* map);
 
 // Prompted values: from the command line, the response file or the console.
+// cget returns 0 for an answer typed on the console, -1 otherwise.
 int cget(const char* name, int code, const char* shown, int size, char* answer);
 FILE* chnl(const char* name, int code, const char* mode, const char* default_name,
            char* path_out);

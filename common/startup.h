@@ -2,6 +2,15 @@
 // the first argument, and the banners.
 #pragma once
 
+// TRVSPEC replaces the search path (";" between entries, at most 198
+// characters); TRVTEMP sets the temp directory (";..." empties it).
 void read_env_paths();
+
+// The first call of every program on the library. Set qel.banner_switch
+// before it (bit 0: no short banner, no interactive hint). May end the program.
 void qelini(const char* program, const char* version, int first_year, int last_year,
             int argc, char** argv);
+
+// Reads the configuration file QLPRLS.QLR along the search path; qelini's
+// step, callable on its own for tests.
+void read_config_file();

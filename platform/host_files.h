@@ -2,21 +2,35 @@
 // ends and the 1A end mark, binary streams, and the case-insensitive fallback
 // for names copied from DOS media.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
-// Opens like fopen; a mode without "b" gives a translating text stream.
+// Opens like fopen; a mode without "b" gives a translating text stream:
+// written LF becomes CR LF, read CR LF becomes LF, a 1A byte ends reading.
+// Text streams seek exactly only to their start or end.
 // A name that does not exist exactly is also tried case-insensitively in its
 // directory.
 FILE* host_fopen(const char* name, const char* mode);
 
 // The path that exists for name, matching case-insensitively component by
-// component where the exact name is missing; name itself when nothing matches.
+// component where the exact name is missing. When only the last component
+// has no match, the resolved directory with that component as given (so a
+// new file lands beside its siblings); name itself when a directory is missing.
 std::string host_resolve_name(const char* name);
 
 // The built-in data directory (ends with '/').
 const char* host_data_dir();
 
-// The message stream: stderr as a text stream; reopen appends to a file.
+// The message stream: stderr as a text stream. host_redirect_messages
+// appends to the named file instead; nullptr or "" goes back to stderr. When
+// the file cannot be opened the stream stays where it was (result -1).
 FILE* host_message_stream();
-void host_redirect_messages(const char* file);
+int host_redirect_messages(const char* file);
+
+// The console input: the standard input as a text stream.
+FILE* host_console_input();
+
+// Flushes the stream, then extends or truncates its file to length.
+// 0 on success; text streams are refused (-1).
+int host_set_length(FILE* stream, uint32_t length);

@@ -3,10 +3,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "common/wp_reader.h"
+#include "common/wp_reader.h"  // WP_PACKET_FONT_NAMES, WP_PACKET_FONT_RECORDS
 
-constexpr uint16_t WP_PACKET_FONT_NAMES = 7;
-constexpr uint16_t WP_PACKET_FONT_RECORDS = 15;
 constexpr uint32_t WP_FONT_RECORD_BYTES = 86;
 constexpr uint32_t WP_FONT_NAME_OFFSET_AT = 18;
 

@@ -1,0 +1,204 @@
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/params.h"
+#include "common/qel_state.h"
+#include "platform/host_files.h"
+
+namespace {
+
+constexpr int CGET_NO_HELP_FILE = -1;
+constexpr int CGET_NO_HELP_TEXT = -2;
+constexpr int CGET_PAUSE = -3;
+constexpr int CHNL_CANNOT_OPEN = -1;
+constexpr int CINT_OUT_OF_RANGE = -1;
+constexpr int CTVAL_NOT_YES_NO = -1;
+
+constexpr char CONTROL_E = 5;
+constexpr int HELP_LINE_BYTES = 81;
+constexpr int HELP_PAGE_LINES = 21;
+constexpr int FILE_ANSWER_BYTES = 65;
+constexpr int NUMBER_ANSWER_BYTES = 10;
+constexpr int YES_NO_ANSWER_BYTES = 5;
+constexpr int SHOWN_BYTES = 72;   // "[%s]" around a 65-character default
+
+// Set when the console input has ended: an interactive prompt that needs a
+// valid answer cannot get one any more and must not ask for ever.
+bool console_ended = false;
+
+FILE* console() {
+  if (!qel.console_input) qel.console_input = host_console_input();
+  return qel.console_input;
+}
+
+// One whole line into answer; what does not fit is dropped, so a long answer
+// is cut instead of spilling into the next value.
+bool read_answer(char* answer, int size, FILE* stream) {
+  int stored = 0;
+  bool any = false;
+  int c;
+  while ((c = std::getc(stream)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (stored < size - 1) answer[stored++] = char(c);
+  }
+  answer[stored] = '\0';
+  return any;
+}
+
+void console_line(char* answer, int size) {
+  if (!read_answer(answer, size, console())) {
+    answer[0] = '\0';
+    console_ended = true;
+  }
+}
+
+void show_help(const char* name, int code) {
+  char file_name[QEL_PATH_MAX + 1];
+  if (code < 0)
+    copy_bounded(file_name, "QEL.EHL", sizeof file_name);
+  else
+    std::snprintf(file_name, sizeof file_name, "%s.EHL", qel.program_name);
+  FILE* help = open_searched(file_name, "r", nullptr);
+  if (!help) {
+    msg_report("cget", CGET_NO_HELP_FILE, LEVEL_NOTICE, file_name);
+    return;
+  }
+  char key[24];
+  std::snprintf(key, sizeof key, ">%s %d", name, code);
+  char line[HELP_LINE_BYTES];
+  bool found = false;
+  while (read_line(line, sizeof line, help)) {
+    if (std::strcmp(line, key) == 0) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    msg_report("cget", CGET_NO_HELP_TEXT, LEVEL_NOTICE, "");
+    std::fclose(help);
+    return;
+  }
+  FILE* out = host_message_stream();
+  int printed = 0;
+  while (read_line(line, sizeof line, help) && line[0] != '>') {
+    if (line[0] == ';') continue;
+    if (printed == HELP_PAGE_LINES) {
+      msg_report("cget", CGET_PAUSE, LEVEL_PROMPT, "");
+      char ignored[HELP_LINE_BYTES];
+      console_line(ignored, sizeof ignored);
+      printed = 0;
+    }
+    std::fprintf(out, "%s\n", line);
+    ++printed;
+  }
+  std::fflush(out);
+  std::fclose(help);
+}
+
+// The decimal value of a typed number: leading blanks, a sign, digits; text
+// that is no number gives 0, and huge numbers stay huge instead of wrapping.
+long answer_value(const char* p) {
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  long value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p)
+    if (value <= INT_MAX) value = value * 10 + (*p - '0');
+  return negative ? -value : value;
+}
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// A bad answer in interactive mode asks again, unless the console has
+// nothing more to give.
+void give_up_if_no_console(int result) {
+  if (result == 0 && console_ended) exit_fatal();
+}
+
+}  // namespace
+
+int cget(const char* name, int code, const char* shown, int size, char* answer) {
+  if (!answer || size < 1) return -1;
+  answer[0] = '\0';
+  bool ask = true;
+  if (qel.run_mode == RUN_COMMAND_LINE) {
+    if (qel.next_arg < qel.argc && qel.argv) copy_bounded(answer, qel.argv[qel.next_arg++], size_t(size));
+    ask = false;
+  } else if (qel.run_mode == RUN_RESPONSE_FILE) {
+    if (qel.response_file && !read_answer(answer, size, qel.response_file)) {
+      std::fclose(qel.response_file);
+      qel.response_file = nullptr;
+      answer[0] = '\0';
+    }
+    ask = false;
+  }
+  if (!ask) {
+    if (std::strcmp(answer, "~...") == 0)
+      qel.run_mode = RUN_INTERACTIVE;
+    else if (std::strcmp(answer, "~") != 0)
+      return -1;
+  }
+  for (;;) {
+    msg_report(name, code, LEVEL_PROMPT, shown);
+    console_line(answer, size);
+    if (answer[0] == CONTROL_E && answer[1] == '\0') {
+      show_help(name, code);
+      if (console_ended) return 0;
+      continue;
+    }
+    return 0;
+  }
+}
+
+FILE* chnl(const char* name, int code, const char* mode, const char* default_name,
+           char* path_out) {
+  if (!default_name) default_name = "";
+  char shown[SHOWN_BYTES];
+  std::snprintf(shown, sizeof shown, "[%s]", default_name);
+  for (;;) {
+    char answer[FILE_ANSWER_BYTES];
+    int result = cget(name, code, shown, sizeof answer, answer);
+    if (answer[0] == '\0') copy_bounded(answer, default_name, sizeof answer);
+    if (std::strcmp(answer, "..") == 0) exit_by_level();
+    if (FILE* f = open_searched(answer, mode, path_out)) return f;
+    msg_report("chnl", CHNL_CANNOT_OPEN, LEVEL_STOP, answer);
+    give_up_if_no_console(result);
+  }
+}
+
+int16_t cint(const char* name, int code, int lowest, int highest, int fallback) {
+  char shown[48];
+  std::snprintf(shown, sizeof shown, "(%d-%d)[%d]", lowest, highest, fallback);
+  for (;;) {
+    char answer[NUMBER_ANSWER_BYTES];
+    int result = cget(name, code, shown, sizeof answer, answer);
+    if (answer[0] == '\0') return int16_t(fallback);
+    long value = answer_value(answer);
+    if (value >= lowest && value <= highest) return int16_t(value);
+    char extra[24];
+    std::snprintf(extra, sizeof extra, "%ld", value);
+    msg_report("cint", CINT_OUT_OF_RANGE, LEVEL_STOP, extra);
+    give_up_if_no_console(result);
+  }
+}
+
+int ctval(const char* name, int code, int fallback) {
+  char shown[8];
+  std::snprintf(shown, sizeof shown, "[%c]", fallback ? qel.yes_letter : qel.no_letter);
+  for (;;) {
+    char answer[YES_NO_ANSWER_BYTES];
+    int result = cget(name, code, shown, sizeof answer, answer);
+    if (answer[0] == '\0') return fallback ? 1 : 0;
+    char c = fold(answer[0]);
+    if (c == qel.yes_letter) return 1;
+    if (c == qel.no_letter) return 0;
+    if (c == '+' || c == '1') return 1;
+    if (c == '-' || c == '0') return 0;
+    msg_report("ctval", CTVAL_NOT_YES_NO, LEVEL_STOP, answer);
+    give_up_if_no_console(result);
+  }
+}

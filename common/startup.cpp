@@ -1,0 +1,255 @@
+#include "common/startup.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/params.h"
+#include "common/qel_state.h"
+#include "platform/host_env.h"
+#include "platform/host_files.h"
+
+namespace {
+
+constexpr int QELINI_NO_RESPONSE_NAME = -2;
+constexpr int QELINI_NO_RESPONSE_FILE = -3;
+constexpr int QELINI_PATH_TOO_LONG = -4;
+constexpr int QELINI_WRONG_VERSION = -5;
+constexpr int QELINI_INTERACTIVE_HINT = -6;
+constexpr int PROGRAM_ABOUT = 1;
+
+constexpr int CONFIG_LINE_BYTES = 65;
+constexpr int PATH_LIST_USABLE = QEL_SEARCH_PATH_BYTES - 2;
+constexpr int SECTION_VERSION = 2;
+constexpr int SECTION_VERBOSITY = 3;
+constexpr int SECTION_YES = 4;
+constexpr int SECTION_NO = 5;
+constexpr int SECTION_COUNTED_BELOW = 99;
+constexpr int SECTION_SEARCH_PATH = 100;
+constexpr int SECTION_PARAMETERS = 101;
+constexpr int SECTION_TEMP = 102;
+constexpr int MAX_TABLE_ENTRIES = 32767;
+
+// The maker's notices; only the years and their order are fixed.
+constexpr const char* SHORT_NOTICE = "Copyright %d the trvwp developers";
+constexpr const char* FULL_NOTICE = "Copyright %d-%d the trvwp developers";
+constexpr const char* RIGHTS_NOTICE = "All rights reserved.";
+
+char fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// Decimal value with leading blanks and a sign, up to the first non-digit;
+// clamped rather than overflowing.
+long decimal_value(const char* p, bool* had_digits = nullptr) {
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  long value = 0;
+  bool digits = false;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    digits = true;
+    if (value < INT_MAX) value = value * 10 + (*p - '0');
+  }
+  if (value > INT_MAX) value = INT_MAX;
+  if (had_digits) *had_digits = digits;
+  return negative ? -value : value;
+}
+
+int16_t clamp16(long v) { return int16_t(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v); }
+
+int path_list_used() {
+  int used = 0;
+  while (used < QEL_SEARCH_PATH_BYTES && qel.search_path[used])
+    used += int(strnlen(qel.search_path + used, size_t(QEL_SEARCH_PATH_BYTES - used))) + 1;
+  return used;
+}
+
+struct config_reader {
+  FILE* file = nullptr;
+  int section = 1;
+  bool table_made = false;
+};
+
+void stop_reading(config_reader& r) {
+  std::fclose(r.file);
+  r.file = nullptr;
+}
+
+void section_header(config_reader& r, const char* line) {
+  r.section = int(decimal_value(line + 3));
+  if (r.section == SECTION_SEARCH_PATH) {
+    std::memset(qel.search_path, 0, sizeof qel.search_path);
+  } else if (r.section == SECTION_PARAMETERS) {
+    int entries = PRM_DEFAULT_ENTRIES;
+    bool digits = false;
+    if (std::strlen(line) > 6 && line[6] == ':') {
+      long n = decimal_value(line + 7, &digits);
+      // Not a number after the colon: the usual size.
+      if (digits) entries = int(n < 0 ? 0 : n > MAX_TABLE_ENTRIES ? MAX_TABLE_ENTRIES : n);
+    }
+    // A second header keeps what the first one's lines entered.
+    if (r.table_made) {
+      prm_table_grow(entries);
+    } else {
+      prm_table_create(entries);
+      r.table_made = true;
+    }
+  } else if (r.section == SECTION_TEMP) {
+    qel.temp_dir[0] = '\0';
+  }
+}
+
+void program_line(const char* line) {
+  if (line[0] == '.') {
+    prm_add_line(line, PRM_PRIORITY_ALL);
+    return;
+  }
+  size_t n = std::strlen(qel.program_name);
+  if (n == 0 || std::strlen(line) <= n || line[n] != '.') return;
+  char head[sizeof qel.program_name];
+  std::memcpy(head, line, n);
+  head[n] = '\0';
+  if (compare_nocase(head, qel.program_name) == 0) prm_add_line(line + n, PRM_PRIORITY_PROGRAM);
+}
+
+void ordinary_line(config_reader& r, const char* line) {
+  switch (r.section) {
+    case SECTION_VERSION:
+      if (std::strcmp(line, "for qel 1") != 0) {
+        msg_report("qelini", QELINI_WRONG_VERSION, LEVEL_ERROR, line);
+        stop_reading(r);
+        return;
+      }
+      break;
+    case SECTION_VERBOSITY:
+      qel.verbosity = clamp16(decimal_value(line));
+      break;
+    // An empty line keeps the letter: a letter of nothing would make every
+    // empty answer a yes.
+    case SECTION_YES:
+      if (line[0]) qel.yes_letter = fold(line[0]);
+      break;
+    case SECTION_NO:
+      if (line[0]) qel.no_letter = fold(line[0]);
+      break;
+    case SECTION_SEARCH_PATH: {
+      int used = path_list_used();
+      int len = int(std::strlen(line));
+      if (used + len > PATH_LIST_USABLE) {
+        msg_report("qelini", QELINI_PATH_TOO_LONG, LEVEL_ERROR, line);
+        stop_reading(r);
+        return;
+      }
+      std::memcpy(qel.search_path + used, line, size_t(len) + 1);
+      qel.search_path[used + len + 1] = '\0';
+      break;
+    }
+    case SECTION_PARAMETERS:
+      program_line(line);
+      break;
+    case SECTION_TEMP:
+      copy_bounded(qel.temp_dir, line, sizeof qel.temp_dir);
+      break;
+    default:
+      break;
+  }
+  if (r.section < SECTION_COUNTED_BELOW) ++r.section;
+}
+
+void short_banner(const char* program, const char* version, int last_year) {
+  FILE* out = host_message_stream();
+  std::fprintf(out, "%s %s  ", program, version);
+  std::fprintf(out, SHORT_NOTICE, last_year > QEL_LAST_YEAR ? last_year : QEL_LAST_YEAR);
+  std::fputs("\n", out);
+  std::fflush(out);
+}
+
+void long_banner(const char* program, const char* version, int first_year, int last_year) {
+  FILE* out = host_message_stream();
+  std::fprintf(out, "%s %s - qel %s - ", program, version, QEL_VERSION);
+  std::fprintf(out, FULL_NOTICE, first_year < QEL_FIRST_YEAR ? first_year : QEL_FIRST_YEAR,
+               last_year > QEL_LAST_YEAR ? last_year : QEL_LAST_YEAR);
+  std::fprintf(out, "\n%s\n", RIGHTS_NOTICE);
+  std::fflush(out);
+}
+
+}  // namespace
+
+void read_env_paths() {
+  if (const char* spec = host_getenv("TRVSPEC")) {
+    int n = 0;
+    for (; spec[n] && n < PATH_LIST_USABLE; ++n) qel.search_path[n] = spec[n] == ';' ? '\0' : spec[n];
+    qel.search_path[n] = '\0';
+    qel.search_path[n + 1] = '\0';
+  }
+  if (const char* temp = host_getenv("TRVTEMP")) {
+    if (temp[0] == ';')
+      qel.temp_dir[0] = '\0';
+    else
+      copy_bounded(qel.temp_dir, temp, sizeof qel.temp_dir);
+  }
+}
+
+void read_config_file() {
+  config_reader r;
+  r.file = open_searched("QLPRLS.QLR", "r", nullptr);
+  if (!r.file) return;
+  char line[CONFIG_LINE_BYTES];
+  while (r.file && read_line(line, sizeof line, r.file)) {
+    if (std::strlen(line) >= 4 && std::strncmp(line, "...", 3) == 0)
+      section_header(r, line);
+    else
+      ordinary_line(r, line);
+  }
+  if (r.file) std::fclose(r.file);
+}
+
+void qelini(const char* program, const char* version, int first_year, int last_year,
+            int argc, char** argv) {
+  read_env_paths();
+  qel.run_mode = RUN_NOT_STARTED;
+  qel.highest_level = 0;
+  qel.response_file = nullptr;
+  qel.table_file = nullptr;
+  copy_bounded(qel.program_name, program ? program : "", sizeof qel.program_name);
+  msg_reset();
+  qel.message_switch = 1;
+  prm_table_create(0);
+  read_config_file();
+
+  qel.next_arg = 1;
+  qel.argc = argc;
+  qel.argv = argv;
+  qel.console_input = host_console_input();
+  if (!version) version = "";
+
+  const char* first = argc > 1 ? argv[1] : nullptr;
+  if (!first) {
+    qel.run_mode = RUN_INTERACTIVE;
+  } else if (first[0] == ':') {
+    if (first[1]) host_redirect_messages(first + 1);
+    qel.run_mode = RUN_COMMAND_LINE;
+    qel.next_arg = 2;
+  } else if (first[0] == '@') {
+    if (first[1]) host_redirect_messages(first + 1);
+    qel.run_mode = RUN_RESPONSE_FILE;
+    short_banner(qel.program_name, version, last_year);
+    if (argc < 3) msg_report("qelini", QELINI_NO_RESPONSE_NAME, LEVEL_FATAL, "");
+    qel.response_file = open_searched(argv[2], "r", nullptr);
+    if (!qel.response_file) msg_report("qelini", QELINI_NO_RESPONSE_FILE, LEVEL_FATAL, argv[2]);
+    qel.next_arg = 3;
+  } else if (first[0] == '?' || first[0] == '!') {
+    long_banner(qel.program_name, version, first_year, last_year);
+    msg_report(qel.program_name, PROGRAM_ABOUT, LEVEL_NOTICE, "");
+    exit_by_level();
+  } else {
+    qel.run_mode = RUN_COMMAND_LINE;
+  }
+
+  if (!(qel.banner_switch & 1)) {
+    if (qel.run_mode != RUN_RESPONSE_FILE) short_banner(qel.program_name, version, last_year);
+    if (qel.run_mode == RUN_INTERACTIVE)
+      msg_report("qelini", QELINI_INTERACTIVE_HINT, LEVEL_NOTICE, "");
+  }
+}
