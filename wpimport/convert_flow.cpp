@@ -33,7 +33,7 @@ bool output_open = false;   // the store is open and not yet finished
 void output_failed(block_file*) {
   // The store cannot be written back any more; nothing may try again.
   cv.output_failed = true;
-  wpxin_report(WPX_OUTPUT_FAILED, 200, output_name);
+  wpxin_report(WPX_OUTPUT_FAILED, LEVEL_FATAL, output_name);
 }
 
 // Writes the text back and cuts the end mark off: the output holds what
@@ -42,10 +42,21 @@ void close_output() {
   if (!output_open) return;
   output_open = false;
   if (cv.output_failed) return;
+  // Emphasis still open at the end: its word markers must not stay in the
+  // text, so it ends here.
+  if (cv.attribute_depth > 0 && cv.word_count > 0) {
+    const int16_t words = cv.word_count;
+    cv.word_count = 0;
+    rewrite_emphasis(words);
+  }
   const uint32_t length = store_close(&wpx_store);
   if (cv.output_failed) return;
+  FILE* stream = output_block->stream;
   block_file_close(output_block, length > 0 ? length - 1 : 0);
   output_block = nullptr;
+  // Nothing converted (the document was refused): the end mark alone
+  // must not stay behind as the output.
+  if (length <= 1) file_set_length(stream, 0);
 }
 
 // A fatal message ends the program from inside the reporting routine.
@@ -53,32 +64,32 @@ void close_output_at_exit() { close_output(); }
 
 bool check_header(FILE* in) {
   if (wp_open(&cv.doc, in) != 1) {
-    wpxin_report(WPX_NOT_WP, 200, nullptr);
+    wpxin_report(WPX_NOT_WP, LEVEL_FATAL, nullptr);
     return false;
   }
   if (cv.doc.file_type != 10) {
-    wpxin_report(WPX_NOT_DOCUMENT, 200, nullptr);
+    wpxin_report(WPX_NOT_DOCUMENT, LEVEL_FATAL, nullptr);
     return false;
   }
   if (cv.doc.major_version != 0) {
-    wpxin_report(WPX_BAD_MAJOR, 200, nullptr);
+    wpxin_report(WPX_BAD_MAJOR, LEVEL_FATAL, nullptr);
     return false;
   }
   if (cv.doc.minor_version != 0 && cv.doc.minor_version != 1)
-    wpxin_report(WPX_BAD_MINOR, 30, nullptr);
+    wpxin_report(WPX_BAD_MINOR, LEVEL_WARNING, nullptr);
   return true;
 }
 
 bool load_fonts() {
   switch (load_font_names(&cv.doc)) {
     case FONTS_READ_FAILED:
-      wpxin_report(WPX_READ_FAILED, 200, "wpfnin");
+      wpxin_report(WPX_READ_FAILED, LEVEL_FATAL, "wpfnin");
       return false;
     case FONTS_NO_PACKET:
-      wpxin_report(WPX_NO_FONT_NAMES, 50, nullptr);
+      wpxin_report(WPX_NO_FONT_NAMES, LEVEL_ERROR, nullptr);
       return true;
     case FONTS_NO_MEMORY:
-      wpxin_report(WPX_NO_MEMORY, 200, "wpfnin");
+      wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "wpfnin");
       return false;
     default:
       return true;
@@ -103,18 +114,18 @@ int wpxin_open_output(FILE* out) {
   if (!store_window) {
     store_window = static_cast<uint8_t*>(mem_alloc(STORE_WINDOW_BYTES));
     if (!store_window) {
-      wpxin_report(WPX_NO_MEMORY, 200, "malloc");
+      wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "malloc");
       return -1;
     }
   }
   if (std::fputc(END_MARK, out) == EOF || std::fflush(out) != 0) {
-    wpxin_report(WPX_OUTPUT_FAILED, 200, output_name);
+    wpxin_report(WPX_OUTPUT_FAILED, LEVEL_FATAL, output_name);
     return -1;
   }
   std::rewind(out);
   output_block = block_file_open(out, 1);
   if (!output_block) {
-    wpxin_report(WPX_NO_MEMORY, 200, "malloc");
+    wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "malloc");
     return -1;
   }
   store_config config{output_block, 1, store_window, STORE_WINDOW_BYTES, STORE_END,
@@ -131,11 +142,11 @@ void wpxin_convert(FILE* in) {
   set_date_language("US");
   if (!check_header(in) || !load_fonts()) return;
   if (std::fseek(in, long(cv.doc.document_offset), SEEK_SET) != 0) {
-    wpxin_report(WPX_READ_FAILED, 200, "fseek");
+    wpxin_report(WPX_READ_FAILED, LEVEL_FATAL, "fseek");
     return;
   }
   if (charsets_setup() != 0) {
-    wpxin_report(WPX_NO_MEMORY, 200, "wpecin");
+    wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "wpecin");
     return;
   }
   if (!cv.note_buffer) cv.note_buffer = static_cast<uint8_t*>(mem_alloc(WPX_NOTE_BYTES));
@@ -164,12 +175,12 @@ void wpxin_finish(FILE* in) {
 void wpxin_main(int argc, char** argv) {
   qelini(PROGRAM, VERSION, YEAR, YEAR, argc, argv);
   cv.token = static_cast<uint8_t*>(mem_alloc(WPX_TOKEN_BYTES));
-  if (!cv.token) wpxin_report(WPX_NO_MEMORY, 200, "malloc");
+  if (!cv.token) wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "malloc");
   uint16_t budget = dalini(PROBE_LOWEST, PROBE_HIGHEST, PROBE_RESERVE);
   if (budget > WPX_CACHE_BUDGET_CAP) budget = WPX_CACHE_BUDGET_CAP;
   store_window = static_cast<uint8_t*>(mem_alloc(STORE_WINDOW_BYTES));
   void* mark_table = mem_alloc(WPX_MARK_TABLE_BYTES);
-  if (!store_window || !mark_table) wpxin_report(WPX_NO_MEMORY, 200, "malloc");
+  if (!store_window || !mark_table) wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "malloc");
   wpxin_configure_output(budget, "");
 
   FILE* in = chnl(PROGRAM, PROMPT_INPUT, "rb", "..", nullptr);

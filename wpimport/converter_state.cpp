@@ -26,5 +26,5 @@ void wpxin_report(int code, int level, const char* extra) {
   else
     msg_report("wpxin", code, level, extra);
   // Only a harness's reporter comes back from a fatal level.
-  if (level >= 200) cv.halted = true;
+  if (level >= LEVEL_FATAL) cv.halted = true;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/helpers.h"
+#include "common/messages.h"
 #include "wpimport/fonts.h"
 #include "wpimport/converter_state.h"
 #include "wpimport/token_bytes.h"
@@ -58,7 +59,7 @@ int16_t scan_line_fonts() {
   int16_t result = 0;
   reader_position saved;
   if (!save_position(&saved)) {
-    wpxin_report(WPX_READ_FAILED, 200, "fgetpos");
+    wpxin_report(WPX_READ_FAILED, LEVEL_FATAL, "fgetpos");
     return 0;
   }
   for (;;) {
@@ -69,6 +70,6 @@ int16_t scan_line_fonts() {
     else if (t == 0xD1 && tok_byte(1) == 1)
       mode = font_mode_of(static_cast<int8_t>(tok_byte(29)));
   }
-  if (!restore_position(&saved)) wpxin_report(WPX_READ_FAILED, 200, "fsetpos");
+  if (!restore_position(&saved)) wpxin_report(WPX_READ_FAILED, LEVEL_FATAL, "fsetpos");
   return result;
 }

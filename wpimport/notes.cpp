@@ -2,6 +2,7 @@
 // written after it), embedded texts, page markers and the emphasis rewrite.
 #include <cstdio>
 
+#include "common/messages.h"
 #include "wpimport/charsets.h"
 #include "wpimport/dates.h"
 #include "wpimport/converter_state.h"
@@ -24,13 +25,13 @@ void put16(uint8_t* p, int value) {
 bool open_embedded(const uint8_t* bytes, int count) {
   const int depth = cv.doc.source_depth;
   if (depth < 0 || depth >= WP_MAX_SOURCES) {
-    wpxin_report(WPX_TOO_DEEP, 200, nullptr);
+    wpxin_report(WPX_TOO_DEEP, LEVEL_FATAL, nullptr);
     return false;
   }
   std::vector<uint8_t>& copy = cv.embedded[size_t(depth)].bytes;
   copy.assign(bytes, bytes + count);
   if (wp_push_source(&cv.doc, copy.data(), uint16_t(count)) != 0) {
-    wpxin_report(WPX_TOO_DEEP, 200, nullptr);
+    wpxin_report(WPX_TOO_DEEP, LEVEL_FATAL, nullptr);
     return false;
   }
   return true;
@@ -40,7 +41,7 @@ void capture_note() {
   if (!cv.note_buffer) {
     if (!cv.note_missing_reported) {
       cv.note_missing_reported = true;
-      wpxin_report(WPX_NO_NOTE_BUFFER, 50, nullptr);
+      wpxin_report(WPX_NO_NOTE_BUFFER, LEVEL_ERROR, nullptr);
     }
     return;
   }
@@ -53,7 +54,7 @@ void capture_note() {
   const int length = n - start;
   const int size = (length + NOTE_HEADER_BYTES + 3) & ~3;
   if (size > cv.note_free) {
-    wpxin_report(WPX_NOTE_TOO_BIG, 50, nullptr);
+    wpxin_report(WPX_NOTE_TOO_BIG, LEVEL_ERROR, nullptr);
     return;
   }
   uint8_t* record = cv.note_buffer + (WPX_NOTE_BYTES - cv.note_free);
@@ -77,7 +78,7 @@ void emit_note() {
   // The note text is read in place: records behind it may still be added
   // (notes inside notes), but nothing is ever moved.
   if (wp_push_source(&cv.doc, record + NOTE_HEADER_BYTES, uint16_t(length)) != 0) {
-    wpxin_report(WPX_TOO_DEEP, 200, nullptr);
+    wpxin_report(WPX_TOO_DEEP, LEVEL_FATAL, nullptr);
     return;
   }
   while (convert_line() && !cv.halted) {

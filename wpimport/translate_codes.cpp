@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/helpers.h"
+#include "common/messages.h"
 #include "wpimport/charsets.h"
 #include "wpimport/converter_state.h"
 #include "wpimport/dates.h"
@@ -235,9 +236,9 @@ void variable_code(int code) {
       if (sub == 0 || sub == 2)
         header_footer(sub);
       else if (sub == 1)
-        wpxin_report(WPX_HEADER_SUB1, 30, nullptr);
+        wpxin_report(WPX_HEADER_SUB1, LEVEL_WARNING, nullptr);
       else if (sub == 3)
-        wpxin_report(WPX_HEADER_SUB3, 30, nullptr);
+        wpxin_report(WPX_HEADER_SUB3, LEVEL_WARNING, nullptr);
       break;
     case 0xD6:
       if (sub == 0 || sub == 1) capture_note();
@@ -246,7 +247,7 @@ void variable_code(int code) {
       if (sub == 9) {
         char text[WPX_TEXT_BYTES];
         code_text(7, text, sizeof text);
-        wpxin_report(WPX_GENERATED_TEXT, 30, text);
+        wpxin_report(WPX_GENERATED_TEXT, LEVEL_WARNING, text);
       }
       break;
     case 0xD8:
