@@ -93,6 +93,7 @@ def main():
     env_spec = os.path.join(here, "..", "data") + "/"
     os.environ.setdefault("TRVSPEC", env_spec)
     work = a.keep or tempfile.mkdtemp(prefix="wpxin-bench-")
+    os.makedirs(work, exist_ok=True)
     print(f"{'size MB':>8} {'wall s':>8} {'MB/s':>8} {'peak RSS KB':>12} {'output MB':>10} status")
     for mb in (int(s) for s in a.sizes.split(",")):
         doc = os.path.join(work, f"bench{mb}.wp")

@@ -170,8 +170,28 @@ void font_mode_change() {
 
 }  // namespace
 
+namespace {
+
+bool layout_pending(const line_state& ln) {
+  return ln.pending_indent != 0 || ln.pending_right_indent != 0 || ln.pending_tab != 0 ||
+         cv.flush_right || ln.center_pending || (ln.at_line_start && cv.ptys);
+}
+
+}  // namespace
+
 void put_text_char(int c) {
   line_state& ln = cv.line;
+  // Most characters follow another one in the same word: nothing pending.
+  if (!ln.at_line_start && cv.pending_spaces == 0 && !ln.soft_page && !ln.soft_return &&
+      cv.font_mode == cv.font_mode_written && cv.attribute_depth <= 0 && !layout_pending(ln)) {
+    out_put(c);
+    ln.soft_hyphen = false;
+    ln.hard_hyphen = false;
+    cv.cond_page_pending = false;
+    cv.page_start = false;
+    cv.last_char = c;
+    return;
+  }
   if (ln.at_line_start) {
     bool paragraph = paragraph_decision();
     if (paragraph) {
@@ -189,7 +209,7 @@ void put_text_char(int c) {
     } else {
       layout_markup();
     }
-  } else {
+  } else if (layout_pending(ln)) {
     layout_markup();
   }
   ln.at_line_start = false;

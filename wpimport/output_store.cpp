@@ -7,9 +7,26 @@
 
 doc_store wpx_store;
 
+// Insert and step over it, done at once for an ordinary character when the
+// window has room: the converter writes every character this way, always
+// in front of the end mark, so this is the hot path of the whole program.
+// It keeps exactly the state that store_insert and store_forward would.
 void out_store_put(int c) {
-  store_insert(&wpx_store, c);
-  store_forward(&wpx_store);
+  doc_store* s = &wpx_store;
+  const uint32_t i = s->cursor - s->window_start;
+  if (c != 10 && c != 13 && c != 12 && s->free >= 2 && s->cursor < s->length && i < s->fill) {
+    uint8_t* w = s->window;
+    for (uint32_t k = s->fill; k > i; --k) w[k] = w[k - 1];
+    w[i] = uint8_t(c);
+    s->fill = uint16_t(s->fill + 1);
+    s->free = uint16_t(s->free - 1);
+    s->length += 1;
+    s->cursor += 1;
+    s->column += 1;
+    return;
+  }
+  store_insert(s, c);
+  store_forward(s);
 }
 
 int out_store_column() { return int(store_column(&wpx_store)); }
