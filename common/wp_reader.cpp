@@ -2,7 +2,7 @@
 // prefix index walk. The summary packet lives in wp_summary.cpp.
 #include "common/wp_reader.h"
 
-#include <vector>
+#include <set>
 
 namespace {
 
@@ -143,11 +143,9 @@ int wp_find_packet(wp_doc* doc, int after, uint16_t type, wp_packet_entry* entry
   int position = 1;
   // A damaged chain may point back at a block already read; without this
   // the walk would never end.
-  std::vector<uint32_t> visited;
+  std::set<uint32_t> visited;
   for (;;) {
-    for (uint32_t seen : visited)
-      if (seen == block) return -1;
-    visited.push_back(block);
+    if (!visited.insert(block).second) return -1;
     if (std::fseek(doc->stream, long(block), SEEK_SET) != 0) return -1;
     uint16_t marker = 0, count = 0, size = 0;
     uint32_t next = 0;

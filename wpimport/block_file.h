@@ -34,9 +34,9 @@ struct block_file {
   FILE* stream;             // opened for reading and writing in binary mode
   cached_block* blocks;     // most recently used first
   uint32_t length;          // logical length
-  uint16_t last_block;      // length / 512
+  uint32_t last_block;      // length / 512 (wider than 16 bits: no wrap past 32 MiB)
   uint16_t last_bytes;      // length % 512
-  uint16_t physical_last_block;
+  uint32_t physical_last_block;
   uint16_t physical_last_bytes;
   uint8_t first_write_pending;
 };

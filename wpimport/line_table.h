@@ -26,6 +26,8 @@ void table_read_raw(char* out, int limit);
 // Reads and decodes one entry (comment lines skipped), at most 31 bytes,
 // trailing spaces removed; returns its length. May hold NUL bytes from "|000".
 int table_read_entry(char* out);
+// Reports -80 at level 10 with the text that was expected.
+void table_report_expected(const char* expected);
 // Ends the run: "%s %d" with path and line, then the error with the line.
 [[noreturn]] void table_fatal(int error);
 void table_close();

@@ -50,6 +50,10 @@ inline std::string without_cr(const std::string& bytes) {
 struct library_fixture {
   scratch_dir dir;
   library_fixture() {
+    reset();
+    host_redirect_messages(dir.file("messages.txt").c_str());
+  }
+  void reset() {
     msg_reset();
     prm_table_create(0);
     qel = qel_state{};
@@ -60,7 +64,6 @@ struct library_fixture {
     qel.run_mode = RUN_COMMAND_LINE;
     qel.next_arg = 1;
     qel.message_switch = 1;
-    host_redirect_messages(dir.file("messages.txt").c_str());
   }
   ~library_fixture() {
     msg_close();

@@ -132,7 +132,7 @@ wpt::bytes_t summary_document(uint8_t minor, const wpt::bytes_t& packet_bytes) {
 TEST(WpSummary, Reads51Layout) {
   wpt::summary_fields f;
   f.creation_date = "1992-03-05";
-  f.descriptive_name = std::string("Memo \xC0\x1B\x01\xC0", 9);
+  f.descriptive_name = wpt::wp_body{}.text("Memo ").ext_char(1, 27).str();
   f.descriptive_type = "Letter";
   f.subject = "Subj";
   f.author = "Ann";
@@ -187,6 +187,105 @@ TEST(WpSummary, Reads50LayoutAndBlankFixedFields) {
   EXPECT_STREQ(s.descriptive_name, "");
   EXPECT_STREQ(s.descriptive_type, "");
   EXPECT_STREQ(s.subject, "after blanks");
+}
+
+}  // namespace
+
+namespace {
+
+int read_summary_of(const wpt::bytes_t& document, wp_summary* s) {
+  opened o(document);
+  return wp_read_summary(&o.doc, s);
+}
+
+TEST(WpSummary, FieldLimitsAndInvalidCodes) {
+  wp_summary s;
+  struct row {
+    const char* what;
+    uint8_t minor;
+    wpt::summary_fields fields;
+    int result;
+  };
+  const std::string bad_code = "a\xCB" "b";
+  const row rows[] = {
+      {"5.1 subject of 159 bytes", 1, {.subject = std::string(159, 's')}, WP_SUMMARY_OK},
+      {"5.1 subject of 160 bytes", 1, {.subject = std::string(160, 's')}, WP_SUMMARY_BAD_FIELD},
+      {"5.1 abstract of 780 bytes", 1, {.abstract_text = std::string(780, 'a')}, WP_SUMMARY_OK},
+      {"5.1 keywords of 160 bytes", 1, {.keywords = std::string(160, 'k')}, WP_SUMMARY_BAD_FIELD},
+      {"5.0 name of 39 bytes", 0, {.descriptive_name = std::string(39, 'n')}, WP_SUMMARY_OK},
+      {"5.0 name of 40 bytes", 0, {.descriptive_name = std::string(40, 'n')}, WP_SUMMARY_BAD_FIELD},
+      {"5.0 date of 25 bytes", 0, {.creation_date = std::string(25, 'd')}, WP_SUMMARY_BAD_FIELD},
+      {"5.1 invalid code in the author", 1, {.author = bad_code}, WP_SUMMARY_BAD_FIELD},
+      {"5.0 invalid code in the abstract", 0, {.abstract_text = bad_code}, WP_SUMMARY_BAD_FIELD},
+  };
+  for (const row& r : rows) {
+    wpt::bytes_t packet_bytes =
+        r.minor == 1 ? wpt::summary_packet_51(r.fields) : wpt::summary_packet_50(r.fields);
+    EXPECT_EQ(read_summary_of(summary_document(r.minor, packet_bytes), &s), r.result) << r.what;
+  }
+  // An invalid code in a fixed-width 5.1 field is kept for the display
+  // text to refuse.
+  wpt::bytes_t p = wpt::summary_packet_51({.descriptive_name = bad_code});
+  ASSERT_EQ(read_summary_of(summary_document(1, p), &s), WP_SUMMARY_OK);
+  char text[100];
+  EXPECT_EQ(wp_plain_text(reinterpret_cast<const uint8_t*>(s.descriptive_name), text, 100),
+            nullptr);
+  EXPECT_STREQ(text, "a");
+}
+
+TEST(WpSummary, FixedFieldsEndBeforeACutToken) {
+  wp_summary s;
+  // The name's last two bytes start an extended character that the field's
+  // width cuts off; a code claiming 65535 bytes of data is cut as well.
+  std::string name = std::string(66, 'n') + "\xC0\x1B";
+  std::string type = std::string("t\xD1\x01\xFF\xFF", 5);
+  wpt::bytes_t p = wpt::summary_packet_51({.descriptive_name = name, .descriptive_type = type,
+                                           .subject = "s"});
+  ASSERT_EQ(read_summary_of(summary_document(1, p), &s), WP_SUMMARY_OK);
+  EXPECT_EQ(std::string(s.descriptive_name), std::string(66, 'n'));
+  EXPECT_STREQ(s.descriptive_type, "t");
+  EXPECT_STREQ(s.subject, "s");
+}
+
+TEST(WpSummary, MissingShortCutAndOversizedPackets) {
+  wp_summary s;
+  wpt::wp_document none;
+  none.packets = {packet(3, 4)};
+  EXPECT_EQ(read_summary_of(none.bytes(), &s), WP_SUMMARY_NONE);
+
+  wpt::bytes_t full = wpt::summary_packet_51({.descriptive_name = "N", .keywords = "last"});
+  // Packets too short for the fields: the fixed part, a variable field.
+  EXPECT_EQ(read_summary_of(summary_document(1, {}), &s), WP_SUMMARY_BAD_FIELD);
+  EXPECT_EQ(read_summary_of(summary_document(1, wpt::bytes_t(full.begin(), full.begin() + 100)),
+                            &s),
+            WP_SUMMARY_BAD_FIELD);
+  EXPECT_EQ(read_summary_of(summary_document(1, wpt::bytes_t(full.begin(), full.end() - 1)), &s),
+            WP_SUMMARY_BAD_FIELD);
+  wpt::bytes_t p50 = wpt::summary_packet_50({.abstract_text = "abs"});
+  EXPECT_EQ(read_summary_of(summary_document(0, wpt::bytes_t(p50.begin(), p50.end() - 2)), &s),
+            WP_SUMMARY_BAD_FIELD);
+
+  // The file ends inside the packet, or the length claims more than the file.
+  wpt::wp_document d;
+  d.packets = {{1, full}};
+  wpt::wp_layout where;
+  wpt::bytes_t whole = d.bytes(&where);
+  wpt::bytes_t cut(whole.begin(), whole.begin() + where.packet_offsets[0] + 50);
+  EXPECT_EQ(read_summary_of(cut, &s), WP_SUMMARY_READ_ERROR);
+  wpt::bytes_t longer = whole;
+  set32(longer, 16 + 10 + 2, uint32_t(whole.size() * 2));  // the entry's length
+  EXPECT_EQ(read_summary_of(longer, &s), WP_SUMMARY_READ_ERROR);
+  wpt::bytes_t far = whole;
+  set32(far, 16 + 10 + 6, 0x7FFFFF00);  // the entry's offset
+  EXPECT_EQ(read_summary_of(far, &s), WP_SUMMARY_READ_ERROR);
+
+  // A packet over 65535 bytes is read as far as the fields need, not by
+  // the low word of its length (which would leave 4 bytes here).
+  wpt::bytes_t big = full;
+  big.resize(0x10004, 'x');
+  ASSERT_EQ(read_summary_of(summary_document(1, big), &s), WP_SUMMARY_OK);
+  EXPECT_STREQ(s.descriptive_name, "N");
+  EXPECT_STREQ(s.keywords, "last");
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ struct wp_body {
   // closing length, subcode and code; the length words count data + 4.
   wp_body& var(uint8_t code, uint8_t subcode, const bytes_t& data = {});
   wp_body& body(const wp_body& other);  // appends another piece
+  // The bytes as a string, e.g. a summary field that holds codes.
+  std::string str() const { return std::string(bytes.begin(), bytes.end()); }
 };
 
 // Length of a token of the document format from its first byte (C0-C7 fixed,
@@ -50,15 +52,15 @@ struct wp_packet {
 
 // Texts of a summary; a field may hold codes (build it with wp_body).
 struct summary_fields {
-  std::string creation_date;
-  std::string descriptive_name;
-  std::string descriptive_type;
-  std::string subject;
-  std::string author;
-  std::string typist;
-  std::string abstract_text;
-  std::string account;
-  std::string keywords;
+  std::string creation_date{};
+  std::string descriptive_name{};
+  std::string descriptive_type{};
+  std::string subject{};
+  std::string author{};
+  std::string typist{};
+  std::string abstract_text{};
+  std::string account{};
+  std::string keywords{};
 };
 
 // 5.1 layout: date (26), name (68), type (21) at fixed widths, zero padded

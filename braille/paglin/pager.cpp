@@ -1,0 +1,298 @@
+// Page assembly. The layout asks for the cells it may use on each line, so
+// the page numbers' corners and their gap are kept before text is placed;
+// titles, footers and numbers are drawn in when the page is finished.
+#include "braille/paglin/pager.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+struct Corners {
+  std::string top_left, top_right, bottom_left, bottom_right;
+};
+
+void put_corner(Corners& c, int position, const std::string& cells) {
+  std::string* slot = position == NUM_TOP_LEFT       ? &c.top_left
+                      : position == NUM_TOP_RIGHT    ? &c.top_right
+                      : position == NUM_BOTTOM_LEFT  ? &c.bottom_left
+                      : position == NUM_BOTTOM_RIGHT ? &c.bottom_right
+                                                     : nullptr;
+  if (slot == nullptr || cells.empty()) return;
+  // Two numbers in one corner share it, print number first.
+  *slot = slot->empty() ? cells : cells + " " + *slot;
+}
+
+Corners corners(const Pager& p) {
+  Corners c;
+  const PaglinSettings& s = p.settings;
+  if (!s.paginate) return c;
+  bool odd = (p.pages + 1) % 2 == 1;
+  if (s.print_numbers)
+    put_corner(c, odd ? s.pos_print_odd : s.pos_print_even, pager_number_cells(*p.tables, p.page_print));
+  if (s.braille_numbers)
+    put_corner(c, odd ? s.pos_braille_odd : s.pos_braille_even,
+               pager_number_cells(*p.tables, std::to_string(s.start_braille + p.pages)));
+  // A number that cannot stand on a line with its gap is left off.
+  int room = s.cells;
+  for (std::string* n : {&c.top_left, &c.top_right, &c.bottom_left, &c.bottom_right})
+    if (static_cast<int>(n->size()) > room) n->clear();
+  return c;
+}
+
+// True when text, centred on the line, keeps the gap to the numbers.
+bool centred_fits(const std::string& text, const std::string& left, const std::string& right,
+                  int cells, int gap) {
+  size_t lead = 0;
+  while (lead < text.size() && text[lead] == ' ') ++lead;
+  int start = static_cast<int>(lead);
+  int end = static_cast<int>(text.size());
+  if (!left.empty() && start < static_cast<int>(left.size()) + gap) return false;
+  if (!right.empty() && end > cells - static_cast<int>(right.size()) - gap) return false;
+  return true;
+}
+
+void emit_line(Pager& p, const std::string& cells) {
+  size_t end = cells.size();
+  while (end > 0 && cells[end - 1] == ' ') --end;
+  for (size_t i = 0; i < end; ++i) {
+    unsigned char c = static_cast<unsigned char>(cells[i]);
+    p.out += (c >= 0x20 && c <= 0x5F) ? p.tables->output[c - 0x20] : c;
+  }
+  p.out += "\r\n";
+}
+
+void overlay(std::string& line, int cells, const std::string& text, bool at_right) {
+  if (text.empty()) return;
+  if (static_cast<int>(line.size()) < cells) line.resize(cells, ' ');
+  size_t at = at_right ? cells - text.size() : 0;
+  line.replace(at, text.size(), text);
+}
+
+void open_page(Pager& p) {
+  const int L = p.settings.lines;
+  const int C = p.settings.cells;
+  const int gap = p.tables->number_gap;
+  if (p.title_waiting) {
+    p.title = p.next_title;
+    p.title_waiting = false;
+  }
+  if (p.footer_waiting) {
+    p.footer = p.next_footer;
+    p.footer_waiting = false;
+  }
+  p.open = true;
+  p.has_body = false;
+  p.page_print = p.print_page;
+  p.lines.assign(L, std::string());
+  p.title_lines = pager_centred_lines(p.title, C);
+  p.footer_lines = pager_centred_lines(p.footer, C);
+  Corners c = corners(p);
+  p.body_first = 0;
+  p.body_last = L - 1;
+  p.title_row = 0;
+  if (!p.title_lines.empty()) {
+    if (!centred_fits(p.title_lines[0], c.top_left, c.top_right, C, gap)) p.title_row = 1;
+    p.body_first = p.title_row + static_cast<int>(p.title_lines.size()) + p.tables->title_blank;
+  }
+  if (!p.footer_lines.empty()) {
+    int end = L - 1;
+    if (!centred_fits(p.footer_lines.back(), c.bottom_left, c.bottom_right, C, gap)) end = L - 2;
+    p.body_last = end - static_cast<int>(p.footer_lines.size()) - p.tables->footer_blank;
+  }
+  if (p.body_first > p.body_last) {
+    // Titles that leave no room for text are dropped on this page.
+    p.title_lines.clear();
+    p.footer_lines.clear();
+    p.body_first = 0;
+    p.body_last = L - 1;
+  }
+  p.next = p.body_first;
+}
+
+void finish_page(Pager& p) {
+  const int L = p.settings.lines;
+  const int C = p.settings.cells;
+  for (size_t i = 0; i < p.title_lines.size(); ++i) p.lines[p.title_row + i] = p.title_lines[i];
+  if (!p.footer_lines.empty()) {
+    int start = p.body_last + 1 + p.tables->footer_blank;
+    for (size_t i = 0; i < p.footer_lines.size(); ++i) p.lines[start + i] = p.footer_lines[i];
+  }
+  Corners c = corners(p);
+  overlay(p.lines[0], C, c.top_left, false);
+  overlay(p.lines[0], C, c.top_right, true);
+  overlay(p.lines[L - 1], C, c.bottom_left, false);
+  overlay(p.lines[L - 1], C, c.bottom_right, true);
+  int last = L - 1;
+  while (last >= 0 && p.lines[last].find_first_not_of(' ') == std::string::npos) --last;
+  for (int i = 0; i <= last; ++i) emit_line(p, p.lines[i]);
+  p.out += '\f';
+  ++p.pages;
+  p.open = false;
+}
+
+void advance(Pager& p) {
+  ++p.next;
+  p.has_body = true;
+  if (p.next > p.body_last) finish_page(p);
+}
+
+}  // namespace
+
+std::string pager_number_cells(const PaglinTables& tables, const std::string& number) {
+  if (number.empty()) return "";
+  bool digits = std::all_of(number.begin(), number.end(),
+                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  std::string cells = digits ? tables.number_sign : tables.letter_sign;
+  for (char c : number) {
+    if (std::isdigit(static_cast<unsigned char>(c))) cells += tables.digits[c - '0'];
+    else if (std::isalpha(static_cast<unsigned char>(c)))
+      cells += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return cells;
+}
+
+std::vector<std::string> pager_centred_lines(const std::vector<std::string>& words, int width) {
+  std::vector<std::string> raw;
+  std::string line;
+  for (std::string word : words) {
+    while (!word.empty()) {
+      int room = line.empty() ? width : width - static_cast<int>(line.size()) - 1;
+      if (static_cast<int>(word.size()) <= room) {
+        if (!line.empty()) line += ' ';
+        line += word;
+        word.clear();
+      } else if (!line.empty()) {
+        raw.push_back(line);
+        line.clear();
+      } else {
+        raw.push_back(word.substr(0, width));
+        word.erase(0, width);
+      }
+    }
+  }
+  if (!line.empty()) raw.push_back(line);
+  for (std::string& l : raw) l.insert(0, (width - l.size()) / 2, ' ');
+  return raw;
+}
+
+void pager_start(Pager& pager, const PaglinTables& tables, const PaglinSettings& settings) {
+  pager = Pager{};
+  pager.tables = &tables;
+  pager.settings = settings;
+  pager.print_page = std::to_string(settings.start_print);
+}
+
+void pager_limits(Pager& p, int& lo, int& hi) {
+  lo = 1;
+  hi = p.settings.cells;
+  if (!p.settings.paginate) return;
+  if (!p.open) open_page(p);
+  const int gap = p.tables->number_gap;
+  Corners c = corners(p);
+  if (p.next == 0) {
+    if (!c.top_left.empty()) lo = static_cast<int>(c.top_left.size()) + gap + 1;
+    if (!c.top_right.empty()) hi = p.settings.cells - static_cast<int>(c.top_right.size()) - gap;
+  }
+  if (p.next == p.settings.lines - 1) {
+    if (!c.bottom_left.empty()) lo = std::max(lo, static_cast<int>(c.bottom_left.size()) + gap + 1);
+    if (!c.bottom_right.empty())
+      hi = std::min(hi, p.settings.cells - static_cast<int>(c.bottom_right.size()) - gap);
+  }
+}
+
+void pager_put_line(Pager& p, const std::string& cells) {
+  if (!p.settings.paginate) {
+    emit_line(p, cells);
+    p.has_body = true;
+    return;
+  }
+  if (!p.open) open_page(p);
+  p.lines[p.next] = cells;
+  advance(p);
+}
+
+void pager_skip_line(Pager& p) { pager_put_line(p, std::string()); }
+
+void pager_blank(Pager& p, int count) {
+  if (!p.settings.paginate) {
+    if (p.has_body)
+      for (int i = 0; i < count; ++i) emit_line(p, std::string());
+    return;
+  }
+  if (!p.open || !p.has_body) return;
+  for (int i = 0; i < count && p.open; ++i) {
+    p.lines[p.next].clear();
+    advance(p);
+  }
+}
+
+void pager_keep(Pager& p, int count) {
+  if (!p.settings.paginate || !p.open || !p.has_body) return;
+  int left = p.body_last - p.next + 1;
+  if (left < count && count <= p.body_last - p.body_first + 1) finish_page(p);
+}
+
+void pager_page_break(Pager& p) {
+  if (p.settings.paginate && p.open && p.has_body) finish_page(p);
+}
+
+void pager_print_page(Pager& p, const std::string& page) {
+  std::string shown = page;
+  if (!page.empty() && std::all_of(page.begin(), page.end(),
+                                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
+      page.size() < 7)
+    shown = std::to_string(std::stol(page) + p.settings.start_print - 1);
+  p.print_page = shown;
+  const int C = p.settings.cells;
+  if (p.settings.paginate) {
+    if (!p.open || !p.has_body) {
+      if (p.open) p.page_print = shown;  // the page has no text yet: it starts here
+      return;
+    }
+    // The change line needs a whole line; lines shared with numbers are
+    // left to them.
+    int lo, hi;
+    while (true) {
+      pager_limits(p, lo, hi);
+      if (!p.has_body) {
+        p.page_print = shown;
+        return;
+      }
+      if (lo == 1 && hi == C) break;
+      pager_skip_line(p);
+      if (!p.open) return;  // the new page starts with the new print page
+    }
+  } else if (!p.has_body) {
+    return;
+  }
+  std::string number = pager_number_cells(*p.tables, shown);
+  if (static_cast<int>(number.size()) > C) number.resize(C);
+  pager_put_line(p, std::string(C - number.size(), p.tables->page_line) + number);
+}
+
+void pager_set_title(Pager& p, const std::vector<std::string>& words) {
+  if (p.open && p.has_body) {
+    p.next_title = words;
+    p.title_waiting = true;
+    return;
+  }
+  p.title = words;
+  p.title_waiting = false;
+  p.open = false;  // an empty open page is laid out again with the title
+}
+
+void pager_set_footer(Pager& p, const std::vector<std::string>& words) {
+  if (p.open && p.has_body) {
+    p.next_footer = words;
+    p.footer_waiting = true;
+    return;
+  }
+  p.footer = words;
+  p.footer_waiting = false;
+  p.open = false;
+}
+
+void pager_finish(Pager& p) {
+  if (p.settings.paginate && p.open && p.has_body) finish_page(p);
+}

@@ -1,0 +1,50 @@
+// paglin's layout: the braille stream (brl_stream.h) in, a BRF file out.
+// Words are wrapped at blanks into lines of the page's width, margins and
+// indents follow the stream's codes and DORIC.FCT; pages come from pager.h.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "braille/paglin/pager.h"
+#include "braille/paglin/paglin_tables.h"
+
+// Prompts (the order of the values) and messages of paglin.ERM.
+constexpr int PAGLIN_ASK_FORMAT = 10;    // DORIC.FCT
+constexpr int PAGLIN_ASK_HEADING = 20;   // LUMEN.HCT
+constexpr int PAGLIN_ASK_SPECIAL = 30;   // FARLO.SCT
+constexpr int PAGLIN_ASK_INPUT = 40;     // braille stream
+constexpr int PAGLIN_ASK_OUTPUT_CODE = 50;  // PALIS.OCT
+constexpr int PAGLIN_ASK_OUTPUT = 60;    // BRF file
+constexpr int PAGLIN_ASK_PAGINATE = 70;
+constexpr int PAGLIN_ASK_LINES = 80;
+constexpr int PAGLIN_ASK_CELLS = 90;
+constexpr int PAGLIN_ASK_FLAGS_1 = 100;
+constexpr int PAGLIN_ASK_START_1 = 110;
+constexpr int PAGLIN_ASK_POS_B1 = 120;
+constexpr int PAGLIN_ASK_POS_A1 = 130;
+constexpr int PAGLIN_ASK_POS_B2 = 140;
+constexpr int PAGLIN_ASK_POS_A2 = 150;
+constexpr int PAGLIN_ASK_START_2 = 160;
+constexpr int PAGLIN_ASK_FLAGS_2 = 170;
+constexpr int PAGLIN_MSG_BANNER = 1;
+constexpr int PAGLIN_MSG_TABLE_MISSING = 1010;  // 200, the file name
+constexpr int PAGLIN_MSG_TABLE_BAD = 1020;      // 200, "FILE line N: fault"
+constexpr int PAGLIN_MSG_READ = 1050;           // 200, the input file name
+constexpr int PAGLIN_MSG_WRITE = 1060;          // 200, the output file name
+constexpr int PAGLIN_MSG_NOT_STREAM = 1070;     // 200, the input file name
+constexpr int PAGLIN_MSG_UNKNOWN_CODE = 1080;   // 30, "line N: {code}"
+constexpr int PAGLIN_MSG_BAD_BYTE = 1090;       // 30, "line N: fault"
+
+constexpr int PAGLIN_OK = 0;
+constexpr int PAGLIN_NOT_STREAM = 1;
+
+struct PaglinNote {
+  int code;
+  int level;
+  std::string extra;
+};
+
+// Lays out a whole stream into brf. Notes keep one entry per distinct fault.
+int paglin_format(const PaglinTables& tables, const PaglinSettings& settings, const char* stream,
+                  size_t size, std::string& brf, std::vector<PaglinNote>& notes);

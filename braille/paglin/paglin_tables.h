@@ -1,0 +1,37 @@
+// paglin's four table files:
+//   DORIC.FCT  format control: paragraph, heading and blank-line rules
+//   LUMEN.HCT  running titles, footers and page numbers
+//   FARLO.SCT  the cells paglin makes itself (numbers, indicator lines)
+//   PALIS.OCT  output cell code: the byte written for each braille cell
+#pragma once
+#include <array>
+#include <string>
+
+#include "braille/shared/table_file.h"
+
+struct PaglinTables {
+  // DORIC.FCT
+  int para_first = 3;        // first line of a paragraph, cells from the margin (1 = at it)
+  int para_runover = 1;      // its other lines
+  int heading_before = 1;    // blank lines before a centred heading (none at a page top)
+  int heading_after = 0;     // blank lines after it
+  int heading_keep = 2;      // lines of text kept on the heading's page
+  int blank_max = 1;         // most blank lines kept in a row
+  // LUMEN.HCT
+  int number_gap = 3;        // blank cells between a page number and text
+  int title_blank = 0;       // blank lines under the running title
+  int footer_blank = 0;      // blank lines over the running footer
+  // FARLO.SCT
+  std::string number_sign = "#";
+  std::string digits = "JABCDEFGHI";  // cells of 0..9 after the number sign
+  std::string letter_sign = ";";      // before page numbers in letters (roman)
+  char page_line = '-';               // fill of a print page change line
+  char leader = '"';                  // fill of a dot leader
+  // PALIS.OCT: output byte by cell (index cell - 0x20)
+  std::array<char, 64> output{};
+};
+
+int paglin_tables_from(const TableFile& fct, const TableFile& hct, const TableFile& sct,
+                       const TableFile& oct, PaglinTables& out, TableError& error);
+int paglin_tables_load(const char* fct, const char* hct, const char* sct, const char* oct,
+                       PaglinTables& out, TableError& error);

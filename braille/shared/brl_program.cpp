@@ -1,0 +1,44 @@
+// Program-level helpers of the braille programs, on the common library.
+#include "braille/shared/brl_program.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "common/messages.h"
+#include "common/params.h"
+#include "platform/host_files.h"
+
+void brl_get_value(const char* program, int code, const char* fallback, std::string& out) {
+  std::vector<char> answer(BRL_NAME_BYTES, '\0');
+  std::string shown = std::string("[") + fallback + "]";
+  cget(program, code, shown.c_str(), BRL_NAME_BYTES, answer.data());
+  out = answer.data();
+  if (out.empty()) out = fallback;
+  if (out == "..") exit_by_level();
+}
+
+bool brl_read_file(const std::string& path, std::string& data) {
+  FILE* f = host_fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  data.clear();
+  char chunk[65536];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.append(chunk, got);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+bool brl_write_file(const std::string& path, const std::string& data) {
+  FILE* f = host_fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  if (std::fclose(f) != 0) ok = false;
+  return ok;
+}
+
+void brl_report_table_error(const char* program, int rc, const TableError& error,
+                            int missing_code, int bad_code) {
+  if (rc == TABLE_NOT_FOUND) msg_report(program, missing_code, 200, error.file.c_str());
+  else msg_report(program, bad_code, 200, table_error_text(error).c_str());
+}

@@ -1,0 +1,21 @@
+// What the braille programs' main functions share: values by prompt, whole
+// files in and out, and reporting a table-file fault.
+#pragma once
+#include <string>
+
+#include "braille/shared/table_file.h"
+
+// Longest value taken for a file name; full paths from the front end fit.
+constexpr int BRL_NAME_BYTES = 1024;
+
+// Gets one value (cget): an empty answer gives fallback, ".." ends the
+// program as every prompted file name does.
+void brl_get_value(const char* program, int code, const char* fallback, std::string& out);
+// Reads a whole file as bytes; false when it cannot be opened or read.
+bool brl_read_file(const std::string& path, std::string& data);
+// Writes a whole file as bytes (line ends are already in data).
+bool brl_write_file(const std::string& path, const std::string& data);
+// Reports rc of a table_file_* call: missing_code with the file name, or
+// bad_code with "FILE line N: fault"; both at level 200, so it ends the run.
+void brl_report_table_error(const char* program, int rc, const TableError& error,
+                            int missing_code, int bad_code);

@@ -1,0 +1,119 @@
+// Reading KESTRA.BTB and OLMIN.SCT into the translation settings.
+#include "braille/vorten/vorten_tables.h"
+
+#include "braille/shared/brl_stream.h"
+
+namespace {
+
+const TableKey kBtbKeys[] = {
+    {"", "code", 1, 1},
+    {nullptr, "grade1", 1, 1},
+    {nullptr, "grade2", 1, 1},
+    {nullptr, "computer", 1, 1},
+    {nullptr, "emphasis", 1, 1},
+};
+
+const TableKey kSctKeys[] = {
+    {nullptr, "word", 1, 1},          {nullptr, "passage", 1, 1},
+    {nullptr, "last", 1, 1},          {nullptr, "terminator", 1, 1},
+    {nullptr, "computer_open", 1, 1}, {nullptr, "computer_close", 1, 1},
+    {"replace", "char", 2, 2},
+};
+
+// Decodes a whole UTF-8 value; false when it is not valid UTF-8.
+bool utf8_value(const std::string& text, std::u32string& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size();) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + extra >= text.size()) return false;
+    char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    out += cp;
+    i += extra + 1;
+  }
+  return true;
+}
+
+int cells_value(const TableFile& file, const TableEntry& e, std::string& out, TableError& error) {
+  out = e.values[0];
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!brl_is_cell(static_cast<unsigned char>(c)) || c == ' ')
+      return table_fail(file, e, "\"" + e.values[0] + "\" is not ASCII braille without blanks",
+                        error);
+  }
+  return TABLE_OK;
+}
+
+const TableEntry* need(const TableFile& file, const std::string& section, const char* key,
+                       TableError& error) {
+  const TableEntry* e = table_find(file, section.c_str(), key);
+  if (e == nullptr) error = {file.name, 0, "section [" + section + "] lacks \"" + key + "\""};
+  return e;
+}
+
+}  // namespace
+
+int vorten_tables_from(const TableFile& btb, const TableFile& sct, VortenTables& out,
+                       TableError& error) {
+  out = VortenTables{};
+  if (table_file_check(btb, kBtbKeys, std::size(kBtbKeys), error) != TABLE_OK) return TABLE_MALFORMED;
+  if (table_file_check(sct, kSctKeys, std::size(kSctKeys), error) != TABLE_OK) return TABLE_MALFORMED;
+  const TableEntry* code = table_find(btb, "", "code");
+  if (code == nullptr) {
+    error = {btb.name, 0, "no \"code\" line names the section in force"};
+    return TABLE_MALFORMED;
+  }
+  out.code = code->values[0];
+  std::string section;
+  for (char c : out.code) section += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const TableEntry& e : btb.entries)
+    if (e.section.empty() && e.key != "code")
+      return table_fail(btb, e, "\"" + e.key + "\" belongs in a [section]", error);
+  const TableEntry* g1 = need(btb, section, "grade1", error);
+  const TableEntry* g2 = g1 ? need(btb, section, "grade2", error) : nullptr;
+  const TableEntry* comp = g2 ? need(btb, section, "computer", error) : nullptr;
+  const TableEntry* emph = comp ? need(btb, section, "emphasis", error) : nullptr;
+  if (emph == nullptr) return TABLE_MALFORMED;
+  out.grade1 = g1->values[0];
+  out.grade2 = g2->values[0];
+  out.computer = comp->values[0];
+
+  std::string es;
+  for (char c : emph->values[0]) es += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (es == "replace") return table_fail(btb, *emph, "\"replace\" is not an emphasis section", error);
+  struct Slot {
+    const char* key;
+    std::string* into;
+  } slots[] = {{"word", &out.word},
+               {"passage", &out.passage},
+               {"last", &out.last},
+               {"terminator", &out.terminator},
+               {"computer_open", &out.computer_open},
+               {"computer_close", &out.computer_close}};
+  for (const Slot& s : slots) {
+    const TableEntry* e = need(sct, es, s.key, error);
+    if (e == nullptr) return TABLE_MALFORMED;
+    if (e->values[0].empty()) {
+      s.into->clear();
+    } else if (cells_value(sct, *e, *s.into, error) != TABLE_OK) {
+      return TABLE_MALFORMED;
+    }
+  }
+  for (const TableEntry* e : table_find_all(sct, "replace", "char")) {
+    VortenReplace r;
+    std::u32string from;
+    if (!utf8_value(e->values[0], from) || from.size() != 1)
+      return table_fail(sct, *e, "\"" + e->values[0] + "\" is not one character", error);
+    if (!utf8_value(e->values[1], r.to))
+      return table_fail(sct, *e, "\"" + e->values[1] + "\" is not UTF-8 text", error);
+    r.from = from[0];
+    out.replace.push_back(std::move(r));
+  }
+  return TABLE_OK;
+}

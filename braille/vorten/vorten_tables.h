@@ -1,0 +1,36 @@
+// vorten's two table files: KESTRA.BTB names the liblouis tables of the
+// braille code in force, OLMIN.SCT holds its emphasis and computer braille
+// indicators and the characters to replace before translation.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "braille/shared/table_file.h"
+
+struct VortenReplace {
+  char32_t from = 0;
+  std::u32string to;
+};
+
+struct VortenTables {
+  std::string code;             // the section of KESTRA.BTB in force
+  std::string grade1;           // liblouis table lists
+  std::string grade2;
+  std::string computer;
+  // Emphasis indicators in ASCII braille: before one emphasised word, before
+  // the first word of a passage, before its last word, after its last word.
+  std::string word;
+  std::string passage;
+  std::string last;
+  std::string terminator;
+  std::string computer_open;    // around text in computer braille
+  std::string computer_close;
+  std::vector<VortenReplace> replace;
+};
+
+// From files already parsed; every fault names the file and line.
+int vorten_tables_from(const TableFile& btb, const TableFile& sct, VortenTables& out,
+                       TableError& error);
+// Loads both along the search path.
+int vorten_tables_load(const char* btb_name, const char* sct_name, VortenTables& out,
+                       TableError& error);

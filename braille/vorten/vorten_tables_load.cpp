@@ -1,0 +1,13 @@
+// Loading KESTRA.BTB and OLMIN.SCT along the search path; apart from the
+// parser so the tests need no search path.
+#include "braille/vorten/vorten_tables.h"
+
+int vorten_tables_load(const char* btb_name, const char* sct_name, VortenTables& out,
+                       TableError& error) {
+  TableFile btb, sct;
+  int rc = table_file_load(btb_name, btb, error);
+  if (rc != TABLE_OK) return rc;
+  rc = table_file_load(sct_name, sct, error);
+  if (rc != TABLE_OK) return rc;
+  return vorten_tables_from(btb, sct, out, error);
+}

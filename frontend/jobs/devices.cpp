@@ -1,0 +1,149 @@
+// Device strings, the output job and the embosser table.
+#include "frontend/jobs/devices.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/helpers.h"
+#include "common/qel_state.h"
+#include "frontend/jobs/job_messages.h"
+#include "frontend/jobs/job_steps.h"
+#include "frontend/toolkit/ui_text.h"
+
+namespace {
+
+constexpr const char* BAUD_TEXT[BAUD_CHOICES] = {"9600", "4800", "2400", "1200", "300"};
+constexpr char PARITY_LETTER[PARITY_CHOICES] = {'n', 'o', 'e'};
+constexpr char DATA_BITS_DIGIT[DATA_BITS_CHOICES] = {'8', '7'};
+constexpr char STOP_BITS_DIGIT[STOP_BITS_CHOICES] = {'1', '2'};
+constexpr const char* PRINTER_TABLE[PRN_TYPE_NONE] = {"ORLAN.PDT", "MERIX.PDT", "TOVAL.PDT",
+                                                      "GRISA.PDT", "SELVO.PDT", "CARDA.PDT"};
+
+bool in_table(int index, int count) { return index >= 0 && index < count; }
+
+// Judges SENDAL's or BILDOT's result the way every job step does.
+int judged(int result, const char* name) {
+  int level = 0;
+  int verdict = judge_step(result, name, &level);
+  return verdict != 0 ? verdict : level;
+}
+
+}  // namespace
+
+int device_string(const device_desc& device, char* buffer) {
+  buffer[0] = 0;
+  switch (device.kind) {
+    case DEVICE_COM1:
+    case DEVICE_COM2:
+      if (!in_table(device.baud, BAUD_CHOICES) || !in_table(device.parity, PARITY_CHOICES) ||
+          !in_table(device.data_bits, DATA_BITS_CHOICES) ||
+          !in_table(device.stop_bits, STOP_BITS_CHOICES))
+        return DEVICE_BAD_INDEX;
+      snprintf(buffer, DEVICE_STRING_MAX + 1, "COM%c:%s,%c,%c,%c,p", '1' + device.kind,
+               BAUD_TEXT[device.baud], PARITY_LETTER[device.parity],
+               DATA_BITS_DIGIT[device.data_bits], STOP_BITS_DIGIT[device.stop_bits]);
+      return DEVICE_OK;
+    case DEVICE_LPT1:
+      strcpy(buffer, "LPT1");
+      return DEVICE_OK;
+    case DEVICE_LPT2:
+      strcpy(buffer, "LPT2");
+      return DEVICE_OK;
+    default: {
+      size_t length = strnlen(device.text, DEVICE_TEXT_BYTES);
+      if (length > DEVICE_STRING_MAX) return DEVICE_TEXT_TOO_LONG;
+      memcpy(buffer, device.text, length);
+      buffer[length] = 0;
+      return DEVICE_OK;
+    }
+  }
+}
+
+const char* printer_table(int prn_type) {
+  return in_table(prn_type, PRN_TYPE_NONE) ? PRINTER_TABLE[prn_type] : nullptr;
+}
+
+arg_vector sendal_vector(const job_settings& record, const char* braille, const char* device,
+                         int print) {
+  char range[24];
+  if (record.page_range_on)
+    snprintf(range, sizeof range, "%d-%d", record.page_from, record.page_to);
+  else
+    strcpy(range, "1-*");
+  arg_vector vector;
+  append_argument(&vector, "SENDAL");
+  append_argument(&vector, braille);
+  append_argument(&vector, device);
+  append_number(&vector, record.copies);
+  append_argument(&vector, "-");
+  append_argument(&vector, range);
+  if (!print) {
+    append_argument(&vector, "3");
+    append_argument(&vector, EMBOSSER_TABLE);
+  } else {
+    append_argument(&vector, "4");
+    const char* table = printer_table(record.prn_type);
+    append_argument(&vector, table ? table : "");
+    if (record.prn_type == 2) {
+      append_flag(&vector, 0);
+      append_flag(&vector, record.cells_per_line > 32);
+      append_flag(&vector, record.prn_switch_2);
+    } else {
+      append_flag(&vector, record.prn_switch_1);
+      append_flag(&vector, record.prn_switch_2);
+      if (record.prn_type == 1 && record.prn_switch_2) append_argument(&vector, "0");
+    }
+    if (record.prn_switch_2) {
+      append_argument(&vector, "+");
+      append_argument(&vector, ".");
+    }
+  }
+  append_number(&vector, record.out_number_a);
+  append_argument(&vector, record.out_switch ? "1" : "0");
+  append_number(&vector, record.out_number_b);
+  return vector;
+}
+
+int run_output_job(const file_ref& braille, int print) {
+  // Batch mode can ask to print with no printer type chosen; there is no
+  // table to name then, so the job is refused before anything runs.
+  if (print && printer_table(settings.prn_type) == nullptr) {
+    ui_error_box("%s", TEXT_NO_PRINTER_TABLE);
+    return JOB_FAILED;
+  }
+  const device_desc& port = print ? settings.prn_port : settings.emb_port;
+  char device[DEVICE_STRING_MAX + 1];
+  int made = device_string(port, device);
+  if (made == DEVICE_TEXT_TOO_LONG) {
+    char shown[DEVICE_TEXT_BYTES];
+    copy_bounded(shown, port.text, sizeof shown);
+    ui_error_box(TEXT_DEVICE_TOO_LONG, shown, DEVICE_STRING_MAX);
+    return JOB_FAILED;
+  }
+  if (made != DEVICE_OK) {
+    ui_error_box("%s", TEXT_DEVICE_SETTINGS_BAD);
+    return JOB_FAILED;
+  }
+  char path[FULL_PATH_BYTES];
+  if (job_path(path, braille) != 0) return JOB_FAILED;
+  return judged(run_program(sendal_vector(settings, path, device, print)), "SENDAL");
+}
+
+int make_output_table() {
+  char path[QEL_PATH_MAX + 1];
+  FILE* table = open_searched(EMBOSSER_TABLE, "r", path);
+  if (table == nullptr) {
+    report_run_failure(CHILD_TABLE_MISSING, EMBOSSER_TABLE);
+    return JOB_FAILED;
+  }
+  fclose(table);
+  arg_vector vector;
+  append_argument(&vector, "BILDOT");
+  append_argument(&vector, path);
+  append_argument(&vector, path);
+  append_number(&vector, settings.emb_lines);
+  append_flag(&vector, settings.emb_lines_sw);
+  append_number(&vector, settings.emb_cells);
+  append_flag(&vector, settings.emb_cells_sw);
+  return judged(run_program(vector), "BILDOT");
+}

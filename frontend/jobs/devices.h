@@ -1,0 +1,36 @@
+// Output devices: the device string of a descriptor, the SENDAL job that
+// embosses or prints a braille file, and the BILDOT run that fits the
+// embosser table VANTO.OCT to the embosser's page.
+#pragma once
+#include "frontend/jobs/file_ref.h"
+#include "frontend/jobs/runner.h"
+#include "frontend/jobs/settings.h"
+
+constexpr int DEVICE_STRING_MAX = 19;
+inline constexpr const char* EMBOSSER_TABLE = "VANTO.OCT";
+
+enum device_string_result : int {
+  DEVICE_OK = 0,
+  DEVICE_TEXT_TOO_LONG = -1,   // a named device longer than 19 characters
+  DEVICE_BAD_INDEX = -2,       // a port setting outside its table
+};
+
+// "COMn:baud,parity,data,stop,p", "LPT1", "LPT2" or the descriptor's text,
+// into buffer (DEVICE_STRING_MAX + 1 bytes). A text that does not fit is
+// refused rather than cut, since a cut name is another device or file.
+int device_string(const device_desc& device, char* buffer);
+
+// The printer table of a prn_type, nullptr for 6 (none) and anything else.
+const char* printer_table(int prn_type);
+
+// The SENDAL vector for a braille file path and a device string.
+arg_vector sendal_vector(const job_settings& record, const char* braille, const char* device,
+                         int print);
+
+// Embosses (print 0) or prints as simulated braille (print 1) through
+// SENDAL: -1 when it could not be run (shown), else its status 0, 1, 2, 4.
+int run_output_job(const file_ref& braille, int print);
+
+// BILDOT rewrites VANTO.OCT where it was found: -1 when the table is missing
+// (message 845) or BILDOT could not be run, else its status.
+int make_output_table();

@@ -1,0 +1,45 @@
+// File references (a directory text and a name) as documents, outputs and
+// temporary files are handled: full paths, temporary names QLTMP%03d%s,
+// output extensions and deletion.
+#pragma once
+#include <cstddef>
+
+constexpr int FILE_REF_DIR_BYTES = 66;
+constexpr int FILE_REF_NAME_BYTES = 64;   // at most 63 characters
+constexpr int FULL_PATH_BYTES = 66;
+constexpr int TEMP_NUMBER_MAX = 999;
+inline constexpr const char* TEMP_EXT_WORK = ".$$$";
+inline constexpr const char* TEMP_EXT_BRAILLE = ".BRF";
+
+enum output_kind : int { OUTPUT_BRAILLE = 0, OUTPUT_TEXT = 1 };
+
+struct file_ref {
+  char dir[FILE_REF_DIR_BYTES];    // "" is the current directory
+  char name[FILE_REF_NAME_BYTES];
+};
+
+// Sets both parts (each cut to its field).
+void set_file_ref(file_ref* ref, const char* dir, const char* name);
+
+// The directory, a '/' unless it already ends in one, and the name; the
+// current directory stands in for an empty one. Returns 0, or -1 when the
+// path does not fit in size bytes (the buffer then holds "").
+int try_full_path(char* buffer, size_t size, const file_ref& ref);
+
+// try_full_path that ends the program (message 841) when the path does not fit.
+char* full_path(char* buffer, size_t size, const file_ref& ref);
+
+// QLTMP<number><extension> in the temp directory. Fatal 838 above 999,
+// fatal 844 when the name cannot be created there.
+void make_temp_file_ref(file_ref* ref, int number, const char* extension);
+
+// Cuts the name at its first dot and appends ".BRF" (OUTPUT_BRAILLE) or
+// ".TXT" (OUTPUT_TEXT); any other kind is fatal (839).
+void set_output_extension(file_ref* ref, int kind);
+
+// Deletes the file. A failure is shown (report_run_failure, code 0, with
+// shown_name or else the reference's name) unless the file was simply
+// missing and report_missing is 0. Returns 0 when the
+// file is gone, -1 when deleting failed (missing files included). A
+// directory that cannot be made current is fatal (822).
+int delete_file_ref(const file_ref& ref, int report_missing, const char* shown_name = nullptr);

@@ -1,0 +1,85 @@
+// The import, translation and formatting steps.
+#include "frontend/jobs/job_steps.h"
+
+#include "frontend/jobs/job_messages.h"
+#include "frontend/toolkit/ui_text.h"
+
+namespace {
+
+// Runs one step and judges its result into *level.
+int run_step(const arg_vector& vector, int* level) {
+  return judge_step(run_program(vector), vector.entries[0].c_str(), level);
+}
+
+int delete_intermediate(const file_ref& ref, const char* path) {
+  return delete_file_ref(ref, 1, path) == 0 ? 0 : JOB_FAILED;
+}
+
+}  // namespace
+
+int job_path(char* buffer, const file_ref& ref) {
+  if (try_full_path(buffer, FULL_PATH_BYTES, ref) == 0) return 0;
+  ui_error_box(ui_message_text(MSG_PATH_TOO_LONG), ref.name);
+  return JOB_FAILED;
+}
+
+arg_vector wpxin_vector(const job_settings& record, const char* document, const char* output) {
+  arg_vector vector;
+  append_argument(&vector, "WPXIN");
+  append_argument(&vector, document);
+  append_argument(&vector, output);
+  append_flag(&vector, record.wp_opt_30);
+  append_flag(&vector, record.wp_opt_40);
+  append_flag(&vector, record.wp_opt_50);
+  append_flag(&vector, record.wp_opt_60);
+  append_flag(&vector, record.wp_opt_70);
+  append_number(&vector, record.wp_level_on ? record.wp_level + 1 : 0);
+  append_number(&vector, record.wp_unit);
+  return vector;
+}
+
+arg_vector vorten_vector(const char* input, const char* output) {
+  arg_vector vector;
+  for (const char* text : {"VORTEN", "KESTRA.BTB", "OLMIN.SCT", input, output})
+    append_argument(&vector, text);
+  return vector;
+}
+
+arg_vector paglin_vector(const job_settings& record, const char* input, const char* output) {
+  arg_vector vector;
+  for (const char* text : {"PAGLIN", "DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", input, "PALIS.OCT",
+                           output, "+"})
+    append_argument(&vector, text);
+  for (int value : {record.lines_per_page, record.cells_per_line, record.num_flags,
+                    record.num_start_1, record.num_pos_b1, record.num_pos_a1, record.num_pos_b2,
+                    record.num_pos_a2, record.num_start_2, record.num_flags})
+    append_number(&vector, value);
+  return vector;
+}
+
+int run_translation_job(const file_ref& document, const file_ref& output, int kind) {
+  file_ref markup, braille;
+  make_temp_file_ref(&markup, 0, TEMP_EXT_WORK);
+  make_temp_file_ref(&braille, 1, TEMP_EXT_WORK);
+  int level = 0;
+
+  char document_path[FULL_PATH_BYTES], output_path[FULL_PATH_BYTES];
+  char markup_path[FULL_PATH_BYTES], braille_path[FULL_PATH_BYTES];
+  if (job_path(document_path, document) != 0 || job_path(output_path, output) != 0 ||
+      job_path(markup_path, markup) != 0 || job_path(braille_path, braille) != 0)
+    return JOB_FAILED;
+
+  const char* import_output = kind == JOB_IMPORT_ONLY ? output_path : markup_path;
+  int verdict = run_step(wpxin_vector(settings, document_path, import_output), &level);
+  if (verdict != 0) return verdict;
+  if (kind == JOB_IMPORT_ONLY) return level;
+
+  verdict = run_step(vorten_vector(markup_path, braille_path), &level);
+  if (verdict != 0) return verdict;
+  if (delete_intermediate(markup, markup_path) != 0) return JOB_FAILED;
+
+  verdict = run_step(paglin_vector(settings, braille_path, output_path), &level);
+  if (verdict != 0) return verdict;
+  if (delete_intermediate(braille, braille_path) != 0) return JOB_FAILED;
+  return level;
+}

@@ -1,0 +1,59 @@
+// Running a child program: its argument vector goes into the parameter file
+// CMD_PARM.$$$, its messages into the error file STDERR.TXT, and its exit
+// status (0, 1, 2, 4) is judged by every job step the same way.
+#pragma once
+#include <string>
+#include <vector>
+
+inline constexpr const char* PARM_FILE_NAME = "CMD_PARM.$$$";
+inline constexpr const char* ERROR_FILE_NAME = "STDERR.TXT";
+constexpr int WORK_PATH_BYTES = 65;
+
+// Results of run_program below 0, and the extra code of report_run_failure.
+enum child_result : int {
+  CHILD_TABLE_MISSING = -4,
+  CHILD_PARM_NOT_WRITTEN = -3,
+  CHILD_PARM_NOT_CREATED = -2,
+  CHILD_NOT_STARTED = -1,
+  CHILD_DELETE_FAILED = 0,      // report_run_failure only: a deletion failed
+};
+
+// A job's outcome: -1 when a step could not be run (already shown), else the
+// highest exit status of its steps.
+constexpr int JOB_FAILED = -1;
+constexpr int JOB_STOPPED = 4;
+
+// Entry 0 is the program name; each later entry is one parameter line.
+struct arg_vector {
+  std::vector<std::string> entries;
+};
+
+struct runner_state {
+  char parm_path[WORK_PATH_BYTES];    // "" when the temp directory is unusable
+  char error_path[WORK_PATH_BYTES];
+  int last_error;                     // system error of the last failed start or deletion
+};
+
+extern runner_state runner;
+
+// Sentinel last_error: an argument held a line end and the child was not run.
+constexpr int CHILD_ERROR_LINE_END = -1000;
+
+void append_argument(arg_vector* vector, const char* text);
+void append_flag(arg_vector* vector, int yes);     // "+" or "-"
+void append_number(arg_vector* vector, int value); // decimal text
+
+// Fixes the two work-file paths in the temp directory and removes stale copies.
+void prepare_work_files();
+
+// Writes the parameter file and runs the child; its exit status, or
+// CHILD_NOT_STARTED / CHILD_PARM_NOT_CREATED / CHILD_PARM_NOT_WRITTEN.
+int run_program(const arg_vector& vector);
+
+// The error box for a failed start (-1), a failed deletion (0), a parameter
+// file problem (-2, -3) or a missing table (-4); other codes show nothing.
+void report_run_failure(int code, const char* name);
+
+// Judges one step's result into *level: JOB_FAILED after showing the
+// failure, JOB_STOPPED for status 4, else 0 with *level raised.
+int judge_step(int result, const char* name, int* level);

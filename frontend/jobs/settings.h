@@ -1,0 +1,78 @@
+// The job settings record (every option of a job) and its file TRVWP.SET:
+// 222 bytes, 16-bit little-endian fields and two 74-byte device descriptors,
+// loaded once at start-up and saved after every confirmed settings dialog.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr int SETTINGS_BYTES = 222;
+constexpr int DEVICE_BYTES = 74;
+constexpr int DEVICE_TEXT_BYTES = 64;
+constexpr int SETTINGS_PATH_BYTES = 65;
+inline constexpr const char* SETTINGS_FILE_NAME = "TRVWP.SET";
+
+// Device kinds 0..3; any other kind means `text` names the device.
+enum device_kind : int16_t { DEVICE_COM1 = 0, DEVICE_COM2 = 1, DEVICE_LPT1 = 2, DEVICE_LPT2 = 3 };
+
+// Sizes of the tables that the descriptor and record indices select from.
+constexpr int BAUD_CHOICES = 5;
+constexpr int PARITY_CHOICES = 3;
+constexpr int DATA_BITS_CHOICES = 2;
+constexpr int STOP_BITS_CHOICES = 2;
+constexpr int PRN_TYPE_NONE = 6;      // no printer table: printing not offered
+constexpr int WP_LEVEL_CHOICES = 3;
+constexpr int NUM_POS_CHOICES = 5;
+constexpr int SPARE_CHOICES = 3;
+constexpr int UNIT_SCALE_CHOICES = 2;
+
+struct device_desc {
+  int16_t kind;
+  char text[DEVICE_TEXT_BYTES];
+  int16_t baud;
+  int16_t parity;
+  int16_t data_bits;
+  int16_t stop_bits;
+};
+
+// Field order is the file's; offsets are in settings.cpp's layout table.
+struct job_settings {
+  int16_t wp_opt_30, wp_opt_40, wp_opt_60, wp_opt_70;
+  int16_t wp_level_on, wp_level;
+  int16_t num_flags, num_pos_a1, num_pos_a2, num_pos_b1, num_pos_b2;
+  int16_t num_start_1, num_start_2;
+  int16_t wp_opt_50;
+  int16_t cells_per_line, lines_per_page;
+  int16_t out_number_b, out_number_a, out_switch;
+  int16_t wp_unit, wp_unit_scale, spare_choice;
+  int16_t emb_ready, emb_cells, emb_cells_sw, emb_lines, emb_lines_sw;
+  device_desc emb_port;
+  int16_t prn_ready, prn_type;
+  device_desc prn_port;
+  int16_t copies, page_range_on, page_from, page_to;   // "not set" by defaults
+  int16_t prn_switch_1, prn_switch_2, sound_on, one_window;
+};
+
+// The program's one record, all zero until load_settings.
+extern job_settings settings;
+
+// The path TRVWP.SET was loaded from or created under, made absolute
+// ("" before loading).
+const char* settings_file_path();
+
+// Byte image of a record and back, field by field.
+void settings_encode(const job_settings& record, uint8_t bytes[SETTINGS_BYTES]);
+void settings_decode(const uint8_t bytes[SETTINGS_BYTES], job_settings* record);
+
+// Defaults of every field except copies, page_range_on, page_from, page_to.
+void settings_apply_defaults(job_settings* record);
+
+// Puts every table index that lies outside its table back to its default
+// and terminates both device texts; returns how many fields it changed.
+int settings_repair(job_settings* record);
+
+// Reads TRVWP.SET (current directory, search path, temp directory), creating
+// it with the defaults when missing or short. Message 843 is fatal.
+void load_settings();
+
+// Writes the record to the remembered path; message 811 when that fails.
+void save_settings();

@@ -1,0 +1,16 @@
+// Directories and file deletion on the host, in place of the DOS current
+// directory and delete services.
+#pragma once
+#include <cstddef>
+
+// The current directory with a trailing '/'; 0, or the errno (ERANGE when
+// it does not fit in size bytes).
+int host_current_directory(char* buffer, size_t size);
+
+// Whether the directory could be made current (exists and may be entered).
+// The empty text is the current directory.
+bool host_directory_usable(const char* directory);
+
+// Deletes a file; a name missing exactly is matched case-insensitively as
+// on DOS media. 0 or the errno (ENOENT when there is no such file).
+int host_delete_file(const char* path);

@@ -1,0 +1,160 @@
+// Child programs on the host: DOS-style command search and fork/exec.
+#include "platform/host_process.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+bool same_nocase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    char x = (*a >= 'A' && *a <= 'Z') ? char(*a + 32) : *a;
+    char y = (*b >= 'A' && *b <= 'Z') ? char(*b + 32) : *b;
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+// 0 when `path` is a regular file we may execute, else the errno for it.
+int check_candidate(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return ENOENT;
+  if (!S_ISREG(info.st_mode)) return ENOENT;
+  if (access(path.c_str(), X_OK) != 0) return EACCES;
+  return 0;
+}
+
+// Looks for `name` in one directory ("" is the current one): the exact name
+// first, then any entry equal to it ignoring letter case. Returns 0 when an
+// executable was found; *denied is set when only unusable matches exist.
+int find_in_directory(const std::string& dir, const char* name, std::string* path,
+                      bool* denied) {
+  std::string prefix = dir;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  std::string exact = prefix + name;
+  int rc = check_candidate(exact);
+  if (rc == 0) {
+    *path = exact;
+    return 0;
+  }
+  if (rc == EACCES) *denied = true;
+  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
+  if (stream == nullptr) return ENOENT;
+  int found = ENOENT;
+  while (struct dirent* entry = readdir(stream)) {
+    if (!same_nocase(entry->d_name, name) || strcmp(entry->d_name, name) == 0) continue;
+    std::string candidate = prefix + entry->d_name;
+    rc = check_candidate(candidate);
+    if (rc == 0) {
+      *path = candidate;
+      found = 0;
+      break;
+    }
+    if (rc == EACCES) *denied = true;
+  }
+  closedir(stream);
+  return found;
+}
+
+// Keeps the child's file descriptors 0, 1 and 2 away from the terminal.
+void redirect_child_streams(const char* output_file) {
+  int input = open("/dev/null", O_RDONLY);
+  int output = -1;
+  if (output_file != nullptr && *output_file)
+    output = open(output_file, O_WRONLY | O_APPEND | O_CREAT, 0644);
+  if (output < 0) output = open("/dev/null", O_WRONLY);
+  if (input >= 0) dup2(input, 0);
+  if (output >= 0) {
+    dup2(output, 1);
+    dup2(output, 2);
+  }
+  if (input > 2) close(input);
+  if (output > 2) close(output);
+}
+
+}  // namespace
+
+int host_find_program(const char* name, std::string* path) {
+  if (name == nullptr || *name == 0) return ENOENT;
+  bool denied = false;
+  // A name with a directory part is taken as it stands, as DOS did.
+  if (strchr(name, '/') != nullptr) {
+    int rc = check_candidate(name);
+    if (rc == 0) *path = name;
+    return rc;
+  }
+  if (find_in_directory("", name, path, &denied) == 0) return 0;
+  const char* search = getenv("PATH");
+  if (search != nullptr) {
+    const char* start = search;
+    for (;;) {
+      const char* end = strchr(start, ':');
+      std::string dir = end ? std::string(start, end) : std::string(start);
+      if (find_in_directory(dir, name, path, &denied) == 0) return 0;
+      if (end == nullptr) break;
+      start = end + 1;
+    }
+  }
+  return denied ? EACCES : ENOENT;
+}
+
+int host_run_program(const char* name, const std::vector<std::string>& args,
+                     const char* output_file, int* status) {
+  std::string path;
+  int rc = host_find_program(name, &path);
+  if (rc != 0) return rc;
+
+  std::vector<char*> argv;
+  std::string shown = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  argv.push_back(shown.data());
+  std::vector<std::string> copies(args);
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  // exec's errno travels back through a pipe that closes itself on success.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return errno;
+  pid_t child = fork();
+  if (child < 0) {
+    int error = errno;
+    close(report[0]);
+    close(report[1]);
+    return error;
+  }
+  if (child == 0) {
+    close(report[0]);
+    redirect_child_streams(output_file);
+    execv(path.c_str(), argv.data());
+    int error = errno;
+    ssize_t ignored = write(report[1], &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+  }
+  close(report[1]);
+  int exec_error = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &exec_error, sizeof exec_error);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+
+  int wait_status = 0;
+  pid_t done;
+  do {
+    done = waitpid(child, &wait_status, 0);
+  } while (done < 0 && errno == EINTR);
+  if (got == sizeof exec_error) return exec_error != 0 ? exec_error : ENOEXEC;
+  if (done < 0) return errno;
+  if (WIFEXITED(wait_status)) {
+    *status = WEXITSTATUS(wait_status);
+  } else {
+    *status = HOST_STATUS_KILLED;
+  }
+  return 0;
+}

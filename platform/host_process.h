@@ -1,0 +1,24 @@
+// Starting a child program and waiting for it, in place of the DOS exec
+// service: the program is looked up like a DOS command (current directory,
+// then PATH) with a case-insensitive name match, and its end is read on the
+// exit-status scale 0..4.
+#pragma once
+#include <string>
+#include <vector>
+
+// Exit status given for a child that died by a signal: it was stopped.
+constexpr int HOST_STATUS_KILLED = 4;
+
+// Finds an executable file for `name` in the current directory, then in each
+// directory of PATH; a directory entry matching the name case-insensitively
+// counts. 0 and the path when found, else the errno that tells why (ENOENT,
+// or EACCES when only non-executable matches exist).
+int host_find_program(const char* name, std::string* path);
+
+// Runs `name` with `args` after it (argv[0] is the name found) and waits.
+// The child's standard input is /dev/null; its standard output and error
+// are appended to `output_file` (or /dev/null when that is empty or cannot
+// be opened), so a child never writes over the terminal screen.
+// Returns 0 with *status set (exit code, or HOST_STATUS_KILLED) or an errno.
+int host_run_program(const char* name, const std::vector<std::string>& args,
+                     const char* output_file, int* status);

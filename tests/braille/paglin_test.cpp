@@ -1,0 +1,179 @@
+// paglin's layout: small braille streams with their whole BRF output.
+// In the expected texts a line end stands for CR LF and "~" for the form
+// feed that ends each page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "braille/paglin/paglin.h"
+#include "tests/braille/braille_fixtures.h"
+
+namespace {
+
+PaglinTables shipped_tables() {
+  const char* names[4] = {"DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", "PALIS.OCT"};
+  TableFile files[4];
+  TableError error;
+  for (int i = 0; i < 4; ++i) {
+    std::string text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/" + names[i]);
+    EXPECT_EQ(table_file_parse(names[i], text.data(), text.size(), files[i], error), TABLE_OK);
+  }
+  PaglinTables tables;
+  EXPECT_EQ(paglin_tables_from(files[0], files[1], files[2], files[3], tables, error), TABLE_OK)
+      << table_error_text(error);
+  return tables;
+}
+
+std::string brf_of(const std::string& expected) {
+  std::string out;
+  for (char c : expected) {
+    if (c == '\n') out += "\r\n";
+    else if (c == '~') out += '\f';
+    else out += c;
+  }
+  return out;
+}
+
+std::string format(const PaglinTables& tables, const PaglinSettings& s, const std::string& body,
+                   std::vector<PaglinNote>* notes_out = nullptr) {
+  std::string stream = "{brl 1}\n" + body;
+  std::string brf;
+  std::vector<PaglinNote> notes;
+  EXPECT_EQ(paglin_format(tables, s, stream.data(), stream.size(), brf, notes), PAGLIN_OK);
+  if (notes_out) *notes_out = notes;
+  return brf;
+}
+
+PaglinSettings page(int lines, int cells) {
+  PaglinSettings s;
+  s.lines = lines;
+  s.cells = cells;
+  s.braille_numbers = false;
+  s.print_numbers = false;
+  return s;
+}
+
+PaglinSettings numbered(int lines, int cells, int odd, int even) {
+  PaglinSettings s = page(lines, cells);
+  s.braille_numbers = true;
+  s.pos_braille_odd = odd;
+  s.pos_braille_even = even;
+  return s;
+}
+
+struct Case {
+  const char* what;
+  PaglinSettings settings;
+  std::string stream;
+  std::string expected;
+};
+
+TEST(Paglin, LayoutTable) {
+  PaglinTables tables = shipped_tables();
+  PaglinSettings print_tl = page(4, 12);
+  print_tl.print_numbers = true;
+  print_tl.pos_print_odd = print_tl.pos_print_even = NUM_TOP_LEFT;
+  PaglinSettings both = numbered(3, 16, NUM_TOP_RIGHT, NUM_TOP_RIGHT);
+  both.print_numbers = true;
+  both.pos_print_odd = NUM_BOTTOM_RIGHT;
+  both.pos_print_even = NUM_BOTTOM_LEFT;
+  both.start_braille = 9;
+  both.start_print = 5;
+  PaglinSettings flat = page(2, 12);
+  flat.paginate = false;
+  const Case cases[] = {
+      {"wrapping at the line length, paragraph indent", page(25, 12),
+       "{p}AAAA BBBB CCCC DDDD EEEE", "  AAAA BBBB\nCCCC DDDD\nEEEE\n~"},
+      {"a word longer than a line is cut", page(25, 10), "ABCDEFGHIJKLMNOPQRSTUVWXY",
+       "ABCDEFGHIJ\nKLMNOPQRST\nUVWXY\n~"},
+      {"the page length", page(2, 8), "{p}AAA BBB CCC DDD EEE", "  AAA\nBBB CCC\n~DDD EEE\n~"},
+      {"hard line ends go to the margin, paragraphs indent", page(25, 20),
+       "{p}ONE{l}\nTWO{l}\n{p}THREE", "  ONE\nTWO\n  THREE\n~"},
+      {"centred heading: no blank line at a page top, one above otherwise", page(25, 20),
+       "{hds}TITLE{hde}{l}{p}TEXT{l}{hds}HEAD{hde}{l}{p}MORE",
+       "       TITLE\n  TEXT\n\n        HEAD\n  MORE\n~"},
+      {"a heading is not left alone at a page end", page(3, 20),
+       "{p}A{l}{p}B{l}{hds}HEAD{hde}{l}{p}C", "  A\n  B\n~        HEAD\n  C\n~"},
+      {"running title on every page", page(3, 8), "{tls}RUN{tle}{p}AAA BBB CCC DDD",
+       "  RUN\n  AAA\nBBB CCC\n~  RUN\nDDD\n~"},
+      {"braille number top right, text kept three cells away", numbered(3, 12, NUM_TOP_RIGHT, NUM_TOP_RIGHT),
+       "{p}AAAA BBBB CCCC", "  AAAA    #A\nBBBB CCCC\n~"},
+      {"top left: text that would come closer moves down", numbered(3, 12, NUM_TOP_LEFT, NUM_TOP_LEFT),
+       "{p}AAAA BBBB CCCC", "#A\n  AAAA BBBB\nCCCC\n~"},
+      {"bottom right", numbered(3, 12, NUM_BOTTOM_RIGHT, NUM_BOTTOM_RIGHT),
+       "{p}AAAA BBBB CCCC DDDD", "  AAAA BBBB\nCCCC DDDD\n          #A\n~"},
+      {"bottom left: text at the margin cannot share the line", numbered(3, 12, NUM_BOTTOM_LEFT, NUM_BOTTOM_LEFT),
+       "AAAA BBBB CCCC DDDD EEEE FFFF GGG", "AAAA BBBB\nCCCC DDDD\n#A\n~EEEE FFFF\nGGG\n#B\n~"},
+      {"odd pages right, even pages left", numbered(2, 10, NUM_TOP_RIGHT, NUM_TOP_LEFT),
+       "AAAA BBBB CCCC DDDD", "AAAA    #A\nBBBB CCCC\n~#B\nDDDD\n~"},
+      {"print page change inside a page, none at its top", page(4, 12),
+       "{p}AAA{leaf 2}{p}BBB{pg}{leaf 3}{p}CCC", "  AAA\n----------#B\n  BBB\n~  CCC\n~"},
+      {"print page number from the markers", print_tl, "{p}AAA{pg}{leaf 7}{p}BBB",
+       "#A\n  AAA\n~#G\n  BBB\n~"},
+      {"both numberings; a change line does not share a number's line", both,
+       "AAAA BBBB CCCC{leaf 2}DDDD EEEE",
+       "AAAA BBBB     #I\nCCCC\n              #E\n~DDDD EEEE    #AJ\n\n#F\n~"},
+      {"blank lines: at most one kept, none at a page top", page(25, 12),
+       "{cp 3 3}{p}A{cp 2 2}{p}B{cp 1 1}{p}C", "  A\n\n  B\n\n  C\n~"},
+      {"conditional page end", page(4, 12), "{p}A{l}B{l}C{cp 3}{p}D", "  A\nB\nC\n~  D\n~"},
+      {"indents and tabs of notes", page(25, 14),
+       "{p}X{l}{ind 5}{tab 7}NOTE TEXT HERE{l}{ind}{p}Y",
+       "  X\n      NOTE\n    TEXT HERE\n  Y\n~"},
+      {"indent with right indent", page(25, 14), "{inm 3}{tab 3}AAA BBB CCC{rm 6} DDD EEE{l}FFF",
+       "  AAA BBB CCC\n  DDD EEE\nFFF\n~"},
+      {"tab inside a line, with a leader", page(25, 20), "A{tab 6}B{tab 14 l dots}C",
+       "A    B \"\"\"\"\" C\n~"},
+      {"flush right with a leader", page(25, 20), "{p}NAME{fr dots}PAGE{l}",
+       "  NAME \"\"\"\"\"\"\"\" PAGE\n~"},
+      {"a hard page break, and none for an empty page", page(25, 12), "{pg}A{pg}{pg}B",
+       "A\n~B\n~"},
+      {"footer on every page", page(3, 10), "{rfs}FOOT{rfe}A B C D E",
+       "A B C D E\n\n   FOOT\n~"},
+      {"without pages: no form feed, no numbers", flat, "{p}AAA BBB CCC DDD{leaf 2}EEE",
+       "  AAA BBB\nCCC DDD\n----------#B\nEEE\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(format(tables, c.settings, c.stream), brf_of(c.expected)) << c.what;
+}
+
+TEST(Paglin, LimitsHoldOnLongText) {
+  PaglinTables tables = shipped_tables();
+  std::string body;
+  for (int i = 0; i < 400; ++i)
+    body += (i % 37 == 0 ? "{p}" : i % 53 == 0 ? "{hds}HEADING{hde}{l}" : "") + std::string(1 + i % 9, 'A' + i % 26) + " ";
+  for (int cells : {12, 40}) {
+    PaglinSettings s = numbered(7, cells, NUM_TOP_RIGHT, NUM_BOTTOM_LEFT);
+    std::string brf = format(tables, s, "{tls}TITLE{tle}" + body);
+    ASSERT_FALSE(brf.empty());
+    EXPECT_EQ(brf.back(), '\f');
+    size_t start = 0;
+    for (size_t pos; (pos = brf.find('\f', start)) != std::string::npos; start = pos + 1) {
+      std::string pg = brf.substr(start, pos - start);
+      int lines = 0;
+      for (size_t a = 0, b; (b = pg.find("\r\n", a)) != std::string::npos; a = b + 2) {
+        ++lines;
+        EXPECT_LE(static_cast<int>(b - a), cells);
+        for (size_t i = a; i < b; ++i) EXPECT_TRUE(pg[i] >= 0x20 && pg[i] <= 0x5F);
+      }
+      EXPECT_LE(lines, 7);
+      EXPECT_EQ(pg.size() >= 2 ? pg.substr(pg.size() - 2) : "", "\r\n");
+    }
+  }
+}
+
+TEST(Paglin, StreamFaults) {
+  PaglinTables tables = shipped_tables();
+  std::vector<PaglinNote> notes;
+  EXPECT_EQ(format(tables, page(25, 20), "A{zap 1}B{open", &notes), brf_of("A B\n~"));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].code, PAGLIN_MSG_UNKNOWN_CODE);
+  EXPECT_EQ(notes[0].extra, "line 2: {zap}");
+  EXPECT_EQ(notes[1].code, PAGLIN_MSG_BAD_BYTE);
+  std::string brf;
+  std::string markup = "$g2 $p hello";
+  EXPECT_EQ(paglin_format(tables, page(25, 20), markup.data(), markup.size(), brf, notes),
+            PAGLIN_NOT_STREAM);
+}
+
+}  // namespace

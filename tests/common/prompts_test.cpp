@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/helpers.h"
+#include "common/params.h"
+#include "tests/common/spine_support.h"
+
+namespace {
+
+const char* const HELP_FILE =
+    ">tst 1\n"
+    "help for one\n"
+    "; hidden\n"
+    "second help line\n"
+    ">tst 2\n"
+    "other help\n";
+
+struct Prompts : ::testing::Test, library_fixture {
+  Prompts() {
+    dir.write("tst.ERM", ">tst 1\nQuestion one\n>tst 2\nQuestion two\n");
+    dir.write("tst.EHL", HELP_FILE);
+    dir.write("QEL.ERM",
+              ">cget -1\nNo help file:\n>cget -2\nNo help here.\n>cget -3\nMore\n"
+              ">chnl -1\nCannot open:\n>cint -1\nOut of range:\n>ctval -1\nNot yes/no:\n");
+  }
+  void command_line(std::vector<const char*> values) {
+    args = {"tst"};
+    args.insert(args.end(), values.begin(), values.end());
+    qel.argc = int(args.size());
+    qel.argv = const_cast<char**>(args.data());
+    qel.next_arg = 1;
+    qel.run_mode = RUN_COMMAND_LINE;
+  }
+  std::vector<const char*> args;
+};
+
+TEST_F(Prompts, CommandLineValuesInTurnThenEmpty) {
+  command_line({"first", "a value longer than nine", ""});
+  char answer[10];
+  EXPECT_EQ(cget("tst", 1, "", sizeof answer, answer), -1);
+  EXPECT_STREQ(answer, "first");
+  EXPECT_EQ(cget("tst", 1, "", sizeof answer, answer), -1);
+  EXPECT_STREQ(answer, "a value l");  // cut to the buffer
+  EXPECT_EQ(cget("tst", 1, "", sizeof answer, answer), -1);
+  EXPECT_STREQ(answer, "");
+  EXPECT_EQ(cget("tst", 1, "", sizeof answer, answer), -1);  // ran out
+  EXPECT_STREQ(answer, "");
+  EXPECT_EQ(take_messages(), "");
+}
+
+TEST_F(Prompts, TildeAsksOnceAndTildeDotsForTheRest) {
+  command_line({"a", "~", "b", "~...", "c"});
+  console("typed 1\ntyped 2\ntyped 3\n");
+  char answer[20];
+  cget("tst", 1, "", sizeof answer, answer);
+  EXPECT_EQ(cget("tst", 1, "[x]", sizeof answer, answer), 0);
+  EXPECT_STREQ(answer, "typed 1");
+  EXPECT_EQ(take_messages(), "- Question one [x]?:\n");
+  EXPECT_EQ(cget("tst", 2, "", sizeof answer, answer), -1);
+  EXPECT_STREQ(answer, "b");
+  EXPECT_EQ(cget("tst", 2, "", sizeof answer, answer), 0);
+  EXPECT_STREQ(answer, "typed 2");
+  EXPECT_EQ(qel.run_mode, RUN_INTERACTIVE);
+  EXPECT_EQ(cget("tst", 2, "", sizeof answer, answer), 0);  // "c" is never used
+  EXPECT_STREQ(answer, "typed 3");
+}
+
+TEST_F(Prompts, ResponseFileLinesThenEmptyAnswers) {
+  qel.run_mode = RUN_RESPONSE_FILE;
+  dir.write("resp.txt", "one\r\n" + std::string(30, 'z') + "\r\nafter\r\nlast");
+  qel.response_file = host_fopen(dir.file("resp.txt").c_str(), "r");
+  char answer[10];
+  std::vector<std::string> got;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(cget("tst", 1, "", sizeof answer, answer), -1);
+    got.push_back(answer);
+  }
+  // A long line is cut, not carried into the next value.
+  EXPECT_EQ(got, (std::vector<std::string>{"one", "zzzzzzzzz", "after", "last", "", ""}));
+  EXPECT_EQ(qel.response_file, nullptr);
+}
+
+TEST_F(Prompts, ControlEShowsHelpThenAsksAgain) {
+  qel.run_mode = RUN_INTERACTIVE;
+  console("\x05\nanswer\n");
+  char answer[20];
+  EXPECT_EQ(cget("tst", 1, "", sizeof answer, answer), 0);
+  EXPECT_STREQ(answer, "answer");
+  EXPECT_EQ(take_messages(),
+            "- Question one ?:\nhelp for one\nsecond help line\n- Question one ?:\n");
+
+  // No help for the key, then no help file at all.
+  console("\x05\nfirst\n");
+  cget("tst", 3, "", sizeof answer, answer);
+  EXPECT_STREQ(answer, "first");
+  std::filesystem::remove(dir.file("tst.EHL"));
+  console("\x05\nok\n");
+  cget("tst", 3, "", sizeof answer, answer);
+  EXPECT_EQ(take_messages(),
+            "- tst message #3\n ?:\n* No help here. \n- tst message #3\n ?:\n"
+            "- tst message #3\n ?:\n* No help file: tst.EHL\n- tst message #3\n ?:\n");
+  EXPECT_STREQ(answer, "ok");
+}
+
+TEST_F(Prompts, LongHelpPausesAfterEach21Lines) {
+  std::string help = ">tst 1\n";
+  for (int i = 1; i <= 45; ++i) help += "line " + std::to_string(i) + "\n";
+  dir.write("tst.EHL", help);
+  qel.run_mode = RUN_INTERACTIVE;
+  console("\x05\nignored\nignored\nfinal\n");
+  char answer[20];
+  cget("tst", 1, "", sizeof answer, answer);
+  EXPECT_STREQ(answer, "final");
+  std::string m = take_messages();
+  std::string expected = "- Question one ?:\n";
+  for (int i = 1; i <= 45; ++i) {
+    if (i == 22 || i == 43) expected += "- More ?:\n";
+    expected += "line " + std::to_string(i) + "\n";
+  }
+  expected += "- Question one ?:\n";
+  EXPECT_EQ(m, expected);
+}
+
+TEST_F(Prompts, InteractiveGettersInsistUntilValid) {
+  qel.run_mode = RUN_INTERACTIVE;
+  dir.write("there.txt", "x\n");
+  console("missing.txt\n" + dir.file("there.txt") + "\n");
+  char path[65];
+  FILE* f = chnl("tst", 1, "r", "default.txt", path);
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(std::string(path), dir.file("there.txt"));
+  EXPECT_EQ(take_messages(),
+            "- Question one [default.txt]?:\n# Cannot open: missing.txt\n- Question one "
+            "[default.txt]?:\n");
+
+  console("50\nabc\n12000\n\n");
+  EXPECT_EQ(cint("tst", 2, 120, 12000, 300), 12000);
+  EXPECT_EQ(take_messages(),
+            "- Question two (120-12000)[300]?:\n# Out of range: 50\n"
+            "- Question two (120-12000)[300]?:\n# Out of range: 0\n"
+            "- Question two (120-12000)[300]?:\n");
+  EXPECT_EQ(cint("tst", 2, 120, 12000, 300), 300);
+  take_messages();
+
+  qel.yes_letter = 'j';
+  console("maybe\nJa\n\n+\n0\n");
+  EXPECT_EQ(ctval("tst", 1, 0), 1);
+  EXPECT_EQ(take_messages(), "- Question one [n]?:\n# Not yes/no: mayb\n- Question one [n]?:\n");
+  EXPECT_EQ(ctval("tst", 1, 1), 1);
+  EXPECT_EQ(ctval("tst", 1, 0), 1);
+  EXPECT_EQ(ctval("tst", 1, 1), 0);
+  EXPECT_EQ(qel.highest_level, 100);
+}
+
+TEST_F(Prompts, EmptyAnswersTakeDefaults) {
+  command_line({"", "", ""});
+  dir.write("default.txt", "d\n");
+  char path[65];
+  std::string name = dir.file("default.txt");
+  FILE* f = chnl("tst", 1, "r", name.c_str(), path);
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(std::string(path), name);
+  EXPECT_EQ(cint("tst", 2, 1, 5, 99), 99);  // the default is not range-checked
+  EXPECT_EQ(ctval("tst", 1, 1), 1);
+  EXPECT_EQ(take_messages(), "");
+}
+
+}  // namespace

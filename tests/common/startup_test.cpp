@@ -1,0 +1,238 @@
+#include "common/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/common/spine_support.h"
+
+namespace {
+
+std::vector<std::string> search_entries() {
+  std::vector<std::string> out;
+  const char* p = qel.search_path;
+  while (*p && p < qel.search_path + QEL_SEARCH_PATH_BYTES) {
+    out.emplace_back(p);
+    p += std::strlen(p) + 1;
+  }
+  return out;
+}
+
+// Sets an environment variable for one test and puts the old value back.
+struct env_guard {
+  std::string name;
+  std::string old;
+  bool had;
+  env_guard(const char* n, const char* value) : name(n) {
+    const char* o = std::getenv(n);
+    had = o != nullptr;
+    if (had) old = o;
+    if (value)
+      ::setenv(n, value, 1);
+    else
+      ::unsetenv(n);
+  }
+  ~env_guard() {
+    if (had)
+      ::setenv(name.c_str(), old.c_str(), 1);
+    else
+      ::unsetenv(name.c_str());
+  }
+};
+
+struct Startup : ::testing::Test, library_fixture {
+  // Runs start-up with the scratch directory as TRVSPEC and the given
+  // configuration file in it.
+  void start(const std::string& config, std::vector<const char*> args = {"tst", "value"}) {
+    dir.write("QLPRLS.QLR", config);
+    reset();
+    qel.banner_switch = banner_switch;
+    std::string search = dir.path + ";" TRV_SOURCE_DIR "/data/";
+    env_guard spec("TRVSPEC", search.c_str());
+    env_guard temp("TRVTEMP", nullptr);
+    args.push_back(nullptr);
+    argv = args;
+    qelini("tst", "1;4", 1991, 1991, int(args.size()) - 1, const_cast<char**>(argv.data()));
+  }
+  std::vector<const char*> argv;
+  uint16_t banner_switch = 0;
+};
+
+TEST_F(Startup, EnvironmentSetsSearchPathAndTempDirectory) {
+  struct row {
+    const char* spec;
+    std::vector<std::string> entries;
+  };
+  const std::string long_spec(250, 'a');
+  std::vector<row> rows = {
+      {"/a/;/b/", {"/a/", "/b/"}},
+      {"/a/;;/b/", {"/a/"}},       // an empty entry ends the list
+      {";/a/", {}},
+      {"/only/", {"/only/"}},
+      {long_spec.c_str(), {std::string(198, 'a')}},
+  };
+  for (const row& r : rows) {
+    env_guard spec("TRVSPEC", r.spec);
+    read_env_paths();
+    EXPECT_EQ(search_entries(), r.entries) << r.spec;
+  }
+  struct temp_row {
+    const char* value;
+    std::string temp;
+  };
+  std::vector<temp_row> temps = {
+      {"/tmp/work/", "/tmp/work/"}, {";/tmp/", ""}, {long_spec.c_str(), std::string(64, 'a')}};
+  for (const temp_row& t : temps) {
+    env_guard temp("TRVTEMP", t.value);
+    read_env_paths();
+    EXPECT_EQ(std::string(qel.temp_dir), t.temp);
+  }
+  // Unset variables leave both alone.
+  env_guard spec("TRVSPEC", nullptr);
+  env_guard temp("TRVTEMP", nullptr);
+  std::strcpy(qel.temp_dir, "/kept/");
+  std::memset(qel.search_path, 0, sizeof qel.search_path);
+  std::strcpy(qel.search_path, "/kept/");
+  read_env_paths();
+  EXPECT_EQ(std::string(qel.temp_dir), "/kept/");
+  EXPECT_EQ(search_entries(), (std::vector<std::string>{"/kept/"}));
+}
+
+TEST_F(Startup, FirstSectionsSetVersionVerbosityAndLetters) {
+  start("title\nfor qel 1\n2\nJa\nNein\n");
+  EXPECT_EQ(qel.verbosity, 2);
+  EXPECT_EQ(qel.yes_letter, 'j');
+  EXPECT_EQ(qel.no_letter, 'n');
+  EXPECT_EQ(qel.run_mode, RUN_COMMAND_LINE);
+  EXPECT_EQ(qel.next_arg, 1);
+  EXPECT_EQ(take_messages(), "tst 1;4  Copyright 1991 the trvwp developers\n");
+  EXPECT_EQ(qel.highest_level, 0);
+}
+
+TEST_F(Startup, WrongVersionLineStopsReading) {
+  start("title\nfor qel 2\n2\nj\n");
+  EXPECT_EQ(qel.verbosity, 0);
+  EXPECT_EQ(qel.yes_letter, 'y');
+  EXPECT_EQ(qel.highest_level, 50);
+  std::string m = take_messages();
+  EXPECT_EQ(m.rfind("# The configuration file QLPRLS.QLR is not for this version", 0), 0u) << m;
+  // The extra text would reach column 78: it gets a line of its own.
+  EXPECT_NE(m.find("The line was:\nfor qel 2\n"), std::string::npos) << m;
+}
+
+TEST_F(Startup, HeadersReachAnySection) {
+  start("...3\n2\n");  // the version line is never checked this way
+  EXPECT_EQ(qel.verbosity, 2);
+  start("t\nfor qel 1\n...99\ncomment\nmore\n...  +4\nk\n");
+  EXPECT_EQ(qel.yes_letter, 'k');
+  // "..." alone is an ordinary line: here the version line, and wrong.
+  start("t\n...\n1\n");
+  EXPECT_EQ(qel.verbosity, 0);
+  EXPECT_EQ(qel.highest_level, 50);
+}
+
+TEST_F(Startup, SectionsOfPathsParametersAndTempDirectory) {
+  start("t\nfor qel 1\n...100\n/data/\n/more/data/\n...102\n/tmp/a/\n/tmp/b/\n"
+        "...101:40\n.clkrat:18\ntst.xkbd:+\nother.xkbd:-\n");
+  EXPECT_EQ(search_entries(), (std::vector<std::string>{"/data/", "/more/data/"}));
+  EXPECT_EQ(std::string(qel.temp_dir), "/tmp/b/");
+  EXPECT_EQ(prm_capacity(), 40);
+  EXPECT_EQ(prm_count(), 2);
+  EXPECT_STREQ(prm_value("CLKRAT"), "18");
+  EXPECT_STREQ(prm_value("xkbd"), "+");
+  EXPECT_EQ(prm_entry_at(1)->priority, PRM_PRIORITY_PROGRAM);
+  EXPECT_EQ(take_messages(), "tst 1;4  Copyright 1991 the trvwp developers\n");
+  // An empty section 102 header empties what TRVTEMP gave.
+  start("t\nfor qel 1\n...102\n");
+  EXPECT_EQ(std::string(qel.temp_dir), "");
+}
+
+TEST_F(Startup, SearchPathSectionStopsAt198Bytes) {
+  const std::string e(60, 'p');
+  // Three entries use 183 bytes; a fourth of 15 fits exactly (198), 16 not.
+  start("t\nfor qel 1\n...100\n" + e + "\n" + e + "\n" + e + "\n" + std::string(15, 'q') +
+        "\n");
+  EXPECT_EQ(search_entries().size(), 4u);
+  take_messages();
+  start("t\nfor qel 1\n...100\n" + e + "\n" + e + "\n" + e + "\n" + std::string(16, 'q') +
+        "\n...102\n/tmp/\n");
+  EXPECT_EQ(search_entries(), (std::vector<std::string>{e, e, e}));
+  EXPECT_EQ(std::string(qel.temp_dir), "");  // reading stopped before it
+  std::string m = take_messages();
+  // The header emptied the path that led to QEL.ERM: the fallback line.
+  EXPECT_NE(m.find("# qelini message #-4\n " + std::string(16, 'q') + "\n"), std::string::npos)
+      << m;
+}
+
+TEST_F(Startup, ParameterTableSizes) {
+  struct row {
+    std::string header;
+    int capacity;
+  };
+  std::vector<row> rows = {{"...101", 16}, {"...101:3", 3}, {"...101:x", 16},
+                           {"...101:", 16}, {"... 101:5", 16}, {"...101:0", 0}};
+  for (const row& r : rows) {
+    start("t\nfor qel 1\n" + r.header + "\n");
+    EXPECT_EQ(prm_capacity(), r.capacity) << r.header;
+  }
+  start("t\nfor qel 1\n...101:2\n.a:1\n.b:2\n.c:3\n");
+  EXPECT_EQ(prm_count(), 2);
+  EXPECT_NE(take_messages().find("? The table of named parameters of QLPRLS.QLR is full"),
+            std::string::npos);
+  // A second header keeps the entries of the first and can only grow.
+  start("t\nfor qel 1\n...101:2\n.a:1\n.b:2\n...99\n...101:4\n.c:3\n...101:1\n.d:4\n");
+  EXPECT_EQ(prm_capacity(), 4);
+  EXPECT_EQ(prm_count(), 4);
+  EXPECT_STREQ(prm_value("a"), "1");
+}
+
+TEST_F(Startup, BadConfigurationFilesNeverCrash) {
+  std::string garbage;
+  for (int i = 0; i < 3000; ++i) garbage += char((i * 7919 + 13) % 256);
+  std::vector<std::string> files = {
+      garbage,
+      "...101\n" + garbage,
+      "...100\n" + garbage,
+      std::string(300, 'x') + "\n",     // pieces of 64: the second is line 2
+      "only a title",                   // no second line: nothing to check
+      "t\nfor qel 1\n...101:99999999999\n.a:1\n",
+      "t\nfor qel 1\n...-5\n...2147483648\nx\n",
+  };
+  for (const std::string& f : files) {
+    start(f);
+    take_messages();
+  }
+  start("only a title");
+  EXPECT_EQ(qel.highest_level, 0);
+  start(std::string(300, 'x') + "\n");
+  EXPECT_EQ(qel.highest_level, 50);
+  start("t\nfor qel 1\n...101:99999999999\n.a:1\n");
+  EXPECT_EQ(prm_capacity(), 32767);
+}
+
+TEST_F(Startup, ArgumentModesAndBanners) {
+  start("", {"tst"});
+  EXPECT_EQ(qel.run_mode, RUN_INTERACTIVE);
+  std::string m = take_messages();
+  EXPECT_EQ(m.rfind("tst 1;4  Copyright 1991 the trvwp developers\n* ", 0), 0u) << m;
+  EXPECT_NE(m.find("control-E"), std::string::npos);
+
+  banner_switch = 1;
+  start("", {"tst"});
+  EXPECT_EQ(take_messages(), "");
+  start("", {"tst", ":", "a", "b"});
+  EXPECT_EQ(qel.run_mode, RUN_COMMAND_LINE);
+  EXPECT_EQ(qel.next_arg, 2);
+  EXPECT_EQ(take_messages(), "");
+  banner_switch = 0;
+
+  dir.write("resp.txt", "one\n");
+  start("", {"tst", "@", "resp.txt"});
+  EXPECT_EQ(qel.run_mode, RUN_RESPONSE_FILE);
+  ASSERT_NE(qel.response_file, nullptr);
+  EXPECT_EQ(take_messages(), "tst 1;4  Copyright 1991 the trvwp developers\n");
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+# The fake child programs of the job tests: one program copied under each
+# child's name, in mixed letter case so that the case-insensitive program
+# search is exercised too. They live outside bin/ so the real programs there
+# are never shadowed.
+add_executable(jobs_fake_child ${CMAKE_CURRENT_SOURCE_DIR}/fake_child.cpp)
+set(JOBS_FAKE_BIN ${CMAKE_CURRENT_BINARY_DIR}/fakebin)
+set_target_properties(jobs_fake_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_custom_command(TARGET jobs_fake_child POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${JOBS_FAKE_BIN}
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:jobs_fake_child> ${JOBS_FAKE_BIN}/Wpxin
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:jobs_fake_child> ${JOBS_FAKE_BIN}/VORTEN
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:jobs_fake_child> ${JOBS_FAKE_BIN}/paglin
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:jobs_fake_child> ${JOBS_FAKE_BIN}/SenDal
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:jobs_fake_child> ${JOBS_FAKE_BIN}/bildot)
+if(TARGET jobs_tests)
+  add_dependencies(jobs_tests jobs_fake_child)
+  target_compile_definitions(jobs_tests PRIVATE JOBS_FAKE_BIN="${JOBS_FAKE_BIN}")
+endif()
+# The one job test that runs the real import converter needs it built.
+if(TARGET jobs_tests AND TARGET wpxin)
+  add_dependencies(jobs_tests wpxin)
+endif()
+if(TARGET jobs_tests)
+  target_sources(jobs_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/jobs_fixture.cpp)
+endif()

@@ -1,0 +1,278 @@
+// Child programs: the parameter file, the start and its failures, judging,
+// temporary names, paths, deletion and the front end's switches.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "common/helpers.h"
+#include "common/qel_state.h"
+#include "frontend/jobs/file_ref.h"
+#include "frontend/jobs/runner.h"
+#include "frontend/jobs/switches.h"
+#include "tests/jobs/jobs_fixture.h"
+
+namespace {
+
+using RunnerTest = JobsTest;
+
+arg_vector vector_of(std::initializer_list<const char*> texts) {
+  arg_vector vector;
+  for (const char* text : texts) append_argument(&vector, text);
+  return vector;
+}
+
+void make_program(const std::string& path, const std::string& body, mode_t mode) {
+  JobsTest::write_file(path, body);
+  chmod(path.c_str(), mode);
+}
+
+TEST_F(RunnerTest, WorkFilesLiveInTempAndStaleCopiesGo) {
+  write_file(temp + "CMD_PARM.$$$", "stale");
+  write_file(temp + "STDERR.TXT", "stale");
+  prepare_work_files();
+  EXPECT_EQ(std::string(runner.parm_path), temp + "CMD_PARM.$$$");
+  EXPECT_EQ(std::string(runner.error_path), temp + "STDERR.TXT");
+  EXPECT_FALSE(exists(runner.parm_path));
+  EXPECT_FALSE(exists(runner.error_path));
+  // A temp directory that cannot take files leaves both paths empty; every
+  // child then fails on its parameter file instead of writing elsewhere.
+  write_file(root + "/plain", "x");
+  copy_bounded(qel.temp_dir, (root + "/plain/").c_str(), sizeof qel.temp_dir);
+  prepare_work_files();
+  EXPECT_STREQ(runner.parm_path, "");
+  EXPECT_STREQ(runner.error_path, "");
+  EXPECT_EQ(run_program(vector_of({"WPXIN", "a"})), CHILD_PARM_NOT_CREATED);
+}
+
+TEST_F(RunnerTest, ProgramNameAloneStillGetsBothFileArguments) {
+  EXPECT_EQ(run_program(vector_of({"WPXIN"})), 0);
+  auto got = runs("wpxin");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].args, (std::vector<std::string>{"@" + temp + "STDERR.TXT",
+                                                   temp + "CMD_PARM.$$$"}));
+  EXPECT_TRUE(got[0].lines.empty());
+  EXPECT_EQ(read_file(runner.parm_path), "");
+  // The child appends to the error file through its "@" argument.
+  EXPECT_EQ(read_file(runner.error_path), "- wpxin ran\r\n");
+}
+
+TEST_F(RunnerTest, ArgumentsGoUnchangedOnePerCrLfLine) {
+  arg_vector vector = vector_of({"vorten", "with blank", "+", "-", "", "C:\\WP51\\A.WP", "caf\xc3\xa9"});
+  EXPECT_EQ(run_program(vector), 0);
+  EXPECT_EQ(read_file(runner.parm_path),
+            "with blank\r\n+\r\n-\r\n\r\nC:\\WP51\\A.WP\r\ncaf\xc3\xa9\r\n");
+  auto got = runs("vorten");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].lines, (std::vector<std::string>(vector.entries.begin() + 1,
+                                                    vector.entries.end())));
+}
+
+TEST_F(RunnerTest, ExitStatusesAndSignalsOnTheStatusScale) {
+  // run_program gives the status as it came; judge_step keeps 0..2 as
+  // levels and treats everything above 2 as a stop.
+  const struct { const char* status; int returned; int verdict; int level; } cases[] = {
+      {"0", 0, 0, 0}, {"1", 1, 0, 1}, {"2", 2, 0, 2}, {"4", 4, JOB_STOPPED, 0},
+      {"kill", 4, JOB_STOPPED, 0}, {"3", 3, JOB_STOPPED, 0}, {"77", 77, JOB_STOPPED, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    set_status("PAGLIN", c.status);
+    int result = run_program(vector_of({"PAGLIN", "x"}));
+    EXPECT_EQ(result, c.returned);
+    int level = 0;
+    EXPECT_EQ(judge_step(result, "PAGLIN", &level), c.verdict);
+    EXPECT_EQ(level, c.level);
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(RunnerTest, CurrentDirectoryIsSearchedBeforePathAndOutputStaysOffTheScreen) {
+  make_program(work + "/SENDAL", "#!/bin/sh\necho to-stdout\necho to-stderr >&2\nexit 2\n", 0755);
+  EXPECT_EQ(run_program(vector_of({"sendal"})), 2);
+  EXPECT_TRUE(runs("sendal").empty());   // the fake on PATH never ran
+  // What a child prints outside its message stream lands in the error file.
+  EXPECT_EQ(read_file(runner.error_path), "to-stdout\nto-stderr\n");
+}
+
+TEST_F(RunnerTest, StartFailuresShowTheirBoxAndRunNothing) {
+  make_program(work + "/NOEXEC", "#!/bin/sh\nexit 0\n", 0644);
+  make_program(work + "/GARBAGE", std::string("\x01\x02\x03\x04 not a program"), 0755);
+  const struct { const char* name; const char* box; } cases[] = {
+      {"NOSUCH", "The program NOSUCH cannot be found."},
+      {"NOEXEC", "Access to NOEXEC is refused."},
+      {"GARBAGE", "GARBAGE is not a program that can be run."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t before = boxes().size();
+    int level = 0;
+    int result = run_program(vector_of({c.name, "x"}));
+    EXPECT_EQ(result, CHILD_NOT_STARTED);
+    EXPECT_EQ(judge_step(result, c.name, &level), JOB_FAILED);
+    ASSERT_EQ(boxes().size(), before + 1);
+    EXPECT_EQ(boxes().back(), c.box);
+  }
+}
+
+TEST_F(RunnerTest, ParameterFileThatCannotBeMadeOrWritten) {
+  const struct { std::string parm; int result; const char* box; } cases[] = {
+      {temp, CHILD_PARM_NOT_CREATED, "The parameter file for the job cannot be made."},
+      {"", CHILD_PARM_NOT_CREATED, "The parameter file for the job cannot be made."},
+      {"/dev/full", CHILD_PARM_NOT_WRITTEN, "The parameter file for the job cannot be written."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parm);
+    copy_bounded(runner.parm_path, c.parm.c_str(), sizeof runner.parm_path);
+    int result = run_program(vector_of({"WPXIN", "a", "b"}));
+    EXPECT_EQ(result, c.result);
+    int level = 0;
+    EXPECT_EQ(judge_step(result, "WPXIN", &level), JOB_FAILED);
+    EXPECT_EQ(boxes().back(), c.box);
+  }
+  EXPECT_TRUE(runs("wpxin").empty());
+}
+
+TEST_F(RunnerTest, ArgumentWithALineEndRefusesTheWholeStep) {
+  write_file(runner.parm_path, "previous\r\n");
+  for (const char* bad : {"A.WP\nB.WP", "A.WP\r"}) {
+    int result = run_program(vector_of({"WPXIN", "fine", bad}));
+    EXPECT_EQ(result, CHILD_NOT_STARTED);
+    int level = 0;
+    EXPECT_EQ(judge_step(result, "WPXIN", &level), JOB_FAILED);
+    EXPECT_NE(boxes().back().find("WPXIN was not started"), std::string::npos);
+    EXPECT_NE(boxes().back().find("line end"), std::string::npos);
+  }
+  EXPECT_TRUE(runs("wpxin").empty());
+  EXPECT_EQ(read_file(runner.parm_path), "previous\r\n");
+}
+
+TEST_F(RunnerTest, FailureTableByCodeAndSystemError) {
+  const struct { int code; int error; const char* box; } cases[] = {
+      {CHILD_TABLE_MISSING, 0, "The table file NAME cannot be found."},
+      {CHILD_NOT_STARTED, E2BIG, "The list of arguments for NAME is too long."},
+      {CHILD_NOT_STARTED, ENOMEM, "There is not enough memory to run NAME."},
+      {CHILD_NOT_STARTED, EIO, "The system reported error 5 when starting NAME."},
+      {CHILD_DELETE_FAILED, ENOENT, "The file NAME cannot be deleted: it was not found."},
+      {CHILD_DELETE_FAILED, EACCES, "Access to NAME is refused."},
+      {CHILD_DELETE_FAILED, EBUSY, "The system reported error 16 when starting NAME."},
+  };
+  for (const auto& c : cases) {
+    runner.last_error = c.error;
+    report_run_failure(c.code, "NAME");
+    EXPECT_EQ(boxes().back(), c.box);
+  }
+  size_t before = boxes().size();
+  report_run_failure(1, "NAME");
+  report_run_failure(-5, "NAME");
+  EXPECT_EQ(boxes().size(), before);
+}
+
+TEST_F(RunnerTest, TemporaryReferences) {
+  file_ref ref;
+  make_temp_file_ref(&ref, 7, ".BRF");
+  EXPECT_EQ(std::string(ref.name), "QLTMP007.BRF");
+  EXPECT_EQ(std::string(ref.dir), temp);
+  EXPECT_FALSE(exists(temp + "QLTMP007.BRF"));   // probed, not left behind
+  write_file(temp + "QLTMP000.$$$", "kept");
+  make_temp_file_ref(&ref, 0, ".$$$");
+  EXPECT_EQ(read_file(temp + "QLTMP000.$$$"), "kept");   // an existing one is reused
+  EXPECT_EXIT(make_temp_file_ref(&ref, 1000, ".BRF"), ::testing::ExitedWithCode(1), "number 1000");
+  write_file(root + "/plain", "x");
+  copy_bounded(qel.temp_dir, (root + "/plain/").c_str(), sizeof qel.temp_dir);
+  EXPECT_EXIT(make_temp_file_ref(&ref, 3, ".$$$"), ::testing::ExitedWithCode(1),
+              "QLTMP003.\\$\\$\\$ cannot be made");
+}
+
+TEST_F(RunnerTest, OutputExtensions) {
+  const struct { const char* name; int kind; const char* result; } cases[] = {
+      {"LETTER.DOC.WP", OUTPUT_TEXT, "LETTER.TXT"},
+      {"LETTER.DOC.WP", OUTPUT_BRAILLE, "LETTER.BRF"},
+      {"README", OUTPUT_BRAILLE, "README.BRF"},
+      {".hidden", OUTPUT_TEXT, ".TXT"},
+  };
+  file_ref ref;
+  for (const auto& c : cases) {
+    set_file_ref(&ref, "", c.name);
+    set_output_extension(&ref, c.kind);
+    EXPECT_EQ(std::string(ref.name), c.result);
+  }
+  std::string long_name(63, 'n');
+  set_file_ref(&ref, "", long_name.c_str());
+  set_output_extension(&ref, OUTPUT_TEXT);
+  EXPECT_EQ(std::string(ref.name), std::string(59, 'n') + ".TXT");
+  EXPECT_EXIT(set_output_extension(&ref, 2), ::testing::ExitedWithCode(1),
+              "kind of output file");
+}
+
+TEST_F(RunnerTest, FullPaths) {
+  file_ref ref;
+  char buffer[FULL_PATH_BYTES];
+  set_file_ref(&ref, "", "A.WP");
+  EXPECT_EQ(std::string(full_path(buffer, sizeof buffer, ref)), work + "/A.WP");
+  set_file_ref(&ref, "/data/", "A.WP");
+  EXPECT_EQ(std::string(full_path(buffer, sizeof buffer, ref)), "/data/A.WP");
+  set_file_ref(&ref, "/data", "A.WP");
+  EXPECT_EQ(std::string(full_path(buffer, sizeof buffer, ref)), "/data/A.WP");
+  // 65 characters fit the buffer of 66; one more would name another file if cut.
+  std::string name(65 - 6, 'z');
+  set_file_ref(&ref, "/data/", name.c_str());
+  EXPECT_EQ(try_full_path(buffer, sizeof buffer, ref), 0);
+  name += 'z';
+  set_file_ref(&ref, "/data/", name.c_str());
+  EXPECT_EQ(try_full_path(buffer, sizeof buffer, ref), -1);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EXIT(full_path(buffer, sizeof buffer, ref), ::testing::ExitedWithCode(1), "too long");
+}
+
+TEST_F(RunnerTest, DeletingReportsMissingFilesOnlyWhenAsked) {
+  file_ref ref;
+  set_file_ref(&ref, temp.c_str(), "GONE.BRF");
+  EXPECT_EQ(delete_file_ref(ref, 0), -1);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(delete_file_ref(ref, 1), -1);
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(boxes()[0], "The file GONE.BRF cannot be deleted: it was not found.");
+  write_file(temp + "HERE.BRF", "x");
+  set_file_ref(&ref, temp.c_str(), "here.brf");   // DOS names match in any case
+  EXPECT_EQ(delete_file_ref(ref, 1), 0);
+  EXPECT_FALSE(exists(temp + "HERE.BRF"));
+  set_file_ref(&ref, (root + "/nowhere/").c_str(), "A");
+  EXPECT_EXIT(delete_file_ref(ref, 0), ::testing::ExitedWithCode(1), "current directory");
+}
+
+TEST(Switches, ModesKeepFlagAndDocumentsInOrder) {
+  const std::string long_name(64, 'L');
+  const struct {
+    std::vector<std::string> args;
+    int batch, keep;
+    std::vector<std::string> documents;
+  } cases[] = {
+      {{"/DBG", "/Braille", "A.WP", "B.WP"}, 1, 1, {"A.WP", "B.WP"}},
+      {{"A.WP", "/simulated", "/BRAILLE", "/Simulated"}, 2, 0, {"A.WP"}},
+      {{}, 0, 0, {}},
+      {{long_name, "/dbg", "x\ny"}, 0, 1, {std::string(63, 'L'), "x\ny"}},
+  };
+  for (const auto& c : cases) {
+    switches = switch_state{};
+    std::vector<std::string> storage = c.args;
+    storage.insert(storage.begin(), "trvwp");
+    std::vector<char*> argv;
+    for (std::string& arg : storage) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    int batch = -1, count = -1, keep = -1;
+    read_switches(int(storage.size()), argv.data(), &batch, &count, &keep);
+    EXPECT_EQ(batch, c.batch);
+    EXPECT_EQ(keep, c.keep);
+    EXPECT_EQ(count, int(c.documents.size()));
+    std::vector<std::string> got;
+    file_ref ref;
+    while (next_document_argument(&ref)) {
+      EXPECT_STREQ(ref.dir, "");
+      got.push_back(ref.name);
+    }
+    EXPECT_EQ(got, c.documents);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The job settings record's byte layout and the loading and saving of TRVWP.SET.
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+#include "common/helpers.h"
+#include "common/qel_state.h"
+#include "frontend/jobs/settings.h"
+#include "frontend/toolkit/ui_text.h"
+#include "tests/jobs/jobs_fixture.h"
+
+namespace {
+
+struct layout_case {
+  int offset;
+  int16_t job_settings::*member;
+};
+
+// Offsets of the settings file format.
+const layout_case LAYOUT[] = {
+    {0, &job_settings::wp_opt_30},       {2, &job_settings::wp_opt_40},
+    {4, &job_settings::wp_opt_60},       {6, &job_settings::wp_opt_70},
+    {8, &job_settings::wp_level_on},     {10, &job_settings::wp_level},
+    {12, &job_settings::num_flags},      {14, &job_settings::num_pos_a1},
+    {16, &job_settings::num_pos_a2},     {18, &job_settings::num_pos_b1},
+    {20, &job_settings::num_pos_b2},     {22, &job_settings::num_start_1},
+    {24, &job_settings::num_start_2},    {26, &job_settings::wp_opt_50},
+    {28, &job_settings::cells_per_line}, {30, &job_settings::lines_per_page},
+    {32, &job_settings::out_number_b},   {34, &job_settings::out_number_a},
+    {36, &job_settings::out_switch},     {38, &job_settings::wp_unit},
+    {40, &job_settings::wp_unit_scale},  {42, &job_settings::spare_choice},
+    {44, &job_settings::emb_ready},      {46, &job_settings::emb_cells},
+    {48, &job_settings::emb_cells_sw},   {50, &job_settings::emb_lines},
+    {52, &job_settings::emb_lines_sw},   {128, &job_settings::prn_ready},
+    {130, &job_settings::prn_type},      {206, &job_settings::copies},
+    {208, &job_settings::page_range_on}, {210, &job_settings::page_from},
+    {212, &job_settings::page_to},       {214, &job_settings::prn_switch_1},
+    {216, &job_settings::prn_switch_2},  {218, &job_settings::sound_on},
+    {220, &job_settings::one_window},
+};
+
+int16_t word_at(const std::string& bytes, int offset) {
+  return int16_t(uint8_t(bytes[offset]) | (uint8_t(bytes[offset + 1]) << 8));
+}
+
+std::string encoded(const job_settings& record) {
+  uint8_t bytes[SETTINGS_BYTES];
+  settings_encode(record, bytes);
+  return std::string(reinterpret_cast<char*>(bytes), SETTINGS_BYTES);
+}
+
+std::string default_bytes() {
+  job_settings record{};
+  settings_apply_defaults(&record);
+  return encoded(record);
+}
+
+class SettingsTest : public JobsTest {
+ protected:
+  void SetUp() override {
+    JobsTest::SetUp();
+    settings = job_settings{};   // as at program start
+  }
+  // A search path of one entry.
+  void use_search_dir(const std::string& dir) {
+    std::filesystem::create_directories(dir);
+    memset(qel.search_path, 0, sizeof qel.search_path);
+    copy_bounded(qel.search_path, (dir + "/").c_str(), sizeof qel.search_path);
+  }
+};
+
+TEST(SettingsLayout, EveryFieldAtItsOffsetLittleEndianAndBack) {
+  // Each word of the image gets a distinct value with both bytes in use and
+  // the sign bit set on some, so a wrong offset, byte order or width shows.
+  uint8_t bytes[SETTINGS_BYTES];
+  for (int i = 0; i < SETTINGS_BYTES; ++i) bytes[i] = uint8_t(i * 37 + 11);
+  job_settings record{};
+  settings_decode(bytes, &record);
+  for (const layout_case& c : LAYOUT)
+    EXPECT_EQ(record.*c.member, int16_t(bytes[c.offset] | (bytes[c.offset + 1] << 8)))
+        << "offset " << c.offset;
+  struct { const device_desc* device; int offset; } ports[] = {{&record.emb_port, 54},
+                                                              {&record.prn_port, 132}};
+  for (const auto& port : ports) {
+    const uint8_t* at = bytes + port.offset;
+    EXPECT_EQ(port.device->kind, int16_t(at[0] | (at[1] << 8)));
+    EXPECT_EQ(memcmp(port.device->text, at + 2, DEVICE_TEXT_BYTES), 0);
+    EXPECT_EQ(port.device->baud, int16_t(at[66] | (at[67] << 8)));
+    EXPECT_EQ(port.device->parity, int16_t(at[68] | (at[69] << 8)));
+    EXPECT_EQ(port.device->data_bits, int16_t(at[70] | (at[71] << 8)));
+    EXPECT_EQ(port.device->stop_bits, int16_t(at[72] | (at[73] << 8)));
+  }
+  uint8_t again[SETTINGS_BYTES];
+  settings_encode(record, again);
+  EXPECT_EQ(memcmp(bytes, again, SETTINGS_BYTES), 0);
+}
+
+TEST(SettingsLayout, DefaultsLeaveTheFourUnsetFieldsAlone) {
+  job_settings record{};
+  record.copies = 7;
+  record.page_range_on = 1;
+  record.page_from = 3;
+  record.page_to = 9;
+  record.emb_port.kind = 4;
+  strcpy(record.emb_port.text, "/dev/usb/lp0");
+  settings_apply_defaults(&record);
+  EXPECT_EQ(record.copies, 7);
+  EXPECT_EQ(record.page_range_on, 1);
+  EXPECT_EQ(record.page_from, 3);
+  EXPECT_EQ(record.page_to, 9);
+  EXPECT_EQ(record.emb_port.kind, 0);
+  EXPECT_EQ(record.emb_port.text[0], 0);
+  std::string bytes = encoded(record);
+  // A sample of the defaults straight from the file image.
+  const int expected[][2] = {{0, 1},    {10, 0},  {12, 3},  {14, 2},  {28, 40}, {30, 25},
+                             {38, 300}, {46, 42}, {50, 26}, {130, 6}, {214, 1}, {218, 1}};
+  for (const auto& e : expected) EXPECT_EQ(word_at(bytes, e[0]), e[1]) << "offset " << e[0];
+  EXPECT_EQ(record.prn_ready, 0);
+  EXPECT_EQ(record.emb_ready, 0);
+}
+
+TEST_F(SettingsTest, MissingEverywhereIsCreatedInTempThenFoundThereQuietly) {
+  load_settings();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("TRVWP.SET was not found"), std::string::npos) << boxes()[0];
+  EXPECT_EQ(std::string(settings_file_path()), temp + "TRVWP.SET");
+  std::string file = read_file(temp + "TRVWP.SET");
+  EXPECT_EQ(file, default_bytes());
+
+  settings = job_settings{};
+  load_settings();
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(settings.wp_unit, 300);
+  EXPECT_EQ(std::string(settings_file_path()), temp + "TRVWP.SET");
+}
+
+TEST_F(SettingsTest, CurrentDirectoryBeforeSearchPathBeforeTempAndSavedWhereFound) {
+  std::string search = root + "/search";
+  use_search_dir(search);
+  job_settings record{};
+  settings_apply_defaults(&record);
+  const struct { std::string dir; int16_t unit; } places[] = {
+      {work, 1111}, {search, 2222}, {temp.substr(0, temp.size() - 1), 3333}};
+  for (const auto& place : places) {
+    record.wp_unit = place.unit;
+    write_file(place.dir + "/TRVWP.SET", encoded(record));
+  }
+  // Remove the winner each round: the next place in order must answer.
+  for (const auto& place : places) {
+    settings = job_settings{};
+    load_settings();
+    EXPECT_EQ(settings.wp_unit, place.unit);
+    settings.wp_unit = 999;
+    ASSERT_EQ(chdir(root.c_str()), 0);   // the current directory moves on meanwhile
+    save_settings();
+    ASSERT_EQ(chdir(work.c_str()), 0);
+    EXPECT_FALSE(exists(root + "/TRVWP.SET"));
+    EXPECT_EQ(word_at(read_file(place.dir + "/TRVWP.SET"), 38), 999);
+    std::filesystem::remove(place.dir + "/TRVWP.SET");
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(SettingsTest, FileSizesZeroShortExactAndLong) {
+  job_settings stored{};
+  settings_apply_defaults(&stored);
+  stored.wp_unit = 1200;
+  stored.copies = 5;
+  stored.page_range_on = 1;
+  stored.page_from = 4;
+  stored.page_to = 8;
+  const std::string image = encoded(stored);
+  const struct { size_t size; bool short_file; } cases[] = {{0, true}, {221, true}, {222, false},
+                                                            {300, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::string bytes = image + std::string(100, '\x7f');
+    bytes.resize(c.size);
+    write_file(work + "/TRVWP.SET", bytes);
+    settings = job_settings{};
+    size_t before = boxes().size();
+    load_settings();
+    if (c.short_file) {
+      ASSERT_EQ(boxes().size(), before + 1);
+      EXPECT_NE(boxes().back().find("too short"), std::string::npos);
+      EXPECT_NE(boxes().back().find(work + "/TRVWP.SET"), std::string::npos) << boxes().back();
+      EXPECT_EQ(settings.wp_unit, 300);            // defaults applied...
+      job_settings expected{};
+      settings_apply_defaults(&expected);
+      if (c.size == 221) {                         // ...the unset four kept from the file
+        expected.copies = 5;
+        expected.page_range_on = 1;
+        expected.page_from = 4;
+        expected.page_to = 8;
+      }
+      EXPECT_EQ(read_file(work + "/TRVWP.SET"), encoded(expected));
+    } else {
+      EXPECT_EQ(boxes().size(), before);
+      EXPECT_EQ(settings.wp_unit, 1200);
+      EXPECT_EQ(settings.page_to, 8);
+      EXPECT_EQ(read_file(work + "/TRVWP.SET").size(), c.size);   // untouched until saved
+      save_settings();
+      EXPECT_EQ(read_file(work + "/TRVWP.SET"), image);
+    }
+  }
+}
+
+TEST_F(SettingsTest, IndexesOutsideTheirTablesAreRepairedOnLoadNumbersAreNot) {
+  job_settings wild{};
+  settings_apply_defaults(&wild);
+  wild.wp_level = 3;
+  wild.num_pos_a1 = -1;
+  wild.num_pos_a2 = 5;
+  wild.num_pos_b1 = 32767;
+  wild.num_pos_b2 = -32768;
+  wild.wp_unit_scale = 2;
+  wild.spare_choice = 9;
+  wild.prn_type = 7;
+  for (device_desc* port : {&wild.emb_port, &wild.prn_port}) {
+    port->kind = 4;
+    memset(port->text, 'x', DEVICE_TEXT_BYTES);   // no terminating zero at all
+    port->baud = 5;
+    port->parity = -3;
+    port->data_bits = 2;
+    port->stop_bits = 100;
+  }
+  wild.copies = 500;           // outside the dialog's range, but no index
+  wild.cells_per_line = -4;
+  const std::string image = encoded(wild);
+  write_file(work + "/TRVWP.SET", image);
+
+  load_settings();
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(settings.wp_level, 0);
+  EXPECT_EQ(settings.num_pos_a1, 2);
+  EXPECT_EQ(settings.num_pos_a2, 0);
+  EXPECT_EQ(settings.num_pos_b1, 2);
+  EXPECT_EQ(settings.num_pos_b2, 0);
+  EXPECT_EQ(settings.wp_unit_scale, 0);
+  EXPECT_EQ(settings.spare_choice, 0);
+  EXPECT_EQ(settings.prn_type, PRN_TYPE_NONE);
+  for (const device_desc* port : {&settings.emb_port, &settings.prn_port}) {
+    EXPECT_EQ(port->kind, 4);
+    EXPECT_EQ(strlen(port->text), size_t(DEVICE_TEXT_BYTES - 1));
+    EXPECT_EQ(port->baud + port->parity + port->data_bits + port->stop_bits, 0);
+  }
+  EXPECT_EQ(settings.copies, 500);
+  EXPECT_EQ(settings.cells_per_line, -4);
+  // The user's file is not rewritten by a load that found it whole.
+  EXPECT_EQ(read_file(work + "/TRVWP.SET"), image);
+}
+
+TEST_F(SettingsTest, UnwritableFileKeepsTheRecordAndSays811) {
+  load_settings();   // creates it in temp
+  std::string file = temp + "TRVWP.SET";
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);   // a directory cannot be opened for writing
+  settings.wp_unit = 777;
+  size_t before = boxes().size();
+  save_settings();
+  ASSERT_EQ(boxes().size(), before + 1);
+  EXPECT_NE(boxes().back().find("cannot be saved in " + file), std::string::npos);
+  EXPECT_EQ(settings.wp_unit, 777);
+}
+
+TEST_F(SettingsTest, TempDirectoryThatCannotHoldTheFileIsFatal843) {
+  // A temp "directory" that is a plain file: creation fails even for root.
+  write_file(root + "/plain", "x");
+  copy_bounded(qel.temp_dir, (root + "/plain/").c_str(), sizeof qel.temp_dir);
+  EXPECT_EXIT(load_settings(), ::testing::ExitedWithCode(1), "TRVWP.SET cannot be made");
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Font names from the document prefix. Every lookup is bounded by the pool
+// it came from: offsets and name lists in a damaged document never lead
+// outside it.
+#include "wpimport/fonts.h"
+
+#include <cstring>
+
+#include "common/helpers.h"
+
+font_tables fonts = {};
+
+namespace {
+
+int read_at(FILE* stream, uint32_t offset, uint8_t* buffer, size_t count) {
+  if (fseek(stream, long(offset), SEEK_SET) != 0) return -1;
+  return fread(buffer, 1, count, stream) == count ? 0 : -1;
+}
+
+// A name that starts at offset and is NUL-terminated inside the pool.
+const char* pool_name(uint32_t offset) {
+  if (offset >= fonts.pool_size) return nullptr;
+  const uint8_t* start = fonts.pool + offset;
+  if (!memchr(start, 0, fonts.pool_size - offset)) return nullptr;
+  return reinterpret_cast<const char*>(start);
+}
+
+}  // namespace
+
+int load_font_names(wp_doc* doc) {
+  release_font_names(doc);
+  wp_packet_entry names{};
+  int found = wp_find_packet(doc, 0, WP_PACKET_FONT_NAMES, &names);
+  if (found < 0) return FONTS_READ_FAILED;
+  if (found == 0) return FONTS_NO_PACKET;
+  // One spare NUL after the pool ends a last name that the packet left open.
+  fonts.pool = static_cast<uint8_t*>(mem_alloc(size_t(names.length) + 1));
+  if (!fonts.pool) return FONTS_NO_MEMORY;
+  if (read_at(doc->stream, names.offset, fonts.pool, names.length) != 0) {
+    release_font_names(doc);
+    return FONTS_READ_FAILED;
+  }
+  fonts.pool[names.length] = 0;
+  fonts.pool_size = names.length + 1;
+  doc->attached_first = fonts.pool;
+  if (!(doc->major_version == 0 && doc->minor_version == 1)) return FONTS_LOADED;
+  fonts.has_offsets = true;  // a 5.1 pool is reached only through offsets
+
+  wp_packet_entry records{};
+  found = wp_find_packet(doc, 0, WP_PACKET_FONT_RECORDS, &records);
+  if (found < 0) return FONTS_READ_FAILED;
+  if (found == 0) return FONTS_NO_PACKET;
+  uint32_t count = records.length / WP_FONT_RECORD_BYTES;
+  fonts.offsets = static_cast<uint16_t*>(mem_alloc(size_t(count) * 2 + 1));
+  if (!fonts.offsets) return FONTS_NO_MEMORY;
+  doc->attached_second = fonts.offsets;
+  for (uint32_t i = 0; i < count; i++) {
+    uint8_t word[2];
+    if (read_at(doc->stream, records.offset + WP_FONT_NAME_OFFSET_AT + WP_FONT_RECORD_BYTES * i,
+                word, 2) != 0)
+      return FONTS_READ_FAILED;
+    fonts.offsets[i] = wp_le16(word);
+    fonts.offset_count = i + 1;
+  }
+  return FONTS_LOADED;
+}
+
+const char* font_name(int n) {
+  if (!fonts.pool) return nullptr;
+  if (fonts.has_offsets) {
+    if (n < 0 || uint32_t(n) >= fonts.offset_count) return nullptr;
+    return pool_name(fonts.offsets[n]);
+  }
+  // 5.0: the n-th of the NUL-terminated names.
+  uint32_t offset = 0;
+  for (int i = 0; i < n; i++) {
+    const char* name = pool_name(offset);
+    if (!name) return nullptr;
+    offset += uint32_t(strlen(name)) + 1;
+  }
+  return pool_name(offset);
+}
+
+void release_font_names(wp_doc* doc) {
+  mem_release(fonts.pool);
+  mem_release(fonts.offsets);
+  fonts = font_tables{};
+  if (doc) {
+    doc->attached_first = nullptr;
+    doc->attached_second = nullptr;
+  }
+}
