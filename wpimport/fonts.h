@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include "common/wp_reader.h"  // WP_PACKET_FONT_NAMES, WP_PACKET_FONT_RECORDS
+#include "common/wp_reader.h"
 
 constexpr uint32_t WP_FONT_RECORD_BYTES = 86;
 constexpr uint32_t WP_FONT_NAME_OFFSET_AT = 18;
