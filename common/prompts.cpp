@@ -147,7 +147,6 @@ int cget(const char* name, int code, const char* shown, int size, char* answer) 
     console_line(answer, size);
     if (answer[0] == CONTROL_E && answer[1] == '\0') {
       show_help(name, code);
-      if (console_ended) return 0;
       continue;
     }
     return 0;

@@ -15,6 +15,9 @@ constexpr char kCells[65] =
 char louis_cell_of_dots(unsigned dots) { return kCells[dots & 0x3F]; }
 
 bool louis_table_ok(const std::string& tables) {
+  // Our own message names a table that fails; liblouis' log would only
+  // repeat it in the error file.
+  lou_setLogLevel(LOU_LOG_OFF);
   return lou_getTable(tables.c_str()) != nullptr;
 }
 

@@ -50,3 +50,83 @@ std::string fixture_louis_brf(const std::string& tables, const std::string& utf8
   for (int i = 0; i < outlen; ++i) s += static_cast<char>(out[i]);
   return s;
 }
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+int fixture_run(const std::string& program, const std::vector<std::string>& values,
+                const std::string& dir, std::string& messages, const std::string& spec_dir) {
+  std::string parm = dir + "/CMD_PARM.$$$";
+  std::string err = dir + "/STDERR.TXT";
+  {
+    std::ofstream p(parm, std::ios::binary);
+    for (const std::string& v : values) p << v << "\r\n";
+  }
+  std::remove(err.c_str());
+  std::string command = "cd '" + dir + "' && ";
+  command += "TRVSPEC='" + (spec_dir.empty() ? std::string(TRV_SOURCE_DIR) + "/data/" : spec_dir) + "' ";
+  command += "'" + std::string(TRV_BIN_DIR) + "/" + program + "' '@" + err + "' '" + parm + "'";
+  int status = std::system(command.c_str());
+  messages = fixture_read(err);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string fixture_temp_dir() {
+  char name[] = "/tmp/brltestXXXXXX";
+  const char* made = mkdtemp(name);
+  EXPECT_NE(made, nullptr);
+  return made ? made : "/tmp";
+}
+
+std::vector<std::string> fixture_vorten_values(const std::string& in, const std::string& out) {
+  return {"KESTRA.BTB", "OLMIN.SCT", in, out};
+}
+
+std::vector<std::string> fixture_paglin_values(const std::string& in, const std::string& out) {
+  return {"DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", in, "PALIS.OCT", out, "+", "25", "40", "3",
+          "1", "2", "2", "0", "0", "1", "3"};
+}
+
+std::vector<std::string> fixture_words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string w;
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (std::isalnum(u)) {
+      w += static_cast<char>(std::tolower(u));
+    } else if (!w.empty()) {
+      words.push_back(w);
+      w.clear();
+    }
+  }
+  if (!w.empty()) words.push_back(w);
+  return words;
+}
+
+std::vector<std::string> fixture_back_words(const std::string& tables, const std::string& brf) {
+  std::string list = "en-us-brf.dis," + tables;
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < brf.size()) {
+    size_t end = brf.find('\f', start);
+    if (end == std::string::npos) end = brf.size();
+    std::vector<widechar> in;
+    for (size_t i = start; i < end; ++i)
+      in.push_back(brf[i] == '\r' || brf[i] == '\n' ? ' ' : static_cast<unsigned char>(brf[i]));
+    std::vector<widechar> out(in.size() * 8 + 64);
+    int inlen = static_cast<int>(in.size());
+    int outlen = static_cast<int>(out.size());
+    if (!in.empty() &&
+        lou_backTranslateString(list.c_str(), in.data(), &inlen, out.data(), &outlen, nullptr,
+                                nullptr, 0)) {
+      std::string text;
+      for (int i = 0; i < outlen; ++i) text += out[i] < 0x80 ? static_cast<char>(out[i]) : ' ';
+      for (std::string& w : fixture_words(text)) words.push_back(std::move(w));
+    }
+    start = end + 1;
+  }
+  return words;
+}

@@ -2,6 +2,7 @@
 // as a reference.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "braille/vorten/vorten_tables.h"
 
@@ -11,3 +12,19 @@ std::string fixture_read(const std::string& path);
 VortenTables fixture_vorten_tables(const std::string& code = "");
 // liblouis' own ASCII braille for text, through its BRF display table.
 std::string fixture_louis_brf(const std::string& tables, const std::string& utf8);
+
+// Runs a program of the build as the front end does: "@" plus an error file
+// and a parameter file with the values one per line, in dir. Returns its
+// exit status (-1 when it did not exit normally); the error file's text goes
+// to messages. spec_dir replaces TRVSPEC when not empty.
+int fixture_run(const std::string& program, const std::vector<std::string>& values,
+                const std::string& dir, std::string& messages, const std::string& spec_dir = "");
+// A fresh directory under /tmp.
+std::string fixture_temp_dir();
+// The values of vorten and paglin as a default job passes them.
+std::vector<std::string> fixture_vorten_values(const std::string& in, const std::string& out);
+std::vector<std::string> fixture_paglin_values(const std::string& in, const std::string& out);
+// Words (lower-case letters and digits) of liblouis' back-translation of BRF
+// text, page by page, form feeds and line ends read as blanks.
+std::vector<std::string> fixture_back_words(const std::string& tables, const std::string& brf);
+std::vector<std::string> fixture_words(const std::string& text);

@@ -1,0 +1,217 @@
+// The programs as the front end runs them: vorten and paglin on markup, the
+// whole chain from wpxin on the real samples and on built documents, and
+// table faults that stop a run naming the file and line.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/braille/braille_fixtures.h"
+#include "tests/support/wpdoc_builder.h"
+
+namespace {
+
+void write(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary);
+  f << text;
+}
+
+// Every line at most cells, every page at most lines, only BRF bytes.
+void expect_brf_shape(const std::string& brf, int lines, int cells) {
+  ASSERT_FALSE(brf.empty());
+  EXPECT_EQ(brf.back(), '\f');
+  int page_lines = 0;
+  size_t a = 0;
+  while (a < brf.size()) {
+    if (brf[a] == '\f') {
+      EXPECT_LE(page_lines, lines);
+      page_lines = 0;
+      ++a;
+      continue;
+    }
+    size_t b = brf.find("\r\n", a);
+    ASSERT_NE(b, std::string::npos) << "a line without CR LF at byte " << a;
+    EXPECT_LE(static_cast<int>(b - a), cells) << brf.substr(a, b - a);
+    for (size_t i = a; i < b; ++i)
+      EXPECT_TRUE(brf[i] >= 0x20 && brf[i] <= 0x5F) << "byte " << int(brf[i]) << " at " << i;
+    ++page_lines;
+    a = b + 2;
+  }
+}
+
+// How many of want appear in got in the same order.
+size_t in_order(const std::vector<std::string>& want, const std::vector<std::string>& got) {
+  size_t found = 0, j = 0;
+  for (const std::string& w : want) {
+    size_t k = j;
+    while (k < got.size() && got[k] != w) ++k;
+    if (k < got.size()) {
+      ++found;
+      j = k + 1;
+    }
+  }
+  return found;
+}
+
+struct ChainResult {
+  int vorten = -1;
+  int paglin = -1;
+  std::string messages;
+  std::string brf;
+};
+
+ChainResult translate_markup(const std::string& dir, const std::string& markup) {
+  ChainResult r;
+  write(dir + "/QLTMP000.$$$", markup);
+  std::string m;
+  r.vorten = fixture_run("vorten", fixture_vorten_values(dir + "/QLTMP000.$$$", dir + "/QLTMP001.$$$"), dir, m);
+  r.messages += m;
+  r.paglin = fixture_run("paglin", fixture_paglin_values(dir + "/QLTMP001.$$$", dir + "/OUT.BRF"), dir, m);
+  r.messages += m;
+  r.brf = fixture_read(dir + "/OUT.BRF");
+  return r;
+}
+
+bool have_wpxin() { return access((std::string(TRV_BIN_DIR) + "/wpxin").c_str(), X_OK) == 0; }
+
+ChainResult translate_document(const std::string& dir, const std::string& document) {
+  std::string m;
+  int rc = fixture_run("wpxin", {document, dir + "/QLTMP000.$$$", "+", "-", "-", "+", "+", "1", "300"},
+                       dir, m);
+  EXPECT_LE(rc, 1) << m;
+  std::string markup = fixture_read(dir + "/QLTMP000.$$$");
+  ChainResult r = translate_markup(dir, markup);
+  r.messages = m + r.messages;
+  return r;
+}
+
+TEST(Chain, MarkupThroughVortenAndPaglin) {
+  std::string dir = fixture_temp_dir();
+  std::string text_1 = "The children of the village walked to the river every morning, and their "
+                       "mothers knew that the water was cold.";
+  std::string text_2 = "Afterwards they came home for breakfast with bread and cheese.";
+  std::string markup = "$g2 $hds A Morning Walk $hde $l\r\n$p ";
+  for (int i = 0; i < 30; ++i) markup += text_1 + (i % 3 ? " " : "$l\r\n$p ");
+  markup += "\r\n$leaf- 2\r\n" + text_2 + " $l\r\n$pg\r\n$p _Last __words of the story _here.$l\r\n";
+  ChainResult r = translate_markup(dir, markup);
+  EXPECT_EQ(r.vorten, 0) << r.messages;
+  EXPECT_EQ(r.paglin, 0) << r.messages;
+  expect_brf_shape(r.brf, 25, 40);
+  std::vector<std::string> want = fixture_words("A Morning Walk");
+  for (int i = 0; i < 30; ++i)
+    for (const std::string& w : fixture_words(text_1)) want.push_back(w);
+  for (const std::string& w : fixture_words(text_2 + " Last words of the story here.")) want.push_back(w);
+  std::vector<std::string> got = fixture_back_words("en-ueb-g2.ctb", r.brf);
+  EXPECT_EQ(in_order(want, got), want.size());
+  // Centred heading first, page number top right, a print page change line.
+  EXPECT_EQ(r.brf.substr(0, r.brf.find("\r\n")).find_first_not_of(' '), 12u);
+  EXPECT_EQ(r.brf.find("#A\r\n") + 2, r.brf.find("\r\n"));
+  EXPECT_NE(r.brf.find("-#B\r\n"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Chain, TableFaultsStopTheRunNamingFileAndLine) {
+  std::string dir = fixture_temp_dir();
+  std::string data = dir + "/data/";
+  std::filesystem::copy(std::string(TRV_SOURCE_DIR) + "/data", data,
+                        std::filesystem::copy_options::recursive);
+  write(dir + "/IN.TXT", "$g2 $p hello $l\r\n");
+  write(dir + "/IN.BRL", "{brl 1}\n{p}HELLO{l}\n");
+  struct Case {
+    const char* file;
+    const char* from;
+    const char* to;
+    const char* program;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"KESTRA.BTB", "grade2    en-ueb-g2.ctb", "grade2", "vorten", "KESTRA.BTB line 16: \"grade2\" takes 1 values, not 0"},
+      {"KESTRA.BTB", "code ueb", "code braille", "vorten", "KESTRA.BTB: section [braille] lacks \"grade1\""},
+      {"KESTRA.BTB", "en-ueb-g2.ctb", "no-such-table.ctb", "vorten", "no-such-table.ctb"},
+      {"OLMIN.SCT", "word            \".2\"", "word \"x y\"", "vorten", "OLMIN.SCT line 15: \"x y\" is not ASCII braille without blanks"},
+      {"DORIC.FCT", "first     3", "first     x", "paglin", "DORIC.FCT line 5: \"x\" is not a number from 1 to 20"},
+      {"PALIS.OCT", "map \"0123456789:;<=>?\"   \"0123456789:;<=>?\"", "", "paglin", "PALIS.OCT: cell '0' has no output byte"},
+  };
+  for (const Case& c : cases) {
+    std::string original = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/" + c.file);
+    std::string broken = original;
+    size_t at = broken.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    broken.replace(at, std::string(c.from).size(), c.to);
+    write(data + c.file, broken);
+    std::string messages;
+    int rc = std::string(c.program) == "vorten"
+                 ? fixture_run("vorten", fixture_vorten_values("IN.TXT", "OUT.BRL"), dir, messages, data)
+                 : fixture_run("paglin", fixture_paglin_values("IN.BRL", "OUT.BRF"), dir, messages, data);
+    EXPECT_EQ(rc, 4) << c.file << " " << c.to;
+    EXPECT_NE(messages.find(c.expect), std::string::npos) << messages;
+    write(data + c.file, original);
+  }
+  // With the tables whole again both programs succeed.
+  std::string messages;
+  EXPECT_EQ(fixture_run("vorten", fixture_vorten_values("IN.TXT", "OUT.BRL"), dir, messages, data), 0) << messages;
+  EXPECT_EQ(fixture_run("paglin", fixture_paglin_values("IN.BRL", "OUT.BRF"), dir, messages, data), 0) << messages;
+  EXPECT_EQ(fixture_read(dir + "/OUT.BRF"), "  HELLO" + std::string(31, ' ') + "#A\r\n\f");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Chain, RealSamples) {
+  if (!have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  for (const char* name : {"SJAANTJE.WP", "SJAANTJE.WP5"}) {
+    std::string dir = fixture_temp_dir();
+    std::string doc = dir + "/" + name;
+    std::filesystem::copy_file(std::string(TRV_SAMPLES_DIR) + "/" + name, doc);
+    ChainResult r = translate_document(dir, doc);
+    EXPECT_LE(r.vorten, 1) << r.messages;
+    EXPECT_EQ(r.paglin, 0) << r.messages;
+    expect_brf_shape(r.brf, 25, 40);
+    std::string markup = fixture_read(dir + "/QLTMP000.$$$");
+    EXPECT_NE(markup.find("Sjaantje"), std::string::npos);
+    // The words of the markup's text come back from the braille in order.
+    std::string text;
+    for (size_t i = 0; i < markup.size(); ++i) {
+      if (markup[i] == '$') {
+        while (i < markup.size() && markup[i] != ' ' && markup[i] != '\n') ++i;
+        text += ' ';
+      } else {
+        text += markup[i];
+      }
+    }
+    std::vector<std::string> want = fixture_words(text);
+    std::vector<std::string> got = fixture_back_words("en-ueb-g2.ctb", r.brf);
+    ASSERT_FALSE(want.empty());
+    EXPECT_GE(in_order(want, got) * 100, want.size() * 95) << name;
+    std::filesystem::remove_all(dir);
+  }
+}
+
+TEST(Chain, BuiltDocument) {
+  if (!have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  std::string dir = fixture_temp_dir();
+  wpt::wp_body body;
+  std::vector<std::string> words;
+  for (int p = 0; p < 40; ++p) {
+    std::string para = "Paragraph number " + std::to_string(p) +
+                       " tells of the weather and of the people who lived there";
+    body.text(para).byte(0x0A).byte(0x0A);
+    for (const std::string& w : fixture_words(para)) words.push_back(w);
+    if (p % 10 == 9) body.byte(0x0C);
+  }
+  body.attr_on(12).text("strong words at the end").attr_off(12).byte(0x0A);
+  for (const std::string& w : fixture_words("strong words at the end")) words.push_back(w);
+  wpt::wp_document doc;
+  doc.body = body;
+  doc.write(dir + "/BUILT.WP");
+  ChainResult r = translate_document(dir, dir + "/BUILT.WP");
+  EXPECT_LE(r.vorten, 1) << r.messages;
+  EXPECT_EQ(r.paglin, 0) << r.messages;
+  expect_brf_shape(r.brf, 25, 40);
+  std::vector<std::string> got = fixture_back_words("en-ueb-g2.ctb", r.brf);
+  EXPECT_EQ(in_order(words, got), words.size());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
