@@ -1,0 +1,20 @@
+// Message numbers of bildot (texts in bildot.ERM).
+#pragma once
+
+inline constexpr const char* BILDOT_NAME = "bildot";
+inline constexpr const char* BILDOT_VERSION = "1;0";
+
+constexpr int BILDOT_ASK_INPUT = 10;
+constexpr int BILDOT_ASK_OUTPUT = 11;
+constexpr int BILDOT_ASK_LINES = 12;
+constexpr int BILDOT_ASK_FILL = 13;
+constexpr int BILDOT_ASK_CELLS = 14;
+constexpr int BILDOT_ASK_WRAP = 15;
+
+constexpr int BILDOT_DONE = 30;          // level 1
+constexpr int BILDOT_NOT_FOUND = 100;    // level 60
+constexpr int BILDOT_MALFORMED = 101;    // level 60
+constexpr int BILDOT_WRITE_FAILED = 102; // level 60
+
+constexpr int BILDOT_DONE_LEVEL = 1;
+constexpr int BILDOT_ERROR_LEVEL = 60;

@@ -1,0 +1,49 @@
+// The embosser table VANTO.OCT, read by sendal and rewritten by bildot.
+//
+// VANTO.OCT (table-file format, braille/shared/table_file.h):
+//   [embosser]
+//   name TEXT              what the table is for
+//   lines N                lines on a sheet (bildot: emb_lines)
+//   cells N                cells on a line (bildot: emb_cells)
+//   fill_pages yes|no      yes: no form feed; a sheet is filled with line ends
+//                          (bildot: emb_lines_sw)
+//   wrap_full yes|no       yes: the embosser starts a new line by itself after
+//                          a full line, so such a line gets no line end
+//                          (bildot: emb_cells_sw)
+//   line_end BYTES         default "\x0d\x0a"
+//   page_end BYTES         default "\x0c"
+//   job_start BYTES        sent once before the first sheet
+//   job_end BYTES          sent once after the last sheet
+//   interpoint BYTES       sent after job_start for a two-sided job
+//   single_sided BYTES     sent after job_start for a one-sided job
+//   [cells]
+//   map FROM TO            the byte sent for a BRF character (both one byte);
+//                          20..5F go out unchanged unless mapped
+#pragma once
+#include <array>
+#include <string>
+
+#include "braille/shared/table_file.h"
+
+struct embosser_table {
+  std::string name;
+  int lines = 26;
+  int cells = 42;
+  bool fill_pages = false;
+  bool wrap_full = false;
+  std::string line_end = "\r\n";
+  std::string page_end = "\f";
+  std::string job_start;
+  std::string job_end;
+  std::string interpoint;
+  std::string single_sided;
+  std::array<int, 256> map{};  // byte sent for each BRF byte, -1 none
+};
+
+// What VANTO.OCT may hold; bildot checks with the same list.
+extern const TableKey EMBOSSER_KEYS[];
+extern const size_t EMBOSSER_KEY_COUNT;
+
+// Reads a parsed table; TABLE_MALFORMED with the line in error.
+int embosser_table_from(const TableFile& file, embosser_table& out, TableError& error);
+

@@ -1,0 +1,200 @@
+// Device output with poll(): non-blocking writes, so a busy embosser (CTS
+// low, a full parallel port, a spooler that stops reading) is waited for
+// with a bound instead of blocking the program for ever.
+#include "platform/host_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+long long now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void pause_ms(int ms) {
+  timespec ts{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+// Bytes still in a terminal's output queue, or 0 when it cannot tell.
+int queued_bytes(int fd) {
+  int n = 0;
+  if (ioctl(fd, TIOCOUTQ, &n) != 0) return 0;
+  return n;
+}
+
+int drain_terminal(host_device& device) {
+  long long last_progress = now_ms();
+  int last = queued_bytes(device.fd);
+  while (last > 0) {
+    pause_ms(20);
+    int n = queued_bytes(device.fd);
+    if (n < last) last_progress = now_ms();
+    last = n;
+    if (last > 0 && now_ms() - last_progress >= device.timeout_ms) return HOST_DEVICE_TIMEOUT;
+  }
+  return HOST_DEVICE_OK;
+}
+
+int wait_spooler(host_device& device) {
+  long long start = now_ms();
+  int status = 0;
+  while (true) {
+    pid_t r = waitpid(device.spool_pid, &status, WNOHANG);
+    if (r == device.spool_pid) break;
+    if (r < 0 && errno != EINTR) {
+      device.spool_pid = -1;
+      device.spool_status = 127;
+      return HOST_DEVICE_SPOOL_FAILED;
+    }
+    if (now_ms() - start >= device.timeout_ms) {
+      kill(device.spool_pid, SIGTERM);
+      waitpid(device.spool_pid, &status, 0);
+      device.spool_pid = -1;
+      return HOST_DEVICE_TIMEOUT;
+    }
+    pause_ms(10);
+  }
+  device.spool_pid = -1;
+  device.spool_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  return device.spool_status == 0 ? HOST_DEVICE_OK : HOST_DEVICE_SPOOL_FAILED;
+}
+
+}  // namespace
+
+int host_device_open(const char* path, host_device& device) {
+  device.error_number = 0;
+  // O_NONBLOCK keeps open() itself from waiting on a port or a FIFO; writes
+  // then go through poll().
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    device.error_number = errno;
+    return HOST_DEVICE_OPEN_FAILED;
+  }
+  device.fd = fd;
+  device.is_terminal = isatty(fd) != 0;
+  return HOST_DEVICE_OK;
+}
+
+int host_device_open_serial(const char* path, const host_serial_setup& setup,
+                            host_device& device) {
+  device.error_number = 0;
+  int fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    device.error_number = errno;
+    return HOST_DEVICE_OPEN_FAILED;
+  }
+  device.fd = fd;
+  device.is_terminal = isatty(fd) != 0;
+  if (!device.is_terminal) {
+    device.error_number = ENOTTY;
+    host_device_close(device);
+    return HOST_DEVICE_SETUP_FAILED;
+  }
+  int rc = host_serial_configure(fd, setup);
+  if (rc != 0) {
+    device.error_number = rc;
+    host_device_close(device);
+    return HOST_DEVICE_SETUP_FAILED;
+  }
+  return HOST_DEVICE_OK;
+}
+
+int host_device_open_spool(const char* queue, bool raw, host_device& device) {
+  device.error_number = 0;
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
+    device.error_number = errno;
+    return HOST_DEVICE_OPEN_FAILED;
+  }
+  // A spooler that dies must give EPIPE on write, not end this program.
+  signal(SIGPIPE, SIG_IGN);
+  pid_t pid = fork();
+  if (pid < 0) {
+    device.error_number = errno;
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    return HOST_DEVICE_OPEN_FAILED;
+  }
+  if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
+    dup2(pipe_fds[0], STDIN_FILENO);
+    int null_fd = open("/dev/null", O_WRONLY);
+    if (null_fd >= 0) dup2(null_fd, STDOUT_FILENO);
+    const char* args[7] = {"lp", "-d", queue, nullptr, nullptr, nullptr, nullptr};
+    if (raw) {
+      args[3] = "-o";
+      args[4] = "raw";
+    }
+    execvp("lp", const_cast<char* const*>(args));
+    _exit(127);
+  }
+  close(pipe_fds[0]);
+  fcntl(pipe_fds[1], F_SETFL, O_NONBLOCK);
+  device.fd = pipe_fds[1];
+  device.spool_pid = pid;
+  device.is_terminal = false;
+  return HOST_DEVICE_OK;
+}
+
+int host_device_write(host_device& device, const char* bytes, size_t count) {
+  long long last_progress = now_ms();
+  while (count > 0) {
+    ssize_t n = write(device.fd, bytes, count);
+    if (n > 0) {
+      bytes += n;
+      count -= static_cast<size_t>(n);
+      last_progress = now_ms();
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      device.error_number = errno;
+      return HOST_DEVICE_WRITE_FAILED;
+    }
+    long long waited = now_ms() - last_progress;
+    if (waited >= device.timeout_ms) return HOST_DEVICE_TIMEOUT;
+    int slice = static_cast<int>(device.timeout_ms - waited);
+    if (slice > 200) slice = 200;
+    pollfd p{device.fd, POLLOUT, 0};
+    long long before = now_ms();
+    int r = poll(&p, 1, slice);
+    if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 &&
+        (p.revents & POLLOUT) == 0) {
+      device.error_number = EPIPE;
+      return HOST_DEVICE_WRITE_FAILED;
+    }
+    // Some drivers (the parallel port) report ready without being so; do
+    // not spin on them.
+    if (r > 0 && now_ms() - before < 2) pause_ms(10);
+  }
+  return HOST_DEVICE_OK;
+}
+
+int host_device_close(host_device& device) {
+  int rc = HOST_DEVICE_OK;
+  if (device.fd >= 0) {
+    if (device.is_terminal) rc = drain_terminal(device);
+    if (close(device.fd) != 0 && rc == HOST_DEVICE_OK && errno != EINTR) {
+      device.error_number = errno;
+      rc = HOST_DEVICE_WRITE_FAILED;
+    }
+    device.fd = -1;
+  }
+  if (device.spool_pid > 0) {
+    int spool_rc = wait_spooler(device);
+    if (rc == HOST_DEVICE_OK) rc = spool_rc;
+  }
+  return rc;
+}
