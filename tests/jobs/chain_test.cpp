@@ -1,6 +1,7 @@
-// The front end's vectors against the real braille programs: a markup file
-// stands in for the document (the fake WPXIN passes it on), and the real
-// VORTEN, PAGLIN, SENDAL and BILDOT must accept what the job steps send.
+// The front end's vectors against the real programs: first a markup file
+// stands in for the document (the fake WPXIN passes it on) so the braille
+// programs are checked on their own, then a sample document goes through
+// the whole real chain. Each is skipped while its programs are not built.
 #include <filesystem>
 #include <unistd.h>
 
@@ -56,6 +57,27 @@ TEST_F(ChainTest, TranslateEmbossAndPrintThroughTheRealPrograms) {
   EXPECT_EQ(run_output_job(braille, 1), 0) << read_file(runner.error_path);
   // Braille patterns U+2800..U+28FF start with the UTF-8 bytes E2 A0..A3.
   EXPECT_NE(read_file(work + "/PRINTED.TXT").find("\xe2\xa0"), std::string::npos);
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ChainTest, SampleDocumentThroughTheWholeRealChain) {
+  std::string wpxin = std::string(TRV_BIN_DIR) + "/wpxin";
+  if (access(wpxin.c_str(), X_OK) != 0) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  setenv("PATH", TRV_BIN_DIR, 1);
+  std::filesystem::copy_file(std::string(TRV_SAMPLES_DIR) + "/SJAANTJE.WP", work + "/SJAANTJE.WP");
+  set_file_ref(&document, "", "SJAANTJE.WP");
+  set_file_ref(&braille, temp.c_str(), "QLTMP002.BRF");
+  int translated = run_translation_job(document, braille, JOB_FULL);
+  EXPECT_GE(translated, 0);
+  EXPECT_LE(translated, 1) << read_file(runner.error_path);
+  EXPECT_FALSE(exists(temp + "QLTMP000.$$$"));
+  EXPECT_FALSE(exists(temp + "QLTMP001.$$$"));
+  // "Sjaantje" in contracted braille still begins with the capital sign and S.
+  EXPECT_NE(read_file(temp + "QLTMP002.BRF").find(",SJ"), std::string::npos);
+  settings.emb_port.kind = 4;
+  copy_bounded(settings.emb_port.text, "EMBOSSED.OUT", sizeof settings.emb_port.text);
+  EXPECT_EQ(run_output_job(braille, 0), 0) << read_file(runner.error_path);
+  EXPECT_FALSE(read_file(work + "/EMBOSSED.OUT").empty());
   EXPECT_TRUE(boxes().empty());
 }
 
