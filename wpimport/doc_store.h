@@ -11,6 +11,7 @@ constexpr uint16_t STORE_MIN_MOVE = 256;
 constexpr uint32_t STORE_PIECE_BYTES = 2048;   // file moves of a full flush
 constexpr int STORE_END = 256;                 // the converter's end value
 constexpr uint8_t STORE_EOF_MARK = 0x1A;
+constexpr uint16_t STORE_SMALLEST_WINDOW = 8;
 
 struct store_config {
   block_file* file;
@@ -38,7 +39,7 @@ struct doc_store {
   uint32_t column;          // characters since the last line break or form feed
 };
 
-// Results 0, or -1 when the block file failed.
+// Results 0, or -1 when the block file failed (or the window is too small).
 int store_open(doc_store* store, const store_config& config);
 int store_insert(doc_store* store, int c);   // a line feed inserts CR LF
 int store_forward(doc_store* store);          // the character now under the cursor

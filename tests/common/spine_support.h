@@ -88,6 +88,8 @@ struct library_fixture {
   }
   // Console answers for the prompts, one per line.
   void console(const std::string& lines) {
+    if (qel.console_input && qel.console_input != host_console_input())
+      std::fclose(qel.console_input);
     dir.write("console.txt", lines);
     qel.console_input = host_fopen(dir.file("console.txt").c_str(), "r");
   }

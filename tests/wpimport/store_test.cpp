@@ -123,6 +123,7 @@ TEST(DocStore, HundredThousandCharactersReadBackThroughTheWindow) {
   for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
   store_fixture f("\f");
   f.put(text);
+  EXPECT_LE(block_cache_state.allocated, block_cache_state.max_blocks);
   uint32_t total = 0;
   std::string bytes = f.close(&total);
   EXPECT_EQ(total, expected.size() + 1);
@@ -241,6 +242,7 @@ TEST(DocStore, RandomEditsMatchAModel) {
   random_edits(STORE_WINDOW_BYTES, STORE_MIN_MOVE, 3200, 11);
   random_edits(STORE_WINDOW_BYTES, STORE_MIN_MOVE, 600, 12);  // one cached block
   random_edits(300, 16, 1200, 13);                            // a cramped window
+  random_edits(STORE_SMALLEST_WINDOW, 1, 600, 14);            // line breaks at every edge
 }
 
 }  // namespace
