@@ -48,12 +48,13 @@ void prm_table_create(int entries) {
   table.count = 0;
   if (entries <= 0) return;
   table.entries.reset(allocate(entries));
-  table.capacity = entries;
+  if (table.entries) table.capacity = entries;
 }
 
 void prm_table_grow(int entries) {
   if (entries <= table.capacity) return;
   prm_entry* p = allocate(entries);
+  if (!p) return;
   if (table.count > 0) std::memcpy(p, table.entries.get(), size_t(table.count) * sizeof(prm_entry));
   table.entries.reset(p);
   table.capacity = entries;

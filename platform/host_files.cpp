@@ -236,7 +236,17 @@ FILE* host_fopen(const char* name, const char* mode) {
     return nullptr;
   }
   std::string path = host_resolve_name(name);
-  if (std::strchr(mode, 'b')) return std::fopen(path.c_str(), mode);
+  if (std::strchr(mode, 'b')) {
+    // A directory opens for reading on Linux; on DOS it never did.
+    FILE* f = std::fopen(path.c_str(), mode);
+    struct stat st;
+    if (f && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+      std::fclose(f);
+      errno = EISDIR;
+      return nullptr;
+    }
+    return f;
+  }
 
   bool plus = std::strchr(mode, '+') != nullptr;
   int flags = O_CLOEXEC;

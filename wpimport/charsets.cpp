@@ -23,7 +23,7 @@ size_t table_bytes(int set) { return (size_t(charset_highest[set]) + 1) * CHARSE
 }  // namespace
 
 int charsets_setup() {
-  charsets = charset_state{};
+  charsets_release();
   charsets.shared = static_cast<char*>(mem_alloc(CHARSET_SHARED_BYTES));
   if (!charsets.shared) return -1;
   for (int set : OWN_BUFFER_ORDER) {

@@ -155,27 +155,43 @@ int load_forward(doc_store* s) {
 
 // The cursor stands near the window's start and text lies before it.
 int load_backward(doc_store* s) {
-  uint32_t amount = std::max<uint32_t>(s->min_move, s->free / 2u);
-  amount = std::min(amount, s->window_start);
-  if (amount > s->free) {
-    if (spill_back(s) < 0) return -1;
-    amount = std::max<uint32_t>(s->min_move, s->free / 2u);
-    amount = std::min({amount, s->window_start, uint32_t(s->free)});
+  for (;;) {
+    uint32_t amount = std::max<uint32_t>(s->min_move, s->free / 2u);
+    amount = std::min(amount, s->window_start);
+    if (amount > s->free) {
+      if (spill_back(s) < 0) return -1;
+      amount = std::max<uint32_t>(s->min_move, s->free / 2u);
+      amount = std::min({amount, s->window_start, uint32_t(s->free)});
+    }
+    if (amount == 0) {
+      if (full_flush(s) != 0) return -1;
+      continue;
+    }
+    uint8_t first = 0;
+    if (block_file_read(s->file, s->window_start - amount, &first, 1) != 0) return -1;
+    if (first == LF && amount < s->window_start) {
+      uint8_t before = 0;
+      if (block_file_read(s->file, s->window_start - amount - 1, &before, 1) != 0) return -1;
+      if (before == CR) {
+        // Never start the window between CR and LF: take one byte less, or
+        // both when only the line feed was to come.
+        if (amount > 1) {
+          amount--;
+        } else if (s->free >= 2) {
+          amount = 2;
+        } else {
+          if (full_flush(s) != 0) return -1;
+          continue;
+        }
+      }
+    }
+    mem_copy_back(s->window + s->fill + amount, s->window + s->fill, s->fill);
+    if (block_file_read(s->file, s->window_start - amount, s->window, amount) != 0) return -1;
+    s->window_start -= amount;
+    s->consumed += amount;
+    set_fill(s, s->fill + amount);
+    return 0;
   }
-  if (amount == 0) return 0;
-  uint8_t first = 0;
-  if (block_file_read(s->file, s->window_start - amount, &first, 1) != 0) return -1;
-  if (first == LF && amount < s->window_start) {
-    uint8_t before = 0;
-    if (block_file_read(s->file, s->window_start - amount - 1, &before, 1) != 0) return -1;
-    if (before == CR) amount = amount > 1 ? amount - 1 : std::min<uint32_t>(2, s->free);
-  }
-  mem_copy_back(s->window + s->fill + amount, s->window + s->fill, s->fill);
-  if (block_file_read(s->file, s->window_start - amount, s->window, amount) != 0) return -1;
-  s->window_start -= amount;
-  s->consumed += amount;
-  set_fill(s, s->fill + amount);
-  return 0;
 }
 
 // Keeps the character under the cursor (both bytes of a break) in the window.
@@ -204,6 +220,8 @@ int recount_column(doc_store* s) {
 }  // namespace
 
 int store_open(doc_store* s, const store_config& config) {
+  // Room for a line break, the character beside it and the end value.
+  if (config.window_size < STORE_SMALLEST_WINDOW) return -1;
   s->file = config.file;
   s->window = config.window;
   s->window_size = config.window_size;
@@ -258,6 +276,23 @@ int store_insert(doc_store* s, int c) {
   }
   set_fill(s, s->fill + count);
   s->length += count;
+  return 0;
+}
+
+int store_put(doc_store* s, int c) {
+  uint32_t i = cursor_index(s);
+  if (s->free >= 2 && i < s->fill && c != CR && c != LF && c != FF) {
+    // The character under the cursor stays in the window: nothing to load.
+    mem_copy_back(s->window + s->fill + 1, s->window + s->fill, s->fill - i);
+    s->window[i] = uint8_t(c);
+    set_fill(s, s->fill + 1);
+    s->length++;
+    s->cursor++;
+    s->column++;
+    return 0;
+  }
+  if (store_insert(s, c) != 0) return -1;
+  store_forward(s);
   return 0;
 }
 

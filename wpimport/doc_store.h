@@ -11,6 +11,7 @@ constexpr uint16_t STORE_MIN_MOVE = 256;
 constexpr uint32_t STORE_PIECE_BYTES = 2048;   // file moves of a full flush
 constexpr int STORE_END = 256;                 // the converter's end value
 constexpr uint8_t STORE_EOF_MARK = 0x1A;
+constexpr uint16_t STORE_SMALLEST_WINDOW = 8;
 
 struct store_config {
   block_file* file;
@@ -38,9 +39,12 @@ struct doc_store {
   uint32_t column;          // characters since the last line break or form feed
 };
 
-// Results 0, or -1 when the block file failed.
+// Results 0, or -1 when the block file failed (or the window is too small).
 int store_open(doc_store* store, const store_config& config);
 int store_insert(doc_store* store, int c);   // a line feed inserts CR LF
+// Inserts c and steps over it, the cursor staying on the same character:
+// how the converter writes, so ordinary characters take a short path.
+int store_put(doc_store* store, int c);
 int store_forward(doc_store* store);          // the character now under the cursor
 int store_back(doc_store* store);             // the character stepped onto
 int store_peek(doc_store* store);             // CR reported as LF

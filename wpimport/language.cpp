@@ -118,7 +118,9 @@ bool read_record(wp_doc* doc, language_record* record) {
   return skip_record(doc);
 }
 
-bool find_in_file(FILE* stream, const char* wanted, language_record* found) {
+}  // namespace
+
+bool find_language(FILE* stream, const char* wanted, language_record* found) {
   wp_doc doc{};
   if (wp_open(&doc, stream) != 1 || doc.file_type != WP_FILE_TYPE_DOCUMENT || doc.major_version != 0 ||
       doc.minor_version != 1)
@@ -134,8 +136,6 @@ bool find_in_file(FILE* stream, const char* wanted, language_record* found) {
   return false;
 }
 
-}  // namespace
-
 void set_date_language(const char* code) {
   languages.requested[0] = code[0];
   languages.requested[1] = code[0] ? code[1] : '\0';
@@ -149,7 +149,7 @@ int load_language(const char* code) {
   int result = 1;
   language_record found;
   if (stream) {
-    if (find_in_file(stream, code, &found)) {
+    if (find_language(stream, code, &found)) {
       languages.current = found;
       result = 0;
     }

@@ -2,6 +2,7 @@
 // records of WordPerfect's language resource file "C:\WP51\WP.LRS".
 #pragma once
 #include <cstddef>
+#include <cstdio>
 
 constexpr const char* LANGUAGE_FILE = "C:\\WP51\\WP.LRS";
 constexpr int LANGUAGE_TOKEN_BYTES = 100;
@@ -27,6 +28,9 @@ extern const language_record builtin_language;
 
 // Stores the two letters as the requested date language.
 void set_date_language(const char* code);
+// Looks for code in an open language resource file; false when the file is
+// not one, ends, or holds a malformed record before the code.
+bool find_language(FILE* stream, const char* code, language_record* found);
 // Fills the current record from the language file, or the built-in record.
 // 0 when found in the file, 1 when the built-in record was taken.
 int load_language(const char* code);

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host_files.h"
+
 namespace {
 
 struct line_reader {
@@ -185,16 +187,21 @@ int frl_parse(const std::string& text, frl_resources* out, std::string* error) {
 }
 
 int frl_read_file(const char* path, frl_resources* out, std::string* error) {
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = host_fopen(path, "rb");
   if (!f) {
     if (error) *error = std::string(path) + ": cannot be opened";
     return -1;
   }
+  int rc = frl_read_stream(f, path, out, error);
+  std::fclose(f);
+  return rc;
+}
+
+int frl_read_stream(FILE* f, const char* path, frl_resources* out, std::string* error) {
   std::string text;
   char buf[4096];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
   // A DOS end-of-file mark ends the text, as in every text file of ours.
   size_t eof = text.find('\x1a');
   if (eof != std::string::npos) text.resize(eof);

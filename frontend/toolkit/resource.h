@@ -2,6 +2,7 @@
 // resources in a commented plain-text format. The format is described in
 // frontend/toolkit/README.md.
 #pragma once
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ int frl_parse(const std::string& text, frl_resources* out, std::string* error);
 
 // Reads and parses the named file (a path); 0, -1 unreadable, -2 bad content.
 int frl_read_file(const char* path, frl_resources* out, std::string* error);
+// The same from an open binary stream; path names it in messages.
+int frl_read_stream(FILE* stream, const char* path, frl_resources* out, std::string* error);
 
 const frl_dialog* frl_find_dialog(const frl_resources& res, int id);
 const std::string* frl_find_string(const frl_resources& res, int id);

@@ -12,6 +12,8 @@ tk_state tk;
 
 namespace {
 
+// The name the program registers with the toolkit, used in fallback texts.
+constexpr const char* UI_APP_NAME = "trvwp";
 constexpr int MESSAGE_BUFFER = 100;   // 99 characters and the terminator
 char message_buffer[MESSAGE_BUFFER];
 
@@ -37,14 +39,13 @@ const char* ui_message_text(int number) {
   if (!tk.resources_loaded && !tk.resources_tried) {
     tk.resources_tried = true;
     std::string ignored;
-    tk_load_resources((tk.app_name + ".frl").c_str(), &ignored);
+    tk_load_resources((std::string(UI_APP_NAME) + ".frl").c_str(), &ignored);
   }
   const std::string* text = tk.resources_loaded ? frl_find_string(tk.res, number) : nullptr;
   if (text) {
     std::snprintf(message_buffer, sizeof message_buffer, "%s", text->c_str());
   } else {
-    std::snprintf(message_buffer, sizeof message_buffer, "%s error #%d", tk.app_name.c_str(),
-                  number);
+    std::snprintf(message_buffer, sizeof message_buffer, "%s error #%d", UI_APP_NAME, number);
   }
   return message_buffer;
 }

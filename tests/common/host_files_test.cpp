@@ -103,6 +103,7 @@ TEST(HostFiles, NamesFallBackToCaseInsensitiveMatches) {
   EXPECT_EQ(host_resolve_name(dir.file("nodir/x").c_str()), dir.file("nodir/x"));
   EXPECT_EQ(host_fopen(dir.file("nodir/x").c_str(), "r"), nullptr);
   EXPECT_EQ(host_fopen(dir.file("Tables").c_str(), "r"), nullptr);
+  EXPECT_EQ(host_fopen(dir.file("tables").c_str(), "rb"), nullptr);
 }
 
 TEST(HostFiles, MessageStreamAppendsToItsFileInTextMode) {

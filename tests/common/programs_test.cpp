@@ -19,8 +19,14 @@ struct run_result {
 
 std::string quoted(const std::string& s) {
   std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+  for (char c : s) {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  q += '\'';
+  return q;
 }
 
 // Runs qeldemo in dir with the given arguments and console input.
@@ -30,7 +36,10 @@ run_result run_demo(const scratch_dir& dir, const std::vector<std::string>& args
   dir.write("stdin.txt", input);
   std::string cmd = "cd " + quoted(dir.path) + " && TRVSPEC=" + quoted(spec) + " " +
                     quoted(std::string(TRV_BIN_DIR) + "/qeldemo");
-  for (const std::string& a : args) cmd += " " + quoted(a);
+  for (const std::string& a : args) {
+    cmd += ' ';
+    cmd += quoted(a);
+  }
   cmd += " <stdin.txt >stdout.txt 2>stderr.txt";
   int rc = std::system(cmd.c_str());
   run_result r;
@@ -54,7 +63,8 @@ TEST(Programs, ExitStatusFollowsTheHighestLevel) {
   for (const row& r : rows) {
     run_result out = run_demo(dir, {"QEL.ERM", r.level, "hello", "n"});
     EXPECT_EQ(out.status, r.status) << "level " << r.level;
-    std::string line = std::string(1, r.mark) + " Your text: hello";
+    std::string line(1, r.mark);
+    line += " Your text: hello";
     EXPECT_NE(out.messages.find(line), std::string::npos) << out.messages;
   }
 }
@@ -98,6 +108,11 @@ TEST(Programs, StartsInEachModeOfTheFirstArgument) {
   std::string log = dir.read("log.txt");
   EXPECT_EQ(log.rfind("earlier\r\n" + std::string("qeldemo 1;0  Copyright"), 0), 0u) << log;
   EXPECT_NE(log.find("# Your text: logged\r\n"), std::string::npos);
+
+  // A file that cannot be opened leaves them there as well.
+  out = run_demo(dir, {":nodir/log.txt", "QEL.ERM", "40", "kept"});
+  EXPECT_EQ(out.status, 1);
+  EXPECT_NE(out.messages.find("# Your text: kept"), std::string::npos) << out.messages;
 
   // ":" alone leaves the messages on the standard error stream.
   out = run_demo(dir, {":", "QEL.ERM", "40", "plain"});

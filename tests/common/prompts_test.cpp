@@ -65,6 +65,11 @@ TEST_F(Prompts, TildeAsksOnceAndTildeDotsForTheRest) {
   EXPECT_EQ(qel.run_mode, RUN_INTERACTIVE);
   EXPECT_EQ(cget("tst", 2, "", sizeof answer, answer), 0);  // "c" is never used
   EXPECT_STREQ(answer, "typed 3");
+  // Before start-up, too, values are asked on the console.
+  qel.run_mode = RUN_NOT_STARTED;
+  console("early\n");
+  EXPECT_EQ(cget("tst", 2, "", sizeof answer, answer), 0);
+  EXPECT_STREQ(answer, "early");
 }
 
 TEST_F(Prompts, ResponseFileLinesThenEmptyAnswers) {

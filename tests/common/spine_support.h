@@ -56,11 +56,10 @@ struct library_fixture {
   void reset() {
     msg_reset();
     prm_table_create(0);
-    qel = qel_state{};
+    qel = qel_initial();
     std::strcpy(qel.program_name, "tst");
+    std::memset(qel.search_path, 0, sizeof qel.search_path);
     std::memcpy(qel.search_path, dir.path.c_str(), dir.path.size());
-    qel.yes_letter = 'y';
-    qel.no_letter = 'n';
     qel.run_mode = RUN_COMMAND_LINE;
     qel.next_arg = 1;
     qel.message_switch = 1;
@@ -88,6 +87,8 @@ struct library_fixture {
   }
   // Console answers for the prompts, one per line.
   void console(const std::string& lines) {
+    if (qel.console_input && qel.console_input != host_console_input())
+      std::fclose(qel.console_input);
     dir.write("console.txt", lines);
     qel.console_input = host_fopen(dir.file("console.txt").c_str(), "r");
   }

@@ -1,6 +1,7 @@
 // The two real documents in data/samples read to their end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -36,12 +37,16 @@ TEST_P(WpSamples, OpenAndReadToTheEnd) {
   size_t length = 0;
   std::map<std::string, int> kinds;
   std::string text;
-  std::vector<int> first;
+  std::string codes;  // every token that is not text, in order
   int result = 0;
   int tokens = 0;
   while ((result = wp_next_token(&doc, buffer, sizeof buffer, &length)) < 256) {
     ++tokens;
-    if (first.size() < 8) first.push_back(result);
+    if (result < 0x20 || result >= 0x80) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02X ", result);
+      codes += hex;
+    }
     if (result >= 0x20 && result < 0x80) {
       ++kinds["text"];
       text += char(result);
@@ -68,7 +73,9 @@ TEST_P(WpSamples, OpenAndReadToTheEnd) {
   };
   EXPECT_EQ(kinds, expected);
   // Font change, line end, bold on (two attributes), font change, tab, ...
-  EXPECT_EQ(first, (std::vector<int>{0xD1, 0x0A, 0xC3, 0xC3, 0xD1, 0xC1, 0xD7, 'S'}));
+  EXPECT_EQ(codes,
+            "D1 0A C3 C3 D1 C1 D7 D1 D7 83 0A C4 C4 D1 0D D1 D1 0D 9A D1 0D D1 D1 0D D1 D1 0D "
+            "D1 D1 D1 D1 0D D1 D1 D1 ");
   EXPECT_EQ(text.substr(0, 36), "Sluwe Sjaantje sloeg de slome slager");
 }
 

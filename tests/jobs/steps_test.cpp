@@ -197,7 +197,7 @@ TEST_F(StepsTest, RealWpxinImportsASample) {
   EXPECT_TRUE(boxes().empty());
   std::string text = read_file(work + "/SJAANTJE.TXT");
   EXPECT_NE(text.find("Sjaantje"), std::string::npos);
-  EXPECT_NE(text.find("$p"), std::string::npos) << text.substr(0, 400);
+  EXPECT_NE(text.find("$hds "), std::string::npos) << text.substr(0, 400);
   EXPECT_FALSE(read_file(runner.error_path).empty());   // its banner and notices
 }
 

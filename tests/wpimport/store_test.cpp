@@ -122,7 +122,8 @@ TEST(DocStore, HundredThousandCharactersReadBackThroughTheWindow) {
   std::string expected;  // as stored: CR LF line breaks
   for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
   store_fixture f("\f");
-  f.put(text);
+  for (char c : text) ASSERT_EQ(store_put(&f.store, uint8_t(c)), 0);
+  EXPECT_LE(block_cache_state.allocated, block_cache_state.max_blocks);
   uint32_t total = 0;
   std::string bytes = f.close(&total);
   EXPECT_EQ(total, expected.size() + 1);
@@ -189,7 +190,15 @@ void random_edits(uint16_t window_size, uint16_t min_move, uint16_t budget, unsi
       else op = random() % 6;
       int got = 0, want = 0;
       switch (op) {
-        case 0:
+        case 0: {
+          uint8_t c = any_char();
+          ASSERT_EQ(store_put(&f.store, c), 0);
+          m.insert(c);
+          m.forward();
+          got = store_peek(&f.store);
+          want = m.peek();
+          break;
+        }
         case 1: {
           uint8_t c = any_char();
           ASSERT_EQ(store_insert(&f.store, c), 0);
@@ -241,6 +250,7 @@ TEST(DocStore, RandomEditsMatchAModel) {
   random_edits(STORE_WINDOW_BYTES, STORE_MIN_MOVE, 3200, 11);
   random_edits(STORE_WINDOW_BYTES, STORE_MIN_MOVE, 600, 12);  // one cached block
   random_edits(300, 16, 1200, 13);                            // a cramped window
+  random_edits(STORE_SMALLEST_WINDOW, 1, 600, 14);            // line breaks at every edge
 }
 
 }  // namespace

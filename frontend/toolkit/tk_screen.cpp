@@ -1,0 +1,160 @@
+// The screen grid, the choice of backend and the headless screen.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "frontend/toolkit/tk_backend.h"
+#include "frontend/toolkit/ui_keys.h"
+#include "frontend/toolkit/ui_screen.h"
+#include "platform/host_machine.h"
+
+namespace {
+
+struct screen_state {
+  ui_grid grid;
+  int backend = BACKEND_NONE;
+  std::deque<uint16_t> keys;        // headless key script still to play
+  std::vector<int> tones;
+  std::vector<std::string> snapshots;
+  int shift_state = 0;
+};
+
+screen_state scr;
+
+void record_tone(int divisor) { scr.tones.push_back(divisor); }
+
+uint16_t base_read() {
+  if (scr.backend == BACKEND_TERMINAL) {
+    ui_screen_flush();
+    return tk_term_read(&scr.shift_state);
+  }
+  while (!scr.keys.empty() && scr.keys.front() == KEY_WORD_SNAPSHOT) {
+    scr.keys.pop_front();
+    scr.snapshots.push_back(ui_screen_text());
+  }
+  if (scr.keys.empty()) return 0;
+  uint16_t w = scr.keys.front();
+  scr.keys.pop_front();
+  // Shifted function keys and Shift+Tab carry the shift state with them.
+  int code = key_code_from_word(w);
+  scr.shift_state = (code >= KEY_CODE_SHIFT_F1 && code < KEY_CODE_SHIFT_F1 + 10) ||
+                            code == KEY_CODE_BACKTAB
+                        ? 0x02
+                    : (code >= KEY_CODE_CTRL_F1 && code < KEY_CODE_CTRL_F1 + 10) ? KEY_STATE_CTRL
+                                                                                  : 0;
+  return w;
+}
+
+int base_check(uint16_t* word) {
+  if (scr.backend == BACKEND_TERMINAL) return tk_term_check(word, &scr.shift_state);
+  while (!scr.keys.empty() && scr.keys.front() == KEY_WORD_SNAPSHOT) {
+    scr.keys.pop_front();
+    scr.snapshots.push_back(ui_screen_text());
+  }
+  if (scr.keys.empty()) return 0;
+  *word = scr.keys.front();
+  return 1;
+}
+
+}  // namespace
+
+ui_kbd_service ui_kbd_base_service() { return ui_kbd_service{base_read, base_check}; }
+int ui_key_shift_state() { return scr.shift_state; }
+
+ui_grid* ui_screen_grid() { return &scr.grid; }
+
+void ui_set_cursor(int row, int col) {
+  if (row < 0) row = 0;
+  if (row >= SCREEN_ROWS) row = SCREEN_ROWS - 1;
+  if (col < 0) col = 0;
+  if (col >= SCREEN_COLS) col = SCREEN_COLS - 1;
+  scr.grid.cursor_row = row;
+  scr.grid.cursor_col = col;
+}
+
+void ui_screen_flush() {
+  if (scr.backend == BACKEND_TERMINAL) tk_term_flush(scr.grid);
+}
+
+int ui_screen_has_color() { return scr.backend == BACKEND_TERMINAL ? tk_term_has_color() : 0; }
+int ui_screen_backend() { return scr.backend; }
+
+int ui_screen_open(int kind, const char* key_script, std::string* error) {
+  if (scr.backend != BACKEND_NONE) ui_screen_close();
+  scr = screen_state{};
+  if (kind == BACKEND_NONE) {
+    const char* forced = std::getenv("TRVSCREEN");
+    bool headless = (forced && std::strcmp(forced, "headless") == 0) || !isatty(0) || !isatty(1);
+    kind = headless ? BACKEND_HEADLESS : BACKEND_TERMINAL;
+  }
+  if (kind == BACKEND_TERMINAL) {
+    if (tk_term_open(std::getenv("NOCOLOR") != nullptr, error) != 0) return -1;
+    scr.backend = BACKEND_TERMINAL;
+    return 0;
+  }
+  scr.backend = BACKEND_HEADLESS;
+  host_set_speaker_sink(record_tone);
+  const char* script = key_script ? key_script : std::getenv("TRVKEYS");
+  if (script && ui_headless_add_keys(script, error) != 0) {
+    ui_screen_close();
+    return -1;
+  }
+  return 0;
+}
+
+void ui_screen_close() {
+  if (scr.backend == BACKEND_TERMINAL) tk_term_close();
+  if (scr.backend == BACKEND_HEADLESS) {
+    host_set_speaker_sink(nullptr);
+    const char* dump = std::getenv("TRVDUMP");
+    if (dump && *dump) {
+      if (FILE* f = std::fopen(dump, "w")) {
+        std::fputs(ui_screen_text().c_str(), f);
+        std::fclose(f);
+      }
+    }
+  }
+  scr.backend = BACKEND_NONE;
+  ui_set_kbd_vector(ui_kbd_service{nullptr, nullptr});
+}
+
+int ui_headless_add_keys(const char* key_script, std::string* error) {
+  std::vector<uint16_t> words;
+  std::string bad;
+  if (key_script_parse(key_script, &words, &bad) != 0) {
+    if (error) *error = "The key script has a word that is no key: " + bad;
+    return -1;
+  }
+  scr.keys.insert(scr.keys.end(), words.begin(), words.end());
+  return 0;
+}
+
+int ui_headless_keys_left() { return static_cast<int>(scr.keys.size()); }
+
+std::string ui_screen_row(int row) {
+  if (row < 0 || row >= SCREEN_ROWS) return std::string();
+  std::string bytes;
+  for (int c = 0; c < SCREEN_COLS; ++c) bytes += static_cast<char>(scr.grid.cells[row][c].ch);
+  size_t end = bytes.find_last_not_of(' ');
+  bytes.resize(end == std::string::npos ? 0 : end + 1);
+  return cp437_to_utf8(bytes);
+}
+
+std::string ui_screen_text() {
+  std::string out;
+  for (int r = 0; r < SCREEN_ROWS; ++r) out += ui_screen_row(r) + "\n";
+  out += "cursor " + std::to_string(scr.grid.cursor_row) + " " +
+         std::to_string(scr.grid.cursor_col) + "\n";
+  return out;
+}
+
+std::vector<int> ui_headless_tones() { return scr.tones; }
+
+std::vector<std::string> ui_headless_snapshots() {
+  std::vector<std::string> out;
+  out.swap(scr.snapshots);
+  return out;
+}

@@ -1,0 +1,82 @@
+// Fuzzes the whole conversion: the first byte chooses the run options, the
+// rest is the document, read from memory; the markup goes to a temporary
+// file, which must come out finished (no end mark left, no fill bytes).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/startup.h"
+#include "wpimport/convert_flow.h"
+#include "wpimport/converter_state.h"
+
+namespace {
+
+int fatal_count = 0;
+
+void quiet_report(const char*, int, int level, const char*) {
+  if (level >= 200) ++fatal_count;
+}
+
+bool start() {
+  // Messages of the library go to /dev/null; the data files come from TRVSPEC.
+  static char name[] = "wpxin_fuzz";
+  static char redirect[] = ":/dev/null";
+  static char* argv[] = {name, redirect, nullptr};
+  if (!std::getenv("TRVSPEC")) {
+    // The source tree's data/, two folders up from this file.
+    std::string spec = __FILE__;
+    spec.erase(spec.rfind('/'));
+    spec.erase(spec.rfind('/'));
+    spec.erase(spec.rfind('/') + 1);
+    spec += "data/";
+    setenv("TRVSPEC", spec.c_str(), 1);
+  }
+  qelini("wpxin", "1;4", 1991, 1991, 2, argv);
+  static std::vector<uint8_t> token(WPX_TOKEN_BYTES);
+  cv.token = token.data();
+  static std::vector<uint8_t> notes(WPX_NOTE_BYTES);
+  cv.note_buffer = notes.data();
+  cv.report = quiet_report;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool started = start();
+  (void)started;
+  if (size < 1) return 0;
+  wpxin_options opt;
+  const uint8_t o = data[0];
+  opt.contracted = o & 1;
+  opt.courier_detect = o & 2;
+  opt.page_markers = o & 4;
+  opt.page_breaks = o & 8;
+  opt.merge_blank_lines = o & 16;
+  opt.paragraph_mode = int16_t((o >> 5) & 3);
+  opt.cell_width = (o & 128) ? 120 : 300;
+
+  std::vector<uint8_t> document(data + 1, data + size);
+  FILE* in = fmemopen(document.empty() ? nullptr : document.data(), document.size(), "rb");
+  FILE* out = std::tmpfile();
+  if (!in || !out) std::abort();
+  wpxin_configure_output(3200, "fuzz output");
+  converter_reset(opt);
+  if (wpxin_open_output(out) == 0) {
+    wpxin_convert(in);
+    wpxin_finish(in);
+  } else {
+    std::fclose(in);
+  }
+  // The finished output never keeps the end mark.
+  std::fseek(out, 0, SEEK_END);
+  long length = std::ftell(out);
+  if (length > 0) {
+    std::fseek(out, -1, SEEK_END);
+    if (std::fgetc(out) == 12) std::abort();
+  }
+  std::fclose(out);
+  return 0;
+}

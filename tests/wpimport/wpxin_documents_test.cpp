@@ -1,0 +1,168 @@
+// Whole runs of wpxin: one small document per behaviour, converted by the
+// real program with its values on the command line, compared with the
+// whole expected output file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/wpimport/wpxin_codes.h"
+#include "tests/wpimport/wpxin_run.h"
+
+namespace {
+
+using namespace wpxt;
+
+// Values 30 to 90: contracted, courier, page markers, page breaks, blank
+// runs, paragraph mode, cell width.
+const std::vector<std::string> DEFAULTS = {"+", "-", "-", "+", "+", "1", "300"};
+
+std::vector<std::string> with(std::vector<std::pair<int, std::string>> changes) {
+  std::vector<std::string> v = DEFAULTS;
+  for (auto& [number, value] : changes) v[size_t(number / 10 - 3)] = value;
+  return v;
+}
+
+struct doc_case {
+  const char* name;
+  wp_body body;
+  std::vector<std::string> values;
+  const char* expected;
+};
+
+wp_body operator+(wp_body a, const wp_body& b) { return a.body(b); }
+wp_body B(uint8_t b) { return wp_body{}.byte(b); }
+const wp_body NL = hard_return();
+
+std::vector<doc_case> cases() {
+  const wp_body bold_on = wp_body{}.attr_on(12), bold_off = wp_body{}.attr_off(12);
+  const wp_body three_blank = NL + NL + NL + NL;
+  return {
+      {"empty contracted", wp_body{}, DEFAULTS, "$g2 "},
+      {"empty uncontracted", wp_body{}, with({{30, "-"}}), "$g1 "},
+      {"dollar doubled", text("a$b"), DEFAULTS, "$g2 a$$b $l\r\n"},
+      {"two spaces become one", text("a  b") + NL, DEFAULTS, "$g2 a b $l\r\n"},
+      {"line units with and without text", text("one") + NL + NL + text("two") + NL, DEFAULTS,
+       "$g2 one $l\r\n$p two $l\r\n"},
+      {"8C ends a line", text("one") + B(0x8C) + text("two") + NL, DEFAULTS,
+       "$g2 one $l\r\ntwo $l\r\n"},
+      {"soft return", text("one") + B(0x0D) + text("two"), DEFAULTS, "$g2 one\r\ntwo $l\r\n"},
+      {"columns and column breaks",
+       columns(2) + B(0x87) + text("a") + B(0x0C) + text("b") + B(0x0C) + text("c") + B(0x0C) +
+           text("d"),
+       DEFAULTS, "$g2 a b\r\n$pg\r\nc d $l\r\n"},
+      {"hard page: markup only", text("a") + B(0x0C) + text("b"), DEFAULTS,
+       "$g2 a\r\n$pg\r\nb $l\r\n"},
+      {"hard page: nothing", text("a") + B(0x0C) + text("b"), with({{60, "-"}}),
+       "$g2 a b $l\r\n"},
+      {"hard page: markup and marker", text("a") + B(0x0C) + text("b"), with({{50, "+"}}),
+       "$g2 a\r\n$l $sl-1\r\n$leaf- 2\r\nb $l\r\n"},
+      {"hard page: marker only", text("a") + B(0x0C) + text("b"), with({{50, "+"}, {60, "-"}}),
+       "$g2 a\r\n$leaf- 2\r\nb $l\r\n"},
+      {"soft page at a line end", text("a") + B(0x8C) + text("b"), with({{50, "+"}}),
+       "$g2 a $l\r\n\r\n$leaf- 2\r\nb $l\r\n"},
+      {"soft page inside a line", text("a") + B(0x0B) + text("b"), with({{50, "+"}}),
+       "$g2 a\r\n$leaf- 2\r\nb $l\r\n"},
+      {"roman page marker after D3",
+       page_number(0x8003) + text("a") + B(0x0C) + text("b"), with({{50, "+"}}),
+       "$g2 a\r\n$l $sl-1\r\n$leaf- IV\r\nb $l\r\n"},
+      {"emphasis on two words",
+       text("see ") + bold_on + text("two words") + bold_off + text(" end") + NL, DEFAULTS,
+       "$g2 see _two _words end $l\r\n"},
+      {"emphasis on five words",
+       bold_on + text("one two three four five") + bold_off + NL, DEFAULTS,
+       "$g2 __one two three four _five $l\r\n"},
+      {"paragraph with two footnotes",
+       text("Text") + footnote(1, text(" First.")) + text(" more") +
+           footnote(2, text(" Second.")) + text(".") + NL,
+       DEFAULTS,
+       "$g2 Text1 more2. $l\r\n$ind5\r\n$tab7\r\n1 First. $l\r\n$tab7\r\n2 Second. $l\r\n"
+       "$ind\r\n"},
+      {"endnote", text("End") + endnote(3, text(" Last.")) + NL, DEFAULTS,
+       "$g2 End3 $l\r\n$ind5\r\n$tab7\r\n3 Last. $l\r\n$ind\r\n"},
+      {"header", header(0, text("Title") + NL) + text("Body") + NL, DEFAULTS,
+       "$g2 $tls Title $l\r\n$tle Body $l\r\n"},
+      {"footer", header(2, text("Foot")) + text("Body") + NL, DEFAULTS,
+       "$g2 $rfs Foot $rfe Body $l\r\n"},
+      {"header with byte 11 zero", header(0, text("Title") + NL, 0) + text("Body") + NL,
+       DEFAULTS, "$g2 Body $l\r\n"},
+      {"language codes contracted",
+       language("NL") + text("een") + NL + language("UK") + text("two") + NL, DEFAULTS,
+       "$g2 $g1 een $l\r\n$g2 two $l\r\n"},
+      {"language codes uncontracted", language("NL") + text("een") + NL, with({{30, "-"}}),
+       "$g1 een $l\r\n"},
+      {"left tab", text("a") + tab(0x00, 2400) + text("b") + NL, DEFAULTS,
+       "$g2 a $tas5L b $l\r\n"},
+      {"right tab", text("a") + tab(0x48, 2400) + text("b") + NL, DEFAULTS,
+       "$g2 a $tas5R $:b $l\r\n"},
+      {"dot leader tab", text("a") + tab(0x10, 2400) + text("b") + NL, DEFAULTS,
+       "$g2 a $tas5Lp\" b $l\r\n"},
+      {"tab at line start", tab(0x00, 2400) + text("b") + NL, DEFAULTS, "$g2 $tas5L b $l\r\n"},
+      {"margin release at line start", tab(0x80, 2400) + text("b") + NL, DEFAULTS,
+       "$g2 $taa5L b $l\r\n"},
+      {"cell width 120", text("a") + tab(0x00, 2400) + text("b") + NL, with({{90, "120"}}),
+       "$g2 a $tas11L b $l\r\n"},
+      {"left indent", indent(0x00, 1800) + text("text") + NL, DEFAULTS,
+       "$g2 $inm3 $taa3 text $l\r\n"},
+      {"left and right indent", indent(0x01, 1800) + text("text") + NL, DEFAULTS,
+       "$g2 $inm3 $taa3 $rm6 text $l\r\n"},
+      {"indent inside a line", text("a") + indent(0x00, 1800) + text("b") + NL, DEFAULTS,
+       "$g2 a $tas3 $inm3 b $l\r\n"},
+      {"indent starting a paragraph",
+       text("a") + NL + NL + indent(0x01, 1800) + text("bc") + NL, DEFAULTS,
+       "$g2 a $l\r\n$ind3 $rm6 $p bc $l\r\n"},
+      {"centred by code", tab(0xE0, 0) + text("Title") + B(0x83) + NL, DEFAULTS,
+       "$g2 $hds Title $hde $l\r\n"},
+      {"centred by justification",
+       justify(2) + text("Head") + NL + justify(0) + text("body") + NL, DEFAULTS,
+       "$g2 $l $hds Head $l\r\n$hde $l body $l\r\n"},
+      {"flush right", tab(0x60, 0) + text("Date") + B(0x83) + NL, DEFAULTS,
+       "$g2 $fr $:Date$; $l\r\n"},
+      {"paragraphs mode 1 merged", text("a") + three_blank + text("b") + NL, DEFAULTS,
+       "$g2 a $l\r\n$cp1:1 $p b $l\r\n"},
+      {"paragraphs mode 1 kept", text("a") + three_blank + text("b") + NL, with({{70, "-"}}),
+       "$g2 a $l\r\n$cp2:2 $p b $l\r\n"},
+      {"paragraphs mode 0 merged", text("a") + three_blank + text("b") + NL, with({{80, "0"}}),
+       "$g2 a $l\r\n$cp1:1 b $l\r\n"},
+      {"paragraphs mode 0 kept", text("a") + three_blank + text("b") + NL,
+       with({{80, "0"}, {70, "-"}}), "$g2 a $l\r\n$cp3:3 b $l\r\n"},
+      {"paragraphs mode 0 one blank line", text("a") + NL + NL + text("b") + NL,
+       with({{80, "0"}}), "$g2 a $l\r\n$cp1:1 b $l\r\n"},
+      {"paragraphs mode 2 by tab", text("a") + NL + tab(0x00, 2400) + text("b") + NL,
+       with({{80, "2"}}), "$g2 a $l\r\n$p b $l\r\n"},
+      {"paragraphs mode 2 blank lines stay", text("a") + NL + NL + tab(0x00, 2400) + text("b") + NL,
+       with({{80, "2"}}), "$g2 a $l\r\n$cp1:1 $p b $l\r\n"},
+      {"paragraphs mode 3 needs both", text("a") + NL + tab(0x00, 2400) + text("b") + NL + NL +
+           tab(0x00, 2400) + text("c") + NL,
+       with({{80, "3"}}), "$g2 a $l\r\n$tas5L b $l\r\n$p c $l\r\n"},
+      {"conditional end of page", text("a") + NL + conditional_page(3) + text("b") + NL,
+       DEFAULTS, "$g2 a $l\r\n$cp4 b $l\r\n"},
+      {"soft hyphen at a soft return", text("hy") + B(0xAD) + text("phen") + NL, DEFAULTS,
+       "$g2 hy-\r\nphen $l\r\n"},
+      {"hard hyphen", text("well") + B(0xA9) + text("known") + NL, DEFAULTS,
+       "$g2 well-known $l\r\n"},
+      {"paragraph number", paragraph_number(text("1.")) + text(" Text") + NL, DEFAULTS,
+       "$g2 1. Text $l\r\n"},
+      {"extended character", text("caf") + wp_body{}.ext_char(1, 41) + NL, DEFAULTS,
+       "$g2 caf\xc3\xa9 $l\r\n"},
+  };
+}
+
+class documents : public ::testing::TestWithParam<doc_case> {};
+
+TEST_P(documents, whole_output) {
+  const doc_case& c = GetParam();
+  run_result r = convert(document(c.body), c.values);
+  EXPECT_LE(r.status, 1) << r.messages;
+  EXPECT_EQ(visible(r.output), visible(c.expected)) << r.messages;
+}
+
+std::string case_name(const ::testing::TestParamInfo<doc_case>& info) {
+  std::string n;
+  for (const char* p = info.param.name; *p; ++p) n += std::isalnum(uint8_t(*p)) ? *p : '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(wpxin, documents, ::testing::ValuesIn(cases()), case_name);
+
+}  // namespace

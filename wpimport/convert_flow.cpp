@@ -1,0 +1,214 @@
+// The converter from start to exit.
+#include "wpimport/convert_flow.h"
+
+#include <cstdlib>
+
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/params.h"
+#include "common/startup.h"
+#include "wpimport/block_file.h"
+#include "wpimport/charsets.h"
+#include "wpimport/doc_store.h"
+#include "wpimport/fonts.h"
+#include "wpimport/language.h"
+#include "wpimport/output_sink.h"
+#include "wpimport/output_stage.h"
+#include "wpimport/translate_codes.h"
+
+namespace {
+
+constexpr const char* PROGRAM = "wpxin";
+constexpr const char* VERSION = "1;4";
+constexpr int YEAR = 1991;
+constexpr uint16_t PROBE_LOWEST = 2000;
+constexpr uint16_t PROBE_HIGHEST = 65535;
+constexpr uint16_t PROBE_RESERVE = 8192;
+
+char output_name[WPX_NAME_BYTES];
+block_file* output_block = nullptr;
+uint8_t* store_window = nullptr;
+bool output_open = false;   // the store is open and not yet finished
+
+void output_failed(block_file*) {
+  // The store cannot be written back any more; nothing may try again.
+  cv.output_failed = true;
+  wpxin_report(WPX_OUTPUT_FAILED, LEVEL_FATAL, output_name);
+}
+
+// Writes the text back and cuts the end mark off: the output holds what
+// was converted, whatever ended the run.
+void close_output() {
+  if (!output_open) return;
+  output_open = false;
+  if (cv.output_failed) return;
+  // Emphasis still open at the end: its word markers must not stay in the
+  // text, so it ends here.
+  if (cv.attribute_depth > 0 && cv.word_count > 0) {
+    const int16_t words = cv.word_count;
+    cv.word_count = 0;
+    rewrite_emphasis(words);
+  }
+  const uint32_t length = store_close(&wpx_store);
+  if (cv.output_failed) return;
+  FILE* stream = output_block->stream;
+  block_file_close(output_block, length > 0 ? length - 1 : 0);
+  output_block = nullptr;
+  // Nothing converted (the document was refused): the end mark alone
+  // must not stay behind as the output.
+  if (length <= 1) file_set_length(stream, 0);
+}
+
+// A fatal message ends the program from inside the reporting routine.
+void close_output_at_exit() { close_output(); }
+
+bool check_header(FILE* in) {
+  if (wp_open(&cv.doc, in) != 1) {
+    wpxin_report(WPX_NOT_WP, LEVEL_FATAL, nullptr);
+    return false;
+  }
+  if (cv.doc.file_type != 10) {
+    wpxin_report(WPX_NOT_DOCUMENT, LEVEL_FATAL, nullptr);
+    return false;
+  }
+  if (cv.doc.major_version != 0) {
+    wpxin_report(WPX_BAD_MAJOR, LEVEL_FATAL, nullptr);
+    return false;
+  }
+  if (cv.doc.minor_version != 0 && cv.doc.minor_version != 1)
+    wpxin_report(WPX_BAD_MINOR, LEVEL_WARNING, nullptr);
+  return true;
+}
+
+bool load_fonts() {
+  switch (load_font_names(&cv.doc)) {
+    case FONTS_READ_FAILED:
+      wpxin_report(WPX_READ_FAILED, LEVEL_FATAL, "wpfnin");
+      return false;
+    case FONTS_NO_PACKET:
+      wpxin_report(WPX_NO_FONT_NAMES, LEVEL_ERROR, nullptr);
+      return true;
+    case FONTS_NO_MEMORY:
+      wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "wpfnin");
+      return false;
+    default:
+      return true;
+  }
+}
+
+void reset_notes() {
+  cv.note_free = WPX_NOTE_BYTES;
+  cv.note_count = 0;
+  cv.note_next = 0;
+  cv.note_read = 0;
+}
+
+}  // namespace
+
+void wpxin_configure_output(uint16_t budget, const char* name) {
+  copy_bounded(output_name, name ? name : "", sizeof output_name);
+  block_cache_configure(budget, 1, nullptr, output_failed, output_failed);
+}
+
+int wpxin_open_output(FILE* out) {
+  if (!store_window) {
+    store_window = static_cast<uint8_t*>(mem_alloc(STORE_WINDOW_BYTES));
+    if (!store_window) {
+      wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "malloc");
+      return -1;
+    }
+  }
+  if (std::fputc(END_MARK, out) == EOF || std::fflush(out) != 0) {
+    wpxin_report(WPX_OUTPUT_FAILED, LEVEL_FATAL, output_name);
+    return -1;
+  }
+  std::rewind(out);
+  output_block = block_file_open(out, 1);
+  if (!output_block) {
+    wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "malloc");
+    return -1;
+  }
+  store_config config{output_block, 1, store_window, STORE_WINDOW_BYTES, STORE_END,
+                      STORE_MIN_MOVE, false};
+  if (store_open(&wpx_store, config) != 0) return -1;
+  output_open = true;
+  return 0;
+}
+
+void wpxin_convert(FILE* in) {
+  cv.language[0] = 'U';
+  cv.language[1] = 'S';
+  cv.language[2] = 0;
+  set_date_language("US");
+  if (!check_header(in) || !load_fonts()) return;
+  if (std::fseek(in, long(cv.doc.document_offset), SEEK_SET) != 0) {
+    wpxin_report(WPX_READ_FAILED, LEVEL_FATAL, "fseek");
+    return;
+  }
+  if (charsets_setup() != 0) {
+    wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "wpecin");
+    return;
+  }
+  if (!cv.note_buffer) cv.note_buffer = static_cast<uint8_t*>(mem_alloc(WPX_NOTE_BYTES));
+  emit_markup(cv.opt.contracted ? "$g2 " : "$g1 ", true);
+
+  bool more = true;
+  while (more && !cv.halted) {
+    reset_notes();
+    more = convert_line();
+    if (cv.note_count > 0 && !cv.halted) {
+      emit_markup("$ind5\n", true);
+      while (cv.note_count > 0 && !cv.halted) emit_note();
+      if (!cv.halted) emit_markup("$ind\n", true);
+    }
+  }
+}
+
+void wpxin_finish(FILE* in) {
+  charsets_release();
+  release_font_names(&cv.doc);
+  if (in) std::fclose(in);
+  cv.doc.stream = nullptr;
+  close_output();
+}
+
+void wpxin_main(int argc, char** argv) {
+  qelini(PROGRAM, VERSION, YEAR, YEAR, argc, argv);
+  cv.token = static_cast<uint8_t*>(mem_alloc(WPX_TOKEN_BYTES));
+  if (!cv.token) wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "malloc");
+  uint16_t budget = dalini(PROBE_LOWEST, PROBE_HIGHEST, PROBE_RESERVE);
+  if (budget > WPX_CACHE_BUDGET_CAP) budget = WPX_CACHE_BUDGET_CAP;
+  store_window = static_cast<uint8_t*>(mem_alloc(STORE_WINDOW_BYTES));
+  void* mark_table = mem_alloc(WPX_MARK_TABLE_BYTES);
+  if (!store_window || !mark_table) wpxin_report(WPX_NO_MEMORY, LEVEL_FATAL, "malloc");
+  wpxin_configure_output(budget, "");
+
+  FILE* in = chnl(PROGRAM, PROMPT_INPUT, "rb", "..", nullptr);
+  char path[WPX_NAME_BYTES] = {0};
+  FILE* out = chnl(PROGRAM, PROMPT_OUTPUT, "w+b", "..", path);
+  wpxin_configure_output(budget, path);
+  std::atexit(close_output_at_exit);
+  wpxin_open_output(out);
+
+  wpxin_options opt;
+  opt.contracted = ctval(PROGRAM, PROMPT_CONTRACTED, 1) != 0;
+  opt.courier_detect = ctval(PROGRAM, PROMPT_COURIER, 0) != 0;
+  opt.page_markers = ctval(PROGRAM, PROMPT_PAGE_MARKERS, 0) != 0;
+  opt.page_breaks = ctval(PROGRAM, PROMPT_PAGE_BREAKS, 1) != 0;
+  opt.merge_blank_lines = ctval(PROGRAM, PROMPT_BLANK_RUNS, 1) != 0;
+  opt.paragraph_mode = cint(PROGRAM, PROMPT_PARAGRAPHS, 0, 3, 1);
+  opt.cell_width = cint(PROGRAM, PROMPT_CELL_WIDTH, 120, 12000, 300);
+  converter_reset(opt);
+
+  wpxin_convert(in);
+  wpxin_finish(in);
+  std::fclose(out);
+  mem_release(mark_table);
+  mem_release(store_window);
+  store_window = nullptr;
+  mem_release(cv.note_buffer);
+  cv.note_buffer = nullptr;
+  mem_release(cv.token);
+  cv.token = nullptr;
+  exit_by_level();
+}

@@ -1,0 +1,421 @@
+// The code loop: every WordPerfect code of a line unit becomes a change of
+// the converter state or output through the output stage.
+#include "wpimport/translate_codes.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "wpimport/charsets.h"
+#include "wpimport/converter_state.h"
+#include "wpimport/dates.h"
+#include "wpimport/fonts.h"
+#include "wpimport/language.h"
+#include "wpimport/output_stage.h"
+#include "wpimport/token_bytes.h"
+
+namespace {
+
+// Page end after a hard page code (0C); the line unit has ended already.
+void hard_page_break(bool line_had_text) {
+  if (cv.column_mode) {
+    cv.current_column = inc16(cv.current_column);
+    if (cv.current_column <= cv.text_columns) {
+      // A column break writes nothing; keep the last word of the column
+      // apart from the first of the next.
+      if (line_had_text) cv.pending_spaces = inc16(cv.pending_spaces);
+      return;
+    }
+  }
+  if (cv.opt.page_markers) {
+    if (cv.opt.page_breaks) emit_markup("\n$l $sl-1", false);
+    cv.current_column = 1;
+    cv.page_number = inc16(cv.page_number);
+    emit_page_marker(cv.page_number, cv.roman_pages);
+    cv.page_start = true;
+    return;
+  }
+  cv.current_column = 1;
+  if (cv.opt.page_breaks) {
+    emit_markup("\n$pg\n", false);
+    cv.page_start = true;
+  } else if (line_had_text) {
+    cv.pending_spaces = inc16(cv.pending_spaces);
+  }
+}
+
+// Page end of a soft page break at a line end (8C).
+void soft_page_at_line_end() {
+  if (!cv.opt.page_markers) return;
+  if (cv.column_mode) {
+    cv.current_column = inc16(cv.current_column);
+    if (cv.current_column <= cv.text_columns) return;
+  }
+  cv.current_column = 1;
+  cv.page_number = inc16(cv.page_number);
+  emit_page_marker(cv.page_number, cv.roman_pages);
+  cv.page_start = true;
+}
+
+// 0A, 99 and the first half of 8C: the end of a line unit.
+void line_end() {
+  if (cv.courier_state == 2) {
+    emit_markup("$txi ", false);
+    cv.courier_state = 0;
+  }
+  if (!cv.line.at_line_start) emit_markup("$l\n", true);
+}
+
+void tab_code() {
+  line_state& ln = cv.line;
+  const int flags = tok_byte(1);
+  ln.dot_leader = (flags & 0x10) != 0;
+  cv.flush_right = false;
+  ln.center_pending = false;
+  ln.pending_tab = 0;
+  if (ln.at_line_start) ln.tabs_at_start = inc16(ln.tabs_at_start);
+  switch (flags & 0xE8) {
+    case 0x00:
+      ln.pending_tab = tok_word(4);
+      cv.tab_letter = 'L';
+      if (ln.at_line_start) ln.net_left_tabs = inc16(ln.net_left_tabs);
+      break;
+    case 0x48:
+      ln.pending_tab = tok_word(4);
+      cv.tab_letter = 'R';
+      break;
+    case 0x60:
+      cv.flush_right = true;
+      break;
+    case 0x80:
+      if (ln.at_line_start) ln.net_left_tabs = dec16(ln.net_left_tabs);
+      ln.pending_tab = tok_word(4);
+      cv.tab_letter = 'L';
+      break;
+    case 0xE0:
+      if (!cv.in_header_footer) ln.center_pending = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void extended_character() {
+  char text[WPX_TEXT_BYTES];
+  text[0] = 0;
+  charset_text(tok_byte(2), tok_byte(1), text, sizeof text);
+  text[sizeof text - 1] = 0;
+  emit_text(text);
+}
+
+// Fixed-length codes C0 to C7.
+void fixed_code(int code) {
+  switch (code) {
+    case 0xC0:
+      extended_character();
+      break;
+    case 0xC1:
+      tab_code();
+      break;
+    case 0xC2:
+      cv.line.pending_indent = tok_word(6);
+      if (tok_byte(1) & 0x01) cv.line.pending_right_indent = tok_word(6);
+      break;
+    case 0xC3:
+      if (cv.attribute_depth == 0) cv.word_count = 0;
+      cv.attribute_depth = inc16(cv.attribute_depth);
+      break;
+    case 0xC4:
+      cv.attribute_depth = dec16(cv.attribute_depth);
+      if (cv.attribute_depth == 0 && cv.word_count > 0) rewrite_emphasis(cv.word_count);
+      break;
+    case 0xC6: {
+      char text[32];
+      std::snprintf(text, sizeof text, "$inm%d $rm0", cell_of(WPX_LEFT_MARGIN));
+      emit_markup(text, true);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The data of the code, from byte `start` up to its closing bytes.
+bool code_slice(int start, const uint8_t** bytes, int* count) {
+  const int n = tok_word(2);
+  if (start < 4 || n < start || size_t(n) + 4 > cv.token_length) return false;
+  *bytes = cv.token + start;
+  *count = n - start;
+  return true;
+}
+
+// A text field of a code starting at `start`, cut to the code's data.
+void code_text(int start, char* out, size_t size) {
+  size_t i = 0;
+  const int n = tok_word(2);
+  const size_t end = size_t(n) + 4 <= cv.token_length ? size_t(n) : 0;
+  for (size_t p = size_t(start); p < end && cv.token[p] != 0 && i + 1 < size; ++p)
+    out[i++] = char(cv.token[p]);
+  out[i] = 0;
+}
+
+void header_footer(int sub) {
+  if (tok_byte(11) == 0) return;
+  const uint8_t* bytes;
+  int count;
+  if (!code_slice(22, &bytes, &count)) return;
+  emit_markup(sub == 0 ? "$tls " : "$rfs ", true);
+  if (!open_embedded(bytes, count)) return;
+  const bool outer = cv.in_header_footer;
+  cv.in_header_footer = true;
+  while (translate_codes() && !cv.halted) {
+  }
+  cv.in_header_footer = outer;
+  if (cv.halted) return;
+  emit_markup(sub == 0 ? "$tle " : "$rfe ", true);
+}
+
+void language_code() {
+  const char a = char(tok_byte(6));
+  const char b = char(tok_byte(7));
+  cv.language[0] = a;
+  cv.language[1] = b;
+  cv.language[2] = 0;
+  set_date_language(cv.language);
+  if (cv.opt.contracted) {
+    const bool english = std::strcmp(cv.language, "US") == 0 || std::strcmp(cv.language, "UK") == 0;
+    emit_markup(english ? "$g2 " : "$g1 ", true);
+  }
+}
+
+void font_change() {
+  const char* name = font_name(static_cast<int8_t>(tok_byte(29)));
+  if (name && find_nocase(name, "braille"))
+    cv.font_mode = FONT_BRAILLE;
+  else if (name && cv.opt.courier_detect && find_nocase(name, "courier"))
+    cv.font_mode = FONT_COURIER;
+  else
+    cv.font_mode = FONT_PLAIN;
+}
+
+// Variable-length codes D0 to FF.
+void variable_code(int code) {
+  const int sub = tok_byte(1);
+  switch (code) {
+    case 0xD0:
+      if (sub != 6) break;
+      if (tok_byte(5) == 2) {
+        if (cv.heading_state == 0 && !cv.in_header_footer) {
+          cv.heading_state = 2;
+          emit_markup("$l $hds ", true);
+        }
+      } else if (tok_byte(5) <= 4) {
+        if (cv.heading_state == 2) {
+          cv.heading_state = 0;
+          emit_markup("$hde $l ", true);
+        }
+      }
+      break;
+    case 0xD1:
+      if (sub == 1) font_change();
+      break;
+    case 0xD2:
+      if (sub == 1) cv.text_columns = int16_t(tok_byte(101) & 0x1F);
+      break;
+    case 0xD3:
+      if (sub == 4) {
+        const int word = tok_word(6);
+        cv.roman_pages = (word & 0x8000) != 0;
+        cv.page_number = int16_t(word & 0x7FFF);
+      } else if (sub == 17) {
+        language_code();
+      }
+      break;
+    case 0xD5:
+      if (sub == 0 || sub == 2)
+        header_footer(sub);
+      else if (sub == 1)
+        wpxin_report(WPX_HEADER_SUB1, LEVEL_WARNING, nullptr);
+      else if (sub == 3)
+        wpxin_report(WPX_HEADER_SUB3, LEVEL_WARNING, nullptr);
+      break;
+    case 0xD6:
+      if (sub == 0 || sub == 1) capture_note();
+      break;
+    case 0xD7:
+      if (sub == 9) {
+        char text[WPX_TEXT_BYTES];
+        code_text(7, text, sizeof text);
+        wpxin_report(WPX_GENERATED_TEXT, LEVEL_WARNING, text);
+      }
+      break;
+    case 0xD8:
+      if (sub == 0) {
+        char format[WPX_TEXT_BYTES];
+        char text[WPX_TEXT_BYTES];
+        code_text(4, format, sizeof format);
+        text[0] = 0;
+        format_date(format, text, sizeof text);
+        text[sizeof text - 1] = 0;
+        emit_text(text);
+      } else if (sub == 1) {
+        const uint8_t* bytes;
+        int count;
+        if (code_slice(21, &bytes, &count) && open_embedded(bytes, count)) translate_codes();
+      }
+      break;
+    case 0xD9:
+      if (sub == 1) {
+        if (!cv.cond_page_pending) cv.cond_lines = 0;
+        cv.cond_page_pending = true;
+        const int16_t lines = int16_t(tok_byte(4) + 1);
+        if (lines > cv.cond_lines) cv.cond_lines = lines;
+      } else if (sub == 4) {
+        emit_markup("$ptys4 ", true);
+        cv.ptys = true;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+// Read failures that do not move the reader on would otherwise loop for
+// ever; after this many in a row the input counts as ended.
+constexpr int MAX_ERRORS_IN_A_ROW = 64;
+
+int next_token() {
+  static int errors_in_a_row = 0;
+  // Characters and one-byte codes straight from the file are the bulk of a
+  // document: take them without the reader's general token path (which
+  // gives exactly this for them) and hand everything else back to it.
+  if (cv.doc.source_depth == 0) {
+    const int c = getc_unlocked(cv.doc.stream);
+    if (c >= 0 && c < 0xC0) {
+      cv.token[0] = uint8_t(c);
+      cv.token_length = 1;
+      errors_in_a_row = 0;
+      return c;
+    }
+    if (c >= 0) std::ungetc(c, cv.doc.stream);
+  }
+  int t = wp_next_token(&cv.doc, cv.token, WPX_TOKEN_BYTES, &cv.token_length);
+  if (t == WP_ERROR) {
+    if (++errors_in_a_row >= MAX_ERRORS_IN_A_ROW) {
+      errors_in_a_row = 0;
+      return cv.doc.source_depth > 0 ? WP_ERROR : WP_END;
+    }
+  } else {
+    errors_in_a_row = 0;
+  }
+  return t;
+}
+
+bool translate_codes() {
+  for (;;) {
+    if (cv.halted) return false;
+    const int t = next_token();
+    line_state& ln = cv.line;
+    if (t >= 0x21 && t <= 0x7E) {
+      put_text_char(t);
+      if (t == '$') put_text_char(t);
+      continue;
+    }
+    switch (t) {
+      case 0x0A:
+      case 0x99:
+        line_end();
+        return true;
+      case 0x0B:
+        ln.soft_page = true;
+        break;
+      case 0x0C: {
+        const bool had_text = !ln.at_line_start;
+        hard_page_break(had_text);
+        return true;
+      }
+      case 0x0D:
+        ln.soft_return = true;
+        break;
+      case 0x20:
+      case 0x93:
+        cv.pending_spaces = inc16(cv.pending_spaces);
+        break;
+      case 0x83:
+        if (!ln.at_line_start) {
+          if (cv.after_tab)
+            emit_markup("$;", false);
+          else if (!cv.in_header_footer)
+            emit_markup("$hde ", true);
+        }
+        break;
+      case 0x87:
+        cv.column_mode = true;
+        cv.current_column = 1;
+        break;
+      case 0x88:
+        cv.column_mode = false;
+        break;
+      case 0x8C:
+        line_end();
+        soft_page_at_line_end();
+        return true;
+      case 0xA9:
+        put_text_char('-');
+        break;
+      case 0xAA:
+        put_text_char('-');
+        ln.hard_hyphen = true;
+        ln.soft_return = true;
+        break;
+      case 0xAB:
+        put_text_char('-');
+        ln.hard_hyphen = true;
+        ln.soft_page = true;
+        break;
+      case 0xAD:
+        ln.soft_hyphen = true;
+        ln.soft_return = true;
+        break;
+      case 0xAE:
+        if (cv.opt.page_markers) {
+          put_text_char('-');
+          ln.hard_hyphen = true;
+        } else {
+          ln.soft_hyphen = true;
+        }
+        ln.soft_page = true;
+        break;
+      case 0xB2:
+        emit_markup("$ptye $ind1 ", true);
+        cv.ptys = false;
+        break;
+      case WP_END:
+        if (!ln.at_line_start) emit_markup("$l\n", true);
+        return false;
+      case WP_SOURCE_END:
+        return false;
+      default:
+        if (t >= 0xC0 && t <= 0xC7)
+          fixed_code(t);
+        else if (t >= 0xD0 && t <= 0xFF)
+          variable_code(t);
+        break;
+    }
+  }
+}
+
+bool convert_line() {
+  cv.line = line_state{};
+  if (cv.opt.courier_detect) cv.line_font_modes = scan_line_fonts();
+  const bool more = translate_codes();
+  if (cv.line.at_line_start)
+    cv.blank_lines = inc16(cv.blank_lines);
+  else
+    cv.blank_lines = 0;
+  cv.cond_lines = dec16(cv.cond_lines);
+  return more;
+}
