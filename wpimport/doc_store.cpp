@@ -279,6 +279,23 @@ int store_insert(doc_store* s, int c) {
   return 0;
 }
 
+int store_put(doc_store* s, int c) {
+  uint32_t i = cursor_index(s);
+  if (s->free >= 2 && i < s->fill && c != CR && c != LF && c != FF) {
+    // The character under the cursor stays in the window: nothing to load.
+    mem_copy_back(s->window + s->fill + 1, s->window + s->fill, s->fill - i);
+    s->window[i] = uint8_t(c);
+    set_fill(s, s->fill + 1);
+    s->length++;
+    s->cursor++;
+    s->column++;
+    return 0;
+  }
+  if (store_insert(s, c) != 0) return -1;
+  store_forward(s);
+  return 0;
+}
+
 int store_peek(doc_store* s) {
   if (s->cursor >= s->length) return s->end_value;
   return report(s, s->window[cursor_index(s)]);

@@ -42,6 +42,9 @@ struct doc_store {
 // Results 0, or -1 when the block file failed (or the window is too small).
 int store_open(doc_store* store, const store_config& config);
 int store_insert(doc_store* store, int c);   // a line feed inserts CR LF
+// Inserts c and steps over it, the cursor staying on the same character:
+// how the converter writes, so ordinary characters take a short path.
+int store_put(doc_store* store, int c);
 int store_forward(doc_store* store);          // the character now under the cursor
 int store_back(doc_store* store);             // the character stepped onto
 int store_peek(doc_store* store);             // CR reported as LF

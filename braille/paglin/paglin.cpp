@@ -117,6 +117,13 @@ void place_heading(Layout& l) {
   pager_blank(l.pager, l.t->heading_after);
 }
 
+// A dot leader of width cells: a blank, the leader cells, a blank.
+void put_leader(Layout& l, int width) {
+  l.line.push_back(' ');
+  l.line.append(static_cast<size_t>(width - 2), l.t->leader);
+  l.line.push_back(' ');
+}
+
 void place_flush(Layout& l) {
   std::string text;
   for (const std::string& w : l.words) text += (text.empty() ? "" : " ") + w;
@@ -133,7 +140,7 @@ void place_flush(Layout& l) {
     return;
   }
   if (l.flush_leader && l.has_text && gap >= 3)
-    l.line += " " + std::string(gap - 2, l.t->leader) + " ";
+    put_leader(l, gap);
   else
     l.line.append(gap, ' ');
   l.line += text;
@@ -152,7 +159,7 @@ void tab_to(Layout& l, int cell, bool leader) {
   int length = static_cast<int>(l.line.size());
   if (length + 1 <= target && target < l.line_hi) {
     if (leader && target - length >= 3)
-      l.line += " " + std::string(target - length - 2, l.t->leader) + " ";
+      put_leader(l, target - length);
     else
       l.line.resize(target, ' ');
     l.glue = true;

@@ -22,9 +22,9 @@ bool louis_table_ok(const std::string& tables) {
 }
 
 bool louis_translate(const std::string& tables, const std::u32string& text, std::string& out,
-                     std::vector<int>& positions) {
+                     std::vector<int>* positions) {
   out.clear();
-  positions.assign(text.size(), 0);
+  if (positions) positions->assign(text.size(), 0);
   if (text.empty()) return true;
   std::vector<widechar> in(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -34,13 +34,13 @@ bool louis_translate(const std::string& tables, const std::u32string& text, std:
   }
   size_t capacity = text.size() * 2 + 64;
   std::vector<widechar> buffer;
-  std::vector<int> out_pos(text.size());
+  std::vector<int> out_pos(positions ? text.size() : 0);
   while (true) {
     buffer.assign(capacity, 0);
     int inlen = static_cast<int>(in.size());
     int outlen = static_cast<int>(capacity);
     if (!lou_translate(tables.c_str(), in.data(), &inlen, buffer.data(), &outlen, nullptr, nullptr,
-                       out_pos.data(), nullptr, nullptr, dotsIO))
+                       positions ? out_pos.data() : nullptr, nullptr, nullptr, dotsIO))
       return false;
     if (inlen >= static_cast<int>(in.size()) && outlen < static_cast<int>(capacity)) {
       out.resize(outlen);
@@ -48,7 +48,8 @@ bool louis_translate(const std::string& tables, const std::u32string& text, std:
         widechar w = buffer[i];
         out[i] = (w & 0x8000) ? kCells[w & 0x3F] : (w == ' ' ? ' ' : kCells[w & 0x3F]);
       }
-      for (size_t i = 0; i < text.size(); ++i) positions[i] = out_pos[i];
+      if (positions)
+        for (size_t i = 0; i < text.size(); ++i) (*positions)[i] = out_pos[i];
       return true;
     }
     capacity *= 2;  // the braille did not fit; liblouis stops where it ran out

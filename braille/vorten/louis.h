@@ -10,10 +10,12 @@ char louis_cell_of_dots(unsigned dots);
 // Loads (and so checks) a liblouis table list; false when liblouis cannot.
 bool louis_table_ok(const std::string& tables);
 
-// Translates text; out gets one ASCII braille byte per cell and positions[i]
-// the index in out of input character i. False when liblouis fails.
+// Translates text; out gets one ASCII braille byte per cell and, when
+// positions is given, positions[i] the index in out of input character i
+// (asking for them costs liblouis about a third more time). False when
+// liblouis fails.
 bool louis_translate(const std::string& tables, const std::u32string& text, std::string& out,
-                     std::vector<int>& positions);
+                     std::vector<int>* positions);
 
 // Releases liblouis' tables at the end of a run.
 void louis_release();

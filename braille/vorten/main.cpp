@@ -1,6 +1,7 @@
 // vorten: markup from wpxin to the braille stream that paglin lays out.
 // Values in order: translation table file, special-character table, input,
 // output.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,13 @@
 #include "braille/vorten/vorten.h"
 #include "common/messages.h"
 #include "common/startup.h"
+#include "platform/host_workers.h"
 
 namespace {
 
 constexpr const char* kProgram = "vorten";
+constexpr int kMostWorkers = 16;
+constexpr size_t kBytesPerWorker = 256 * 1024;
 
 }  // namespace
 
@@ -36,7 +40,11 @@ int main(int argc, char** argv) {
   if (!brl_read_file(input, markup)) msg_report(kProgram, VORTEN_MSG_READ, 200, input.c_str());
   std::string stream;
   std::vector<VortenNote> notes;
-  vorten_convert(tables, markup.data(), markup.size(), stream, notes);
+  // liblouis is the time of a run; long documents are cut at line ends and
+  // translated by worker processes side by side.
+  int workers = std::min<int>({host_cpu_count(), kMostWorkers,
+                               static_cast<int>(markup.size() / kBytesPerWorker) + 1});
+  vorten_convert_parallel(tables, markup.data(), markup.size(), workers, stream, notes);
   bool fatal = false;
   for (const VortenNote& n : notes) {
     if (n.level >= 100) {

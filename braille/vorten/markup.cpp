@@ -103,7 +103,7 @@ void read_code(MarkupReader& r, MarkupToken& t) {
     return;
   }
   t.kind = MARKUP_UNKNOWN;
-  t.text = "$";
+  t.text.assign(1, '$');
   while (r.pos < r.size) {
     char c = r.data[r.pos];
     if (c == ' ' || c == '`' || c == '\n' || c == '\r' || c == '$') break;

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "braille/shared/brl_stream.h"
 #include "braille/vorten/louis.h"
 #include "braille/vorten/markup.h"
+#include "platform/host_workers.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ struct Run {
   std::vector<VortenNote>* notes;
   std::set<std::string> noted;
   bool failed = false;
+  bool dry = false;          // only following the state, no translation
 };
 
 void note(Run& r, int code, int level, const std::string& extra) {
@@ -72,7 +75,15 @@ void translate_segment(Run& r) {
       r.mode == MODE_COMPUTER ? t.computer : (r.grade == 1 ? t.grade1 : t.grade2);
   std::string cells;
   std::vector<int> positions;
-  if (!r.seg.empty() && !louis_translate(table, r.seg, cells, positions)) {
+  if (r.dry) {
+    // Only the passage state matters when looking for places to cut.
+    for (const Mark& m : r.marks) r.in_passage = m.kind == MARK_PASSAGE;
+    r.seg.clear();
+    r.marks.clear();
+    return;
+  }
+  if (!r.seg.empty() &&
+      !louis_translate(table, r.seg, cells, r.marks.empty() ? nullptr : &positions)) {
     note(r, VORTEN_MSG_LOUIS_FAILED, 200, table);
     r.failed = true;
   }
@@ -260,18 +271,23 @@ void layout_code(Run& r, const MarkupToken& t) {
   // codes already say.
 }
 
-}  // namespace
-
-int vorten_convert(const VortenTables& tables, const char* markup, size_t size,
-                   std::string& stream, std::vector<VortenNote>& notes) {
+// Runs the conversion over markup[part.begin, part.end). cuts, when given,
+// receives the places after which a later part may start.
+int run_part(const VortenTables& tables, const char* markup, const VortenPart& part,
+             std::string& out, std::vector<VortenNote>& notes, bool dry,
+             std::vector<VortenPart>* cuts, size_t every) {
   Run r;
   r.tables = &tables;
   r.notes = &notes;
-  r.out = BRL_STREAM_HEADER;
-  r.out += '\n';
-  r.out.reserve(size + size / 4 + 64);
+  r.dry = dry;
+  r.grade = part.state.grade;
+  r.mode = static_cast<TextMode>(part.state.mode);
+  r.in_passage = part.state.in_passage;
+  if (!dry) r.out.reserve(part.end - part.begin + (part.end - part.begin) / 4 + 64);
   MarkupReader reader;
-  markup_open(reader, markup, size);
+  markup_open(reader, markup, part.end);
+  reader.pos = part.begin;
+  size_t next_cut = part.begin + every;
   MarkupToken t;
   while (!r.failed) {
     markup_next(reader, t);
@@ -283,6 +299,13 @@ int vorten_convert(const VortenTables& tables, const char* markup, size_t size,
         break;
       case MARKUP_CODE:
         layout_code(r, t);
+        // After a line end in plain text nothing is pending: a part can
+        // start here with the grade and the passage state alone.
+        if (cuts && reader.pos >= next_cut && r.mode == MODE_PLAIN &&
+            (t.name == "l" || t.name == "p" || t.name == "pg")) {
+          cuts->push_back({reader.pos, part.end, {r.grade, r.mode, r.in_passage}});
+          next_cut = reader.pos + every;
+        }
         break;
       case MARKUP_UNKNOWN:
         note(r, VORTEN_MSG_UNKNOWN_CODE, 30, t.text);
@@ -297,7 +320,115 @@ int vorten_convert(const VortenTables& tables, const char* markup, size_t size,
   }
   set_mode(r, MODE_PLAIN);
   flush(r);
-  if (r.out.back() != '\n') r.out += '\n';
-  stream.swap(r.out);
+  out.swap(r.out);
   return r.failed ? VORTEN_LOUIS_FAILED : VORTEN_OK;
+}
+
+// A part's result as bytes from a worker: the stream's length, the stream,
+// then one note per line.
+std::string pack(int rc, const std::string& stream, const std::vector<VortenNote>& notes) {
+  std::string s = std::to_string(rc) + " " + std::to_string(stream.size()) + "\n" + stream;
+  for (const VortenNote& n : notes) {
+    std::string extra = n.extra;
+    for (char& c : extra)
+      if (c == '\n' || c == '\r') c = ' ';
+    s += std::to_string(n.code) + " " + std::to_string(n.level) + " " + extra + "\n";
+  }
+  return s;
+}
+
+bool unpack(const std::string& s, int& rc, std::string& stream, std::vector<VortenNote>& notes) {
+  size_t line = s.find('\n');
+  if (line == std::string::npos) return false;
+  size_t length = 0;
+  if (std::sscanf(s.c_str(), "%d %zu", &rc, &length) != 2 || line + 1 + length > s.size()) return false;
+  stream.assign(s, line + 1, length);
+  size_t at = line + 1 + length;
+  while (at < s.size()) {
+    size_t end = s.find('\n', at);
+    if (end == std::string::npos) return false;
+    std::string one = s.substr(at, end - at);
+    VortenNote n{};
+    int used = 0;
+    if (std::sscanf(one.c_str(), "%d %d %n", &n.code, &n.level, &used) < 2) return false;
+    n.extra = one.substr(static_cast<size_t>(used));
+    notes.push_back(std::move(n));
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<VortenPart> vorten_split(const VortenTables& tables, const char* markup, size_t size,
+                                     int parts) {
+  std::vector<VortenPart> cuts;
+  cuts.push_back({0, size, {}});
+  if (parts > 1) {
+    std::string none;
+    std::vector<VortenNote> notes;
+    VortenPart whole = cuts[0];  // cuts grows while the run reads it
+    run_part(tables, markup, whole, none, notes, true, &cuts, size / parts + 1);
+  }
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) cuts[i].end = cuts[i + 1].begin;
+  return cuts;
+}
+
+int vorten_convert_part(const VortenTables& tables, const char* markup, const VortenPart& part,
+                        std::string& stream, std::vector<VortenNote>& notes) {
+  return run_part(tables, markup, part, stream, notes, false, nullptr, 0);
+}
+
+int vorten_convert(const VortenTables& tables, const char* markup, size_t size,
+                   std::string& stream, std::vector<VortenNote>& notes) {
+  return vorten_convert_parallel(tables, markup, size, 1, stream, notes);
+}
+
+int vorten_convert_parallel(const VortenTables& tables, const char* markup, size_t size,
+                            int workers, std::string& stream, std::vector<VortenNote>& notes) {
+  std::vector<VortenPart> parts = vorten_split(tables, markup, size, workers);
+  std::vector<std::string> streams(parts.size());
+  std::vector<std::vector<VortenNote>> part_notes(parts.size());
+  std::vector<int> codes(parts.size(), VORTEN_OK);
+  std::vector<std::string> results;
+  bool done = false;
+  if (parts.size() > 1) {
+    done = host_run_workers(
+        static_cast<int>(parts.size()),
+        [&](int i) {
+          std::string s;
+          std::vector<VortenNote> n;
+          int rc = vorten_convert_part(tables, markup, parts[i], s, n);
+          return pack(rc, s, n);
+        },
+        results);
+    for (size_t i = 0; done && i < parts.size(); ++i)
+      done = unpack(results[i], codes[i], streams[i], part_notes[i]);
+  }
+  if (!done) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      streams[i].clear();
+      part_notes[i].clear();
+      codes[i] = vorten_convert_part(tables, markup, parts[i], streams[i], part_notes[i]);
+    }
+  }
+  size_t total = std::strlen(BRL_STREAM_HEADER) + 2;
+  for (const std::string& s : streams) total += s.size();
+  stream.clear();
+  stream.reserve(total);
+  stream = BRL_STREAM_HEADER;
+  stream += '\n';
+  std::set<std::string> seen;
+  int rc = VORTEN_OK;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    stream += streams[i];
+    for (VortenNote& n : part_notes[i])
+      if (seen.insert(std::to_string(n.code) + n.extra).second) notes.push_back(std::move(n));
+    if (codes[i] != VORTEN_OK) {
+      rc = codes[i];
+      break;  // what follows a failed part is not written
+    }
+  }
+  if (stream.back() != '\n') stream += '\n';
+  return rc;
 }

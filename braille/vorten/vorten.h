@@ -35,6 +35,29 @@ struct VortenNote {
   std::string extra;
 };
 
+// Where a part of the markup starts: the state the conversion is in there.
+struct VortenState {
+  int grade = 2;
+  int mode = 0;           // plain text
+  bool in_passage = false;
+};
+struct VortenPart {
+  size_t begin;
+  size_t end;
+  VortenState state;
+};
+
+// Cuts the markup into about parts pieces at line ends, so that each can be
+// converted on its own and the pieces' streams joined give the whole one.
+std::vector<VortenPart> vorten_split(const VortenTables& tables, const char* markup, size_t size,
+                                     int parts);
+// One piece, without the stream's header line.
+int vorten_convert_part(const VortenTables& tables, const char* markup, const VortenPart& part,
+                        std::string& stream, std::vector<VortenNote>& notes);
+// The whole markup with up to workers worker processes (1: in this process).
+int vorten_convert_parallel(const VortenTables& tables, const char* markup, size_t size,
+                            int workers, std::string& stream, std::vector<VortenNote>& notes);
+
 // Converts the whole markup. Notes are collected in order of appearance;
 // at most one note per distinct fault text is kept so a long document with
 // one odd character does not flood the error file.

@@ -110,3 +110,29 @@ TEST(Vorten, FaultsAreNotedOnceAndSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Vorten, WorkersGiveTheSameStream) {
+  VortenTables ueb = fixture_vorten_tables();
+  std::string markup = "$g2 ";
+  for (int i = 0; i < 300; ++i) {
+    markup += "$p The children knew the river " + std::to_string(i) + ". ";
+    if (i % 7 == 0) markup += "$g1 uncontracted words here $g2 ";
+    if (i % 11 == 0) markup += "__one two three four $l\r\nfive _six ";  // a passage over a line end
+    if (i % 13 == 0) markup += "$cbi code{x} $txi ";
+    if (i % 17 == 0) markup += "$cz ,BRL $tx ";
+    markup += "and more words follow.$l\r\n";
+  }
+  std::vector<VortenPart> parts = vorten_split(ueb, markup.data(), markup.size(), 4);
+  ASSERT_GE(parts.size(), 3u);
+  for (size_t i = 1; i < parts.size(); ++i) EXPECT_EQ(parts[i].begin, parts[i - 1].end);
+  std::string serial, parallel;
+  std::vector<VortenNote> n1, n2;
+  EXPECT_EQ(vorten_convert(ueb, markup.data(), markup.size(), serial, n1), VORTEN_OK);
+  EXPECT_EQ(vorten_convert_parallel(ueb, markup.data(), markup.size(), 4, parallel, n2), VORTEN_OK);
+  EXPECT_EQ(parallel, serial);
+  EXPECT_NE(serial.find(".7"), std::string::npos);
+}
+
+}  // namespace

@@ -122,7 +122,7 @@ TEST(DocStore, HundredThousandCharactersReadBackThroughTheWindow) {
   std::string expected;  // as stored: CR LF line breaks
   for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
   store_fixture f("\f");
-  f.put(text);
+  for (char c : text) ASSERT_EQ(store_put(&f.store, uint8_t(c)), 0);
   EXPECT_LE(block_cache_state.allocated, block_cache_state.max_blocks);
   uint32_t total = 0;
   std::string bytes = f.close(&total);
@@ -190,7 +190,15 @@ void random_edits(uint16_t window_size, uint16_t min_move, uint16_t budget, unsi
       else op = random() % 6;
       int got = 0, want = 0;
       switch (op) {
-        case 0:
+        case 0: {
+          uint8_t c = any_char();
+          ASSERT_EQ(store_put(&f.store, c), 0);
+          m.insert(c);
+          m.forward();
+          got = store_peek(&f.store);
+          want = m.peek();
+          break;
+        }
         case 1: {
           uint8_t c = any_char();
           ASSERT_EQ(store_insert(&f.store, c), 0);
