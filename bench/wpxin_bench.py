@@ -13,12 +13,13 @@ Sizes are in megabytes of document. The build should be a Release build.
 import argparse
 import os
 import random
-import resource
 import struct
 import subprocess
 import sys
 import tempfile
 import time
+
+GNU_TIME = "/usr/bin/time"
 
 WORDS = ("the quick brown fox jumps over a lazy dog while braille readers "
          "follow every line of print with care and patience because good "
@@ -72,12 +73,21 @@ def make_document(path, megabytes, seed=1991):
 
 
 def run(wpxin, document, output):
+    """Exit status, wall seconds, user seconds and peak RSS (KB) of one run.
+
+    GNU time measures the converter itself; a Python child would report the
+    memory of the interpreter copy it was forked from."""
     args = [wpxin, document, output, "+", "-", "-", "+", "+", "1", "300"]
+    if os.access(GNU_TIME, os.X_OK):
+        proc = subprocess.run([GNU_TIME, "-f", "@@ %M %U %e"] + args,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        last = [l for l in proc.stderr.splitlines() if l.startswith("@@ ")][-1].split()
+        return proc.returncode, float(last[3]), float(last[2]), int(last[1])
     start = time.perf_counter()
-    proc = subprocess.run(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
     wall = time.perf_counter() - start
-    peak_kb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-    return proc.returncode, wall, peak_kb, proc.stderr.decode(errors="replace")
+    return os.waitstatus_to_exitcode(status), wall, usage.ru_utime, usage.ru_maxrss
 
 
 def main():
@@ -94,19 +104,16 @@ def main():
     os.environ.setdefault("TRVSPEC", env_spec)
     work = a.keep or tempfile.mkdtemp(prefix="wpxin-bench-")
     os.makedirs(work, exist_ok=True)
-    print(f"{'size MB':>8} {'wall s':>8} {'MB/s':>8} {'peak RSS KB':>12} {'output MB':>10} status")
+    print(f"{'size MB':>8} {'wall s':>7} {'user s':>7} {'MB/s':>7} {'peak RSS KB':>12} "
+          f"{'output MB':>10} status")
     for mb in (int(s) for s in a.sizes.split(",")):
         doc = os.path.join(work, f"bench{mb}.wp")
         out = os.path.join(work, f"bench{mb}.txt")
         size = os.path.getsize(doc) if os.path.exists(doc) else make_document(doc, mb)
-        # Each size in its own child so the peak is that run's own.
-        code = ("import sys,os; sys.path.insert(0, %r); import wpxin_bench as b; "
-                "r = b.run(%r, %r, %r); print(r[0], r[1], r[2]); sys.stderr.write(r[3])"
-                % (here, wpxin, doc, out))
-        res = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
-        status, wall, peak = res.stdout.split()
-        wall = float(wall)
-        print(f"{size / 1e6:8.1f} {wall:8.2f} {size / 1e6 / wall:8.1f} {int(peak):12d} "
+        # Best of three: the machine may be busy with other work.
+        runs = [run(wpxin, doc, out) for _ in range(3)]
+        status, wall, user, peak = min(runs, key=lambda r: r[1])
+        print(f"{size / 1e6:8.1f} {wall:7.2f} {user:7.2f} {size / 1e6 / wall:7.1f} {peak:12d} "
               f"{os.path.getsize(out) / 1e6:10.1f} exit {status}")
         if not a.keep:
             os.remove(doc)

@@ -25,8 +25,9 @@ constexpr int NUMBER_ANSWER_BYTES = 10;
 constexpr int YES_NO_ANSWER_BYTES = 5;
 constexpr int SHOWN_BYTES = 72;   // "[%s]" around a 65-character default
 
-// Set when the console input has ended: an interactive prompt that needs a
-// valid answer cannot get one any more and must not ask for ever.
+// Whether the last console read found the input at its end: an interactive
+// prompt that needs a valid answer cannot get one any more and must not ask
+// for ever.
 bool console_ended = false;
 
 FILE* console() {
@@ -50,10 +51,7 @@ bool read_answer(char* answer, int size, FILE* stream) {
 }
 
 void console_line(char* answer, int size) {
-  if (!read_answer(answer, size, console())) {
-    answer[0] = '\0';
-    console_ended = true;
-  }
+  console_ended = !read_answer(answer, size, console());
 }
 
 void show_help(const char* name, int code) {

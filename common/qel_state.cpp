@@ -4,11 +4,9 @@
 
 #include "platform/host_files.h"
 
-namespace {
-
 // The built-in search path is the data directory alone, so data files are
 // found even before qelini reads the environment.
-qel_state initial_state() {
+qel_state qel_initial() {
   qel_state s{};
   const char* dir = host_data_dir();
   size_t n = std::strlen(dir);
@@ -21,6 +19,4 @@ qel_state initial_state() {
   return s;
 }
 
-}  // namespace
-
-qel_state qel = initial_state();
+qel_state qel = qel_initial();

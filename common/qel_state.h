@@ -35,6 +35,10 @@ struct qel_state {
 
 extern qel_state qel;
 
+// The state before qelini: the data directory as the only search-path entry,
+// letters y and n, run mode 0.
+qel_state qel_initial();
+
 // Library constants.
 inline constexpr const char* QEL_VERSION = "1;23";
 inline constexpr int QEL_FIRST_YEAR = 1984;

@@ -181,9 +181,14 @@ bool layout_pending(const line_state& ln) {
 
 void put_text_char(int c) {
   line_state& ln = cv.line;
-  // Most characters follow another one in the same word: nothing pending.
-  if (!ln.at_line_start && cv.pending_spaces == 0 && !ln.soft_page && !ln.soft_return &&
+  // Most characters follow another one in the same line with nothing
+  // pending but perhaps a space: the steps below reduce to this.
+  if (!ln.at_line_start && !ln.soft_page && !ln.soft_return &&
       cv.font_mode == cv.font_mode_written && cv.attribute_depth <= 0 && !layout_pending(ln)) {
+    if (cv.pending_spaces > 0) {
+      out_put(' ');
+      cv.pending_spaces = 0;
+    }
     out_put(c);
     ln.soft_hyphen = false;
     ln.hard_hyphen = false;

@@ -2,6 +2,7 @@
 // cursor always back on the final form feed between operations.
 #include "wpimport/output_store.h"
 
+#include "common/helpers.h"
 #include "wpimport/doc_store.h"
 #include "wpimport/output_sink.h"
 
@@ -14,9 +15,12 @@ doc_store wpx_store;
 void out_store_put(int c) {
   doc_store* s = &wpx_store;
   const uint32_t i = s->cursor - s->window_start;
-  if (c != 10 && c != 13 && c != 12 && s->free >= 2 && s->cursor < s->length && i < s->fill) {
+  if (c > 13 && s->free >= 2 && s->cursor < s->length && i < s->fill) {
     uint8_t* w = s->window;
-    for (uint32_t k = s->fill; k > i; --k) w[k] = w[k - 1];
+    if (s->fill - i == 1)
+      w[i + 1] = w[i];  // only the end mark moves up
+    else
+      mem_copy_back(w + s->fill + 1, w + s->fill, s->fill - i);
     w[i] = uint8_t(c);
     s->fill = uint16_t(s->fill + 1);
     s->free = uint16_t(s->free - 1);

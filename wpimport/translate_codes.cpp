@@ -289,6 +289,19 @@ constexpr int MAX_ERRORS_IN_A_ROW = 64;
 
 int next_token() {
   static int errors_in_a_row = 0;
+  // Characters and one-byte codes straight from the file are the bulk of a
+  // document: take them without the reader's general token path (which
+  // gives exactly this for them) and hand everything else back to it.
+  if (cv.doc.source_depth == 0) {
+    const int c = getc_unlocked(cv.doc.stream);
+    if (c >= 0 && c < 0xC0) {
+      cv.token[0] = uint8_t(c);
+      cv.token_length = 1;
+      errors_in_a_row = 0;
+      return c;
+    }
+    if (c >= 0) std::ungetc(c, cv.doc.stream);
+  }
   int t = wp_next_token(&cv.doc, cv.token, WPX_TOKEN_BYTES, &cv.token_length);
   if (t == WP_ERROR) {
     if (++errors_in_a_row >= MAX_ERRORS_IN_A_ROW) {

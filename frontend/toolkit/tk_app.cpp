@@ -149,11 +149,13 @@ void ui_main(int argc, char** argv, const ui_hooks* hooks) {
   for (;;) loop_step(false);
 }
 
-void ui_terminate() {
+void ui_terminate() { ui_exit(0); }
+
+void ui_exit(int status) {
   tk_shutdown_screen_and_shell();
   tk.running = false;
   std::fflush(nullptr);
-  std::exit(0);
+  std::exit(status);
 }
 
 void ui_default_event(ui_win, const ui_event*) {

@@ -32,6 +32,8 @@ void ui_stop();
 // Runs the shell's clean-up, restores the screen and ends the process with
 // status 0.
 [[noreturn]] void ui_terminate();
+// The same with another exit status (an aborted critical error ends with 1).
+[[noreturn]] void ui_exit(int status);
 
 // Default processing of an event of a window (after the shell's own).
 void ui_default_event(ui_win window, const ui_event* e);

@@ -56,11 +56,10 @@ struct library_fixture {
   void reset() {
     msg_reset();
     prm_table_create(0);
-    qel = qel_state{};
+    qel = qel_initial();
     std::strcpy(qel.program_name, "tst");
+    std::memset(qel.search_path, 0, sizeof qel.search_path);
     std::memcpy(qel.search_path, dir.path.c_str(), dir.path.size());
-    qel.yes_letter = 'y';
-    qel.no_letter = 'n';
     qel.run_mode = RUN_COMMAND_LINE;
     qel.next_arg = 1;
     qel.message_switch = 1;

@@ -100,6 +100,30 @@ TEST_F(Startup, EnvironmentSetsSearchPathAndTempDirectory) {
   EXPECT_EQ(search_entries(), (std::vector<std::string>{"/kept/"}));
 }
 
+TEST_F(Startup, DefaultsAndTheShippedSampleChangeNothing) {
+  qel_state initial = qel_initial();
+  EXPECT_STREQ(initial.search_path, host_data_dir());
+  EXPECT_EQ(initial.search_path[std::strlen(host_data_dir()) + 1], '\0');
+  EXPECT_EQ(initial.yes_letter, 'y');
+  EXPECT_EQ(initial.no_letter, 'n');
+  EXPECT_EQ(initial.temp_dir[0], '\0');
+  EXPECT_EQ(initial.run_mode, RUN_NOT_STARTED);
+
+  std::ifstream in(TRV_SOURCE_DIR "/data/QLPRLS.QLR", std::ios::binary);
+  std::ostringstream sample;
+  sample << in.rdbuf();
+  ASSERT_FALSE(sample.str().empty());
+  start(sample.str());
+  EXPECT_EQ(search_entries(), (std::vector<std::string>{dir.path, TRV_SOURCE_DIR "/data/"}));
+  EXPECT_EQ(qel.verbosity, 0);
+  EXPECT_EQ(qel.yes_letter, 'y');
+  EXPECT_EQ(qel.no_letter, 'n');
+  EXPECT_EQ(qel.temp_dir[0], '\0');
+  EXPECT_EQ(prm_count(), 0);
+  EXPECT_EQ(prm_capacity(), PRM_DEFAULT_ENTRIES);
+  EXPECT_EQ(qel.highest_level, 0);
+}
+
 TEST_F(Startup, FirstSectionsSetVersionVerbosityAndLetters) {
   start("title\nfor qel 1\n2\nJa\nNein\n");
   EXPECT_EQ(qel.verbosity, 2);

@@ -43,11 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   msg_reset();
   prm_table_create(0);
-  qel = qel_state{};
+  qel = qel_initial();
   std::strcpy(qel.program_name, "fz");
+  std::memset(qel.search_path, 0, sizeof qel.search_path);
   std::memcpy(qel.search_path, dir.c_str(), dir.size());
-  qel.yes_letter = 'y';
-  qel.no_letter = 'n';
   qel.run_mode = RUN_INTERACTIVE;
   qel.message_switch = 1;
 

@@ -32,7 +32,7 @@ device_desc device(int kind, int baud, int parity, int data, int stop, const cha
   d.parity = int16_t(parity);
   d.data_bits = int16_t(data);
   d.stop_bits = int16_t(stop);
-  strncpy(d.text, text, sizeof d.text);
+  copy_bounded(d.text, text, sizeof d.text);
   return d;
 }
 
