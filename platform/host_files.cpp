@@ -237,8 +237,11 @@ FILE* host_fopen(const char* name, const char* mode) {
   }
   std::string path = host_resolve_name(name);
   if (std::strchr(mode, 'b')) {
-    // A directory opens for reading on Linux; on DOS it never did.
-    FILE* f = std::fopen(path.c_str(), mode);
+    // Child programs must not inherit the descriptor ("e"); a directory
+    // opens for reading on Linux, on DOS it never did.
+    std::string flags = mode;
+    flags += 'e';
+    FILE* f = std::fopen(path.c_str(), flags.c_str());
     struct stat st;
     if (f && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
       std::fclose(f);
