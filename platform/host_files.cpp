@@ -1,5 +1,7 @@
 #include "platform/host_files.h"
 
+#include "platform/host_machine.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -230,7 +232,27 @@ std::string host_resolve_name(const char* name) {
   return resolved;
 }
 
+namespace {
+FILE* open_once(const char* name, const char* mode);
+}  // namespace
+
+// A write that a read-only medium refuses raises the write-protect
+// critical error, as DOS did; Retry tries the open again.
 FILE* host_fopen(const char* name, const char* mode) {
+  for (;;) {
+    FILE* f = open_once(name, mode);
+    if (f || errno != EROFS || !mode || !std::strpbrk(mode, "wa+")) return f;
+    std::string path = host_resolve_name(name);
+    if (!host_write_refused(EROFS, host_drive_of_path(path.c_str()))) {
+      errno = EROFS;
+      return nullptr;
+    }
+  }
+}
+
+namespace {
+
+FILE* open_once(const char* name, const char* mode) {
   if (!name || !mode || !*mode) {
     errno = EINVAL;
     return nullptr;
@@ -281,6 +303,8 @@ FILE* host_fopen(const char* name, const char* mode) {
   }
   return text_stream(fd, true, cookie_mode);
 }
+
+}  // namespace
 
 const char* host_data_dir() { return TRV_DATA_DIR; }
 
