@@ -183,9 +183,13 @@ int device_fault(sendal_output& out, int rc, sendal_fault& fault) {
 int sendal_write(sendal_output& out, const std::string& bytes, sendal_fault& fault) {
   int rc = host_device_write(out.device, bytes.data(), bytes.size());
   if (rc == HOST_DEVICE_OK) return 0;
-  int code = device_fault(out, rc, fault);
+  // A spooler that ended early shows up as a broken pipe; its exit status
+  // says more.
+  bool spooler = out.device.spool_pid > 0;
   host_device_close(out.device);
-  return code;
+  if (spooler && rc == HOST_DEVICE_WRITE_FAILED && out.device.spool_status != 0)
+    rc = HOST_DEVICE_SPOOL_FAILED;
+  return device_fault(out, rc, fault);
 }
 
 int sendal_close(sendal_output& out, sendal_fault& fault) {

@@ -37,7 +37,8 @@ std::string prolog(const print_job& job, const sheet_geometry& g, int pages) {
   s += "/pat [";
   for (int byte = 0; byte < 256; ++byte) {
     int p = job.table->patterns[static_cast<size_t>(byte)];
-    s += (byte % 32 == 0 ? N("\n") : N(" ")) + std::to_string(p < 0 ? 0 : p);
+    s += byte % 32 == 0 ? '\n' : ' ';
+    s += std::to_string(p < 0 ? 0 : p);
   }
   s += "\n] def\n";
   s += "/R " + sheet_number(g.radius) + " def /DS " + sheet_number(g.dot) + " def /CW " +

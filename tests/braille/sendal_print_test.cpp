@@ -185,6 +185,12 @@ TEST_F(SendalPrint, PdfCopiesSharePagesAndCountRight) {
   ASSERT_EQ(std::system(("pdfinfo '" + out + "' > '" + info + "'").c_str()), 0);
   EXPECT_NE(read_file(info).find("Pages:           6"), std::string::npos) << read_file(info);
   EXPECT_NE(read_file(info).find("612 x 792 pts (letter)"), std::string::npos) << read_file(info);
+  // The braille copies out of the PDF as Unicode braille.
+  std::string text = dir + "text.txt";
+  ASSERT_EQ(std::system(("pdftotext -f 2 -l 2 '" + out + "' '" + text + "'").c_str()), 0);
+  EXPECT_NE(read_file(text).find(unicode_braille(0x3c) + unicode_braille(0x01) + unicode_braille(0x3f)),
+            std::string::npos)
+      << read_file(text);
 }
 
 std::string u(int pattern) { return unicode_braille(pattern); }

@@ -367,6 +367,13 @@ TEST_F(SendalProgram, PrintSpooler) {
   result = run_child(dir, "sendal", emboss_values(brf, "lp:broken"), {path});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.messages.find("lp ended with status 3"), std::string::npos) << result.messages;
+  // No lp at all, and a job too big for the pipe alone.
+  std::string big;
+  for (int page = 0; page < 2000; ++page) big += std::string(40, 'A') + "\r\n\f";
+  write_file(brf, big);
+  result = run_child(dir, "sendal", emboss_values(brf, "lp:embosser"), {"PATH=" + dir + "none"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.messages.find("lp could not be started"), std::string::npos) << result.messages;
 }
 
 }  // namespace
