@@ -39,3 +39,6 @@ int host_device_write(host_device& device, const char* bytes, size_t count);
 // Waits until a terminal has sent its bytes (same timeout), closes, and for
 // the spooler waits for its end. Safe to call on a closed device.
 int host_device_close(host_device& device);
+// After a failed write: drops what a terminal still holds (so close does not
+// wait for a stuck port) and closes; a spooler is still waited for.
+void host_device_abort(host_device& device);

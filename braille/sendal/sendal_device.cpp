@@ -190,7 +190,7 @@ int sendal_write(sendal_output& out, const std::string& bytes, sendal_fault& fau
   // A spooler that ended early shows up as a broken pipe; its exit status
   // says more.
   bool spooler = out.device.spool_pid > 0;
-  host_device_close(out.device);
+  host_device_abort(out.device);
   if (spooler && rc == HOST_DEVICE_WRITE_FAILED && out.device.spool_status != 0)
     rc = HOST_DEVICE_SPOOL_FAILED;
   return device_fault(out, rc, fault);
