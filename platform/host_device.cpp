@@ -73,11 +73,13 @@ int wait_spooler(host_device& device) {
 
 }  // namespace
 
-int host_device_open(const char* path, host_device& device) {
+int host_device_open(const char* path, bool create, host_device& device) {
   device.error_number = 0;
   // O_NONBLOCK keeps open() itself from waiting on a port or a FIFO; writes
   // then go through poll().
-  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
+  int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  if (create) flags |= O_CREAT | O_TRUNC;
+  int fd = open(path, flags, 0644);
   if (fd < 0) {
     device.error_number = errno;
     return HOST_DEVICE_OPEN_FAILED;
