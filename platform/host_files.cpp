@@ -88,10 +88,9 @@ ssize_t text_read(void* cookie, char* buffer, size_t size) {
       t->pos = 0;
       t->end = size_t(n);
     }
-    char c = t->raw[t->pos];
     if (t->pending_cr) {
       t->pending_cr = false;
-      if (c == '\n') {
+      if (t->raw[t->pos] == '\n') {
         ++t->pos;
         buffer[out++] = '\n';
       } else {
@@ -99,14 +98,21 @@ ssize_t text_read(void* cookie, char* buffer, size_t size) {
       }
       continue;
     }
-    ++t->pos;
-    if (c == DOS_END_MARK) {
+    // A run of ordinary bytes goes over in one copy.
+    const char* run = t->raw + t->pos;
+    size_t limit = std::min(size - out, t->end - t->pos);
+    size_t n = 0;
+    while (n < limit && run[n] != '\r' && run[n] != DOS_END_MARK) ++n;
+    std::memcpy(buffer + out, run, n);
+    out += n;
+    t->pos += n;
+    if (n == limit) continue;
+    // Stopped at a CR (its LF may follow) or at the end mark.
+    if (run[n] == DOS_END_MARK)
       t->at_mark = true;
-    } else if (c == '\r') {
+    else
       t->pending_cr = true;
-    } else {
-      buffer[out++] = c;
-    }
+    ++t->pos;
   }
   return ssize_t(out);
 }
