@@ -344,11 +344,16 @@ void tk_compose() {
     for (int c = 0; c < SCREEN_COLS; ++c) g->cells[r][c] = ui_cell{' ', desk};
   tk_dialogs_draw();
   ui_win front = ui_front_window();
+  // Document windows stay below the menu bar; dialogs come over everything.
   for (ui_win id : tk.z_order) {
     const tk_window* w = tk_find_window(id);
-    if (w->shown) compose_window(*w, id == front);
+    if (w->shown && w->kind == WIN_DOCUMENT) compose_window(*w, id == front);
   }
   tk_draw_menu_bar(-1);
+  for (ui_win id : tk.z_order) {
+    const tk_window* w = tk_find_window(id);
+    if (w->shown && w->kind == WIN_DIALOG) compose_window(*w, false);
+  }
 }
 
 void tk_send(ui_win w, ui_event* e) {
