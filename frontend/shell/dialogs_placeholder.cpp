@@ -5,7 +5,9 @@
 #include <string>
 
 #include "common/helpers.h"
+#include "frontend/jobs/kbd_filter.h"
 #include "frontend/jobs/settings.h"
+#include "frontend/toolkit/ui_keys.h"
 #include "frontend/shell/dialogs.h"
 #include "frontend/shell/shell_ids.h"
 #include "frontend/shell/shell_state.h"
@@ -56,9 +58,15 @@ int question_callback(ui_win dialog, int kind, const ui_ctl_event*) {
   return confirm_or_cancel(dialog, kind, nullptr);
 }
 
-int run_dialog(int id, ui_dialog_callback callback) {
+// Two Tabs carry the focus from OK over Cancel to the first field.
+const kbd_script_pair TO_FIRST_FIELD[] = {{KEY_WORD_TAB, 2}, {0, 0}};
+
+int run_dialog(int id, ui_dialog_callback callback, bool to_field = false) {
   ph.confirmed = 0;
-  if (!ui_dialog_run(id, callback)) ui_fatal(ui_message_text(ERR_DIALOG_MISSING), id);
+  if (to_field) kbd_hook_install(TO_FIRST_FIELD);
+  int ran = ui_dialog_run(id, callback);
+  if (to_field) kbd_hook_remove();
+  if (!ran) ui_fatal(ui_message_text(ERR_DIALOG_MISSING), id);
   shell.screen_mode = SCREEN_SHELL;
   return ph.confirmed;
 }
@@ -69,7 +77,7 @@ int form(int id) { return run_dialog(id, confirm_or_cancel); }
 int take_name(file_ref* ref, int id, const char* title, const char* proposed) {
   ph.text = proposed;
   ph.title = title;
-  int ok = run_dialog(id, name_callback);
+  int ok = run_dialog(id, name_callback, true);
   ph.title = nullptr;
   size_t first = ph.text.find_first_not_of(' ');
   size_t last = ph.text.find_last_not_of(' ');
