@@ -224,9 +224,11 @@ TEST(wpxin_fonts, footnote_text_is_the_same_with_courier_detection) {
 TEST(wpxin_emphasis, long_run_across_the_store_window) {
   std::string words, expected = "$g2 start ";
   for (int i = 0; i < 900; ++i) {
-    std::string w = "w" + std::to_string(i);
-    words += (i ? " " : "") + w;
-    expected += (i == 0 ? "__" : i == 899 ? " _" : " ") + w;
+    const std::string w = "w" + std::to_string(i);
+    if (i) words += ' ';
+    words += w;
+    expected += i == 0 ? "__" : i == 899 ? " _" : " ";
+    expected += w;
   }
   expected += " end $l\r\n";
   wp_body body = text("start ") + wp_body{}.attr_on(12) + text(words) + wp_body{}.attr_off(12) +
