@@ -224,7 +224,8 @@ TEST(wpxin_fonts, footnote_text_is_the_same_with_courier_detection) {
 TEST(wpxin_emphasis, long_run_across_the_store_window) {
   std::string words, expected = "$g2 start ";
   for (int i = 0; i < 900; ++i) {
-    const std::string w = "w" + std::to_string(i);
+    std::string w = std::to_string(i);
+    w.insert(w.begin(), 'w');
     if (i) words += ' ';
     words += w;
     expected += i == 0 ? "__" : i == 899 ? " _" : " ";
