@@ -70,7 +70,7 @@ char* read_line(char* buffer, int size, FILE* stream) {
   int stored = 0;
   bool any = false;
   for (;;) {
-    int c = std::getc(stream);
+    int c = getc_unlocked(stream);
     if (c == EOF) break;
     any = true;
     if (c == '\n') break;
@@ -79,7 +79,7 @@ char* read_line(char* buffer, int size, FILE* stream) {
       // A line that exactly fills the buffer keeps its line end, so it does
       // not come back as an extra empty line; a longer one continues in the
       // next call.
-      int next = std::getc(stream);
+      int next = getc_unlocked(stream);
       if (next != '\n' && next != EOF) std::ungetc(next, stream);
       break;
     }

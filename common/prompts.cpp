@@ -41,7 +41,7 @@ bool read_answer(char* answer, int size, FILE* stream) {
   int stored = 0;
   bool any = false;
   int c;
-  while ((c = std::getc(stream)) != EOF) {
+  while ((c = getc_unlocked(stream)) != EOF) {
     any = true;
     if (c == '\n') break;
     if (stored < size - 1) answer[stored++] = char(c);

@@ -73,11 +73,13 @@ int wait_spooler(host_device& device) {
 
 }  // namespace
 
-int host_device_open(const char* path, host_device& device) {
+int host_device_open(const char* path, bool create, host_device& device) {
   device.error_number = 0;
   // O_NONBLOCK keeps open() itself from waiting on a port or a FIFO; writes
   // then go through poll().
-  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, 0644);
+  int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  if (create) flags |= O_CREAT | O_TRUNC;
+  int fd = open(path, flags, 0644);
   if (fd < 0) {
     device.error_number = errno;
     return HOST_DEVICE_OPEN_FAILED;
@@ -185,7 +187,11 @@ int host_device_write(host_device& device, const char* bytes, size_t count) {
 int host_device_close(host_device& device) {
   int rc = HOST_DEVICE_OK;
   if (device.fd >= 0) {
-    if (device.is_terminal) rc = drain_terminal(device);
+    if (device.is_terminal) {
+      rc = drain_terminal(device);
+      // The kernel would otherwise hold close() up to the port's closing wait.
+      if (rc != HOST_DEVICE_OK) tcflush(device.fd, TCOFLUSH);
+    }
     if (close(device.fd) != 0 && rc == HOST_DEVICE_OK && errno != EINTR) {
       device.error_number = errno;
       rc = HOST_DEVICE_WRITE_FAILED;
@@ -197,4 +203,14 @@ int host_device_close(host_device& device) {
     if (rc == HOST_DEVICE_OK) rc = spool_rc;
   }
   return rc;
+}
+
+void host_device_abort(host_device& device) {
+  if (device.fd >= 0 && device.is_terminal) {
+    tcflush(device.fd, TCOFLUSH);
+    device.is_terminal = false;
+  }
+  int saved = device.error_number;
+  host_device_close(device);
+  device.error_number = saved;
 }

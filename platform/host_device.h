@@ -23,8 +23,10 @@ struct host_device {
   int spool_status = 0;     // exit status of the spooler; 127 when it could not start
 };
 
-// A file (created or truncated) or a device node, opened for writing.
-int host_device_open(const char* path, host_device& device);
+// A file or a device node, opened for writing. create: a missing name
+// becomes a new file and an existing file is emptied; without it only an
+// existing file or device opens (a missing port must not turn into a file).
+int host_device_open(const char* path, bool create, host_device& device);
 // A serial port: opened, then set up with termios.
 int host_device_open_serial(const char* path, const host_serial_setup& setup,
                             host_device& device);
@@ -37,3 +39,6 @@ int host_device_write(host_device& device, const char* bytes, size_t count);
 // Waits until a terminal has sent its bytes (same timeout), closes, and for
 // the spooler waits for its end. Safe to call on a closed device.
 int host_device_close(host_device& device);
+// After a failed write: drops what a terminal still holds (so close does not
+// wait for a stuck port) and closes; a spooler is still waited for.
+void host_device_abort(host_device& device);

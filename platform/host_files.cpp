@@ -1,5 +1,7 @@
 #include "platform/host_files.h"
 
+#include "platform/host_machine.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -86,10 +88,9 @@ ssize_t text_read(void* cookie, char* buffer, size_t size) {
       t->pos = 0;
       t->end = size_t(n);
     }
-    char c = t->raw[t->pos];
     if (t->pending_cr) {
       t->pending_cr = false;
-      if (c == '\n') {
+      if (t->raw[t->pos] == '\n') {
         ++t->pos;
         buffer[out++] = '\n';
       } else {
@@ -97,14 +98,21 @@ ssize_t text_read(void* cookie, char* buffer, size_t size) {
       }
       continue;
     }
-    ++t->pos;
-    if (c == DOS_END_MARK) {
+    // A run of ordinary bytes goes over in one copy.
+    const char* run = t->raw + t->pos;
+    size_t limit = std::min(size - out, t->end - t->pos);
+    size_t n = 0;
+    while (n < limit && run[n] != '\r' && run[n] != DOS_END_MARK) ++n;
+    std::memcpy(buffer + out, run, n);
+    out += n;
+    t->pos += n;
+    if (n == limit) continue;
+    // Stopped at a CR (its LF may follow) or at the end mark.
+    if (run[n] == DOS_END_MARK)
       t->at_mark = true;
-    } else if (c == '\r') {
+    else
       t->pending_cr = true;
-    } else {
-      buffer[out++] = c;
-    }
+    ++t->pos;
   }
   return ssize_t(out);
 }
@@ -230,7 +238,27 @@ std::string host_resolve_name(const char* name) {
   return resolved;
 }
 
+namespace {
+FILE* open_once(const char* name, const char* mode);
+}  // namespace
+
+// A write that a read-only medium refuses raises the write-protect
+// critical error, as DOS did; Retry tries the open again.
 FILE* host_fopen(const char* name, const char* mode) {
+  for (;;) {
+    FILE* f = open_once(name, mode);
+    if (f || errno != EROFS || !mode || !std::strpbrk(mode, "wa+")) return f;
+    std::string path = host_resolve_name(name);
+    if (!host_write_refused(EROFS, host_drive_of_path(path.c_str()))) {
+      errno = EROFS;
+      return nullptr;
+    }
+  }
+}
+
+namespace {
+
+FILE* open_once(const char* name, const char* mode) {
   if (!name || !mode || !*mode) {
     errno = EINVAL;
     return nullptr;
@@ -281,6 +309,8 @@ FILE* host_fopen(const char* name, const char* mode) {
   }
   return text_stream(fd, true, cookie_mode);
 }
+
+}  // namespace
 
 const char* host_data_dir() { return TRV_DATA_DIR; }
 

@@ -1,6 +1,8 @@
 // Clock, speaker, memory and critical errors on Linux.
 #include "platform/host_machine.h"
 
+#include "platform/host_drives.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <ctime>
 
 namespace {
@@ -113,4 +116,23 @@ int host_write_refused(int err, int drive) {
                                        HOST_CRIT_ALLOW_IGNORE,
                                    drive, HOST_CRIT_WRITE_PROTECT);
   return answer == HOST_CRIT_RETRY ? 1 : 0;
+}
+
+int host_drive_of_path(const char* path) {
+  std::string full = path ? path : "";
+  if (full.empty() || full[0] != '/') {
+    char here[4096];
+    if (getcwd(here, sizeof here)) full = std::string(here) + "/" + full;
+  }
+  int best = 2;
+  size_t best_len = 0;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    std::string dir = host_drive_directory(letter);
+    if (dir.empty() || dir.size() < best_len) continue;
+    if (full.compare(0, dir.size(), dir) == 0 && dir.size() > best_len) {
+      best = letter - 'a';
+      best_len = dir.size();
+    }
+  }
+  return best;
 }

@@ -42,6 +42,9 @@ int host_raise_critical(int flags, int drive, int error_code);
 // (Retry tries again). Returns 0 when readable or the answer was Ignore,
 // -1 after Fail (the caller goes back); Abort does not return.
 int host_check_drive(const char* directory, int drive);
+// The drive number (0 = A) whose directory holds path: the longest
+// matching drive directory, c (2) when none matches.
+int host_drive_of_path(const char* path);
 // A write that failed: when err says the medium is read-only, raises
 // "write-protect fault". Returns 1 when the caller should retry, 0 when not.
 int host_write_refused(int err, int drive);

@@ -143,8 +143,12 @@ int sendal_open(const std::string& text, const sendal_target& target, bool raw,
       rc = host_device_open_spool(target.path.c_str(), raw, out.device);
       break;
     case DEVICE_PARALLEL:
+      rc = host_device_open(target.path.c_str(), false, out.device);
+      break;
     case DEVICE_PATH:
-      rc = host_device_open(target.path.c_str(), out.device);
+      // A name under /dev is a device: when it is missing (an embosser
+      // unplugged), say so instead of making a file there.
+      rc = host_device_open(target.path.c_str(), target.path.rfind("/dev/", 0) != 0, out.device);
       break;
   }
   if (rc == HOST_DEVICE_SETUP_FAILED)
@@ -186,7 +190,7 @@ int sendal_write(sendal_output& out, const std::string& bytes, sendal_fault& fau
   // A spooler that ended early shows up as a broken pipe; its exit status
   // says more.
   bool spooler = out.device.spool_pid > 0;
-  host_device_close(out.device);
+  host_device_abort(out.device);
   if (spooler && rc == HOST_DEVICE_WRITE_FAILED && out.device.spool_status != 0)
     rc = HOST_DEVICE_SPOOL_FAILED;
   return device_fault(out, rc, fault);

@@ -5,6 +5,7 @@
 
 #include "frontend/toolkit/tk_state.h"
 #include "frontend/toolkit/ui_keys.h"
+#include "frontend/toolkit/ui_screen.h"
 #include "frontend/toolkit/ui_window.h"
 
 namespace {
@@ -344,11 +345,16 @@ void tk_compose() {
     for (int c = 0; c < SCREEN_COLS; ++c) g->cells[r][c] = ui_cell{' ', desk};
   tk_dialogs_draw();
   ui_win front = ui_front_window();
+  // Document windows stay below the menu bar; dialogs come over everything.
   for (ui_win id : tk.z_order) {
     const tk_window* w = tk_find_window(id);
-    if (w->shown) compose_window(*w, id == front);
+    if (w->shown && w->kind == WIN_DOCUMENT) compose_window(*w, id == front);
   }
   tk_draw_menu_bar(-1);
+  for (ui_win id : tk.z_order) {
+    const tk_window* w = tk_find_window(id);
+    if (w->shown && w->kind == WIN_DIALOG) compose_window(*w, false);
+  }
 }
 
 void tk_send(ui_win w, ui_event* e) {
@@ -404,6 +410,15 @@ void tk_dispatch_pending() {
 void tk_refresh() {
   tk_compose();
   if (tk.hooks.place_cursor) tk.hooks.place_cursor();
+  tk_show();
+}
+
+// While keys wait (a dialog's key script is playing, or the user typed
+// ahead) the terminal is not redrawn: a screen reader then announces only
+// where the keys end, not every stop on the way.
+void tk_show() {
+  uint16_t waiting = 0;
+  if (ui_screen_backend() == BACKEND_TERMINAL && ui_kbd_vector().check_key(&waiting)) return;
   ui_screen_flush();
 }
 

@@ -326,6 +326,20 @@ TEST_F(SendalProgram, FileDeviceCopiesAndRange) {
   EXPECT_EQ(read_file(out), ",AB C\r\nD5\r\n\f,AB C\r\nD5\r\n\f,AB C\r\nD5\r\n\f");
 }
 
+// A missing parallel port is an error; it never becomes a file.
+TEST_F(SendalProgram, MissingPortIsNotCreated) {
+  std::string port = dir + "lp0";
+  child_result result = run_child(dir, "sendal", emboss_values(brf, "LPT1"), {"TRVLPT1=" + port});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.messages.find("LPT1 (" + port + "): No such file or directory"), std::string::npos)
+      << result.messages;
+  EXPECT_NE(access(port.c_str(), F_OK), 0);
+  write_file(port, "");
+  result = run_child(dir, "sendal", emboss_values(brf, "LPT1"), {"TRVLPT1=" + port});
+  EXPECT_EQ(result.status, 0) << result.messages;
+  EXPECT_EQ(read_file(port), ",AB C\r\nD5\r\n\f#A\r\n\f");
+}
+
 TEST_F(SendalProgram, FaultsEndWithMessageAndStatus) {
   std::string out = dir + "OUT";
   struct row {

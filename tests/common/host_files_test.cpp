@@ -46,16 +46,21 @@ TEST(HostFiles, TextReadingKeepsLoneCrAndStopsAtEndMark) {
       {"a\r\r\nb", "a\r\nb"},           // only the CR right before LF goes
       {"ab\x1A" "cd\r\n", "ab"},        // 1A ends reading
       {"\x1A", ""},
+      {"ab\r\ncd\r\nef\r\r\r\n", "ab\ncd\nef\r\r\n"},
       {std::string("x\0y\n", 4), std::string("x\0y\n", 4)},
   };
   scratch_dir dir;
   for (const row& r : rows) {
     dir.write("in.txt", r.raw);
-    FILE* f = host_fopen(dir.file("in.txt").c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(read_all(f), r.text) << "raw: " << r.raw;
-    EXPECT_TRUE(std::feof(f));
-    std::fclose(f);
+    // Whatever the stream's buffer, down to none at all.
+    for (int buffer : {0, 1, 3, 4096}) {
+      FILE* f = host_fopen(dir.file("in.txt").c_str(), "r");
+      ASSERT_NE(f, nullptr);
+      if (buffer > 0) std::setvbuf(f, nullptr, buffer == 1 ? _IONBF : _IOFBF, size_t(buffer));
+      EXPECT_EQ(read_all(f), r.text) << "raw: " << r.raw << " buffer " << buffer;
+      EXPECT_TRUE(std::feof(f));
+      std::fclose(f);
+    }
   }
 }
 

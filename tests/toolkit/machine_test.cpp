@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <errno.h>
 
 #include <string>
 #include <vector>
@@ -141,6 +142,50 @@ TEST_F(ToolkitTest, HeadlessScreenRecordsTheSpeaker) {
 TEST(HostMachine, ClockAndMemoryAreSane) {
   EXPECT_LT(host_ticks_since_midnight(), HOST_TICKS_PER_DAY);
   EXPECT_GT(host_free_memory(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> raised;   // error codes the host raised, in order
+std::vector<int> answers;  // what the fake user answers, in order
+
+int fake_crit(int flags, int drive, int code) {
+  raised.push_back(code * 1000 + drive * 100 + flags);
+  int a = answers.empty() ? HOST_CRIT_FAIL : answers.front();
+  if (!answers.empty()) answers.erase(answers.begin());
+  return a;
+}
+
+TEST(HostCritical, NotReadyDrivesAndWriteProtectedMedia) {
+  host_crit_handler old = host_set_crit_handler(fake_crit);
+  int all = HOST_CRIT_ALLOW_FAIL | HOST_CRIT_ALLOW_RETRY | HOST_CRIT_ALLOW_IGNORE;
+  raised.clear();
+  answers = {HOST_CRIT_RETRY, HOST_CRIT_FAIL};
+  EXPECT_EQ(host_check_drive("/no/such/directory", 0), -1);
+  EXPECT_EQ(raised, (std::vector<int>{HOST_CRIT_NOT_READY * 1000 + all, HOST_CRIT_NOT_READY * 1000 + all}));
+  answers = {HOST_CRIT_IGNORE};
+  EXPECT_EQ(host_check_drive("/no/such/directory", 3), 0);
+  raised.clear();
+  EXPECT_EQ(host_check_drive("/", 2), 0);
+  EXPECT_TRUE(raised.empty());
+  answers = {HOST_CRIT_RETRY};
+  EXPECT_EQ(host_write_refused(EROFS, 0), 1);
+  EXPECT_EQ(raised.back(), HOST_CRIT_WRITE_PROTECT * 1000 + all + HOST_CRIT_WRITE);
+  EXPECT_EQ(host_write_refused(EACCES, 0), 0);   // not a read-only medium: nothing raised
+  EXPECT_EQ(raised.size(), 1u);
+  host_set_crit_handler(nullptr);
+  EXPECT_EQ(host_raise_critical(0, 0, 2), HOST_CRIT_FAIL);   // nobody to ask: Fail
+  host_set_crit_handler(old);
+}
+
+TEST(HostCritical, DriveOfAPath) {
+  setenv("TRVDRVS", "a=/media/stick;d=/media/stick/deep", 1);
+  EXPECT_EQ(host_drive_of_path("/media/stick/x.brf"), 0);
+  EXPECT_EQ(host_drive_of_path("/media/stick/deep/x.brf"), 3);
+  EXPECT_EQ(host_drive_of_path("/etc/x"), 2);
+  unsetenv("TRVDRVS");
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// The terminal backend in a real terminal: tk_demo runs inside tmux.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  pclose(p);
+  return out;
+}
+
+class TmuxTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    // A server of its own per test: a server that is still shutting down
+    // must not meet the next test's session.
+    static int serial = 0;
+    socket_ = "tktest" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+  }
+  void TearDown() override { run(tmux("kill-server") + " 2>/dev/null"); }
+  std::string tmux(const std::string& args) { return "tmux -L " + socket_ + " -f /dev/null " + args; }
+  void launch(const char* term, int width, int height) {
+    std::string cmd = tmux("new-session -d -x " + std::to_string(width) + " -y " +
+                           std::to_string(height) + " 'env TERM=" + term + " TRVSPEC=" +
+                           TRV_SOURCE_DIR + "/data/ " + TK_DEMO + "'");
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::string screen() { return run(tmux("capture-pane -p") + " 2>/dev/null"); }
+  std::string cursor() {
+    std::string c = run(tmux("display -p '#{cursor_x},#{cursor_y}'"));
+    return c.substr(0, c.find('\n'));
+  }
+  void send(const std::string& key) { run(tmux("send-keys " + key)); }
+  // Waits (a few seconds at most) until the screen shows the text.
+  bool shows(const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool cursor_at(const std::string& where) {
+    for (int i = 0; i < 100; ++i) {
+      if (cursor() == where) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  std::string socket_;
+};
+
+TEST_F(TmuxTest, MenuBarCursorAndKeysOnTheTerminal) {
+  launch("tmux-256color", 80, 25);
+  ASSERT_TRUE(shows("Document Name: Demo")) << screen();
+  std::string s = screen();
+  EXPECT_EQ(s.substr(0, s.find('\n')), " File  Window  Page  Options  Setup");
+  // The cursor is exactly where the program put it: the window's name line.
+  EXPECT_TRUE(cursor_at("2,13")) << cursor();
+  struct key { const char* name; const char* shown; };
+  const key keys[] = {{"F3", "333 shift 0 control 0"},  {"S-F3", "343 shift 1 control 0"},
+                      {"C-F3", "353 shift 0 control 1"}, {"M-F3", "363 shift 0 control 0"},
+                      {"F9", "339 shift 0"},             {"BTab", "310 shift 1"},
+                      {"Up", "301 shift 0"},             {"NPage", "306 shift 0"},
+                      {"Enter", "13 shift 0"},           {"M-x", "1112 shift 0"},
+                      {"Escape", "27 shift 0"},          {"e", "101 shift 0"}};
+  for (const key& k : keys) {
+    send(k.name);
+    EXPECT_TRUE(shows(std::string("Last key: ") + k.shown)) << k.name << "\n" << screen();
+  }
+  // Alt+F opens the File menu with the disabled entry in parentheses; the
+  // cursor goes to the highlighted entry and back when the menu closes.
+  send("M-f");
+  ASSERT_TRUE(shows("(Close document)")) << screen();
+  EXPECT_TRUE(cursor_at("2,2")) << cursor();
+  send("Escape");
+  EXPECT_TRUE(cursor_at("2,13")) << cursor();
+  // A dialog from the resource file, its text set by the program; the
+  // cursor is on its OK button until Enter closes it.
+  send("M-f");
+  ASSERT_TRUE(shows("(Close document)")) << screen();
+  send("n");
+  ASSERT_TRUE(shows("Free memory in bytes:          12345")) << screen();
+  EXPECT_TRUE(cursor_at("29,14")) << cursor() << "\n" << screen();
+  send("Enter");
+  EXPECT_TRUE(cursor_at("2,13")) << cursor();
+  EXPECT_EQ(screen().find("12345"), std::string::npos);
+  send("F10");
+  ASSERT_TRUE(shows("(Close document)")) << screen();
+  send("q");   // Quit ends the program and with it the session
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = run(tmux("has-session") + " 2>&1").find("no server") != std::string::npos ||
+           run(tmux("list-sessions") + " 2>/dev/null").empty();
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(gone);
+}
+
+TEST_F(TmuxTest, RawSequencesWhenTerminfoLacksTheModifiedKeys) {
+  launch("screen", 80, 25);
+  ASSERT_TRUE(shows("Document Name: Demo")) << screen();
+  const std::pair<const char*, const char*> keys[] = {
+      {"S-F1", "341 shift 1"}, {"C-F5", "355 shift 0 control 1"}, {"M-F2", "362"},
+      {"S-F10", "350 shift 1"}, {"F2", "332 shift 0"}};
+  for (const auto& [name, shown] : keys) {
+    send(name);
+    EXPECT_TRUE(shows(std::string("Last key: ") + shown)) << name << "\n" << screen();
+  }
+}
+
+TEST_F(TmuxTest, SmallTerminalGetsAMessage) {
+  launch("tmux-256color", 60, 20);
+  EXPECT_TRUE(shows("at least 80 columns")) << screen();
+}
+
+}  // namespace
