@@ -11,7 +11,14 @@
 
 namespace {
 
-enum Collect { COLLECT_NONE, COLLECT_HEADING, COLLECT_FLUSH, COLLECT_TITLE, COLLECT_FOOTER };
+enum Collect {
+  COLLECT_NONE,
+  COLLECT_HEADING,
+  COLLECT_FLUSH,
+  COLLECT_TITLE,
+  COLLECT_FOOTER,
+  COLLECT_ALIGNED,  // text after a right, centre or decimal tab
+};
 
 struct Layout {
   const PaglinTables* t = nullptr;
@@ -30,6 +37,8 @@ struct Layout {
   Collect collect = COLLECT_NONE;
   std::vector<std::string> words;
   bool flush_leader = false;
+  int aligned_cell = 0;     // the tab's cell
+  char aligned_how = 'r';   // 'r' ends the text there, 'c' centres it there
   std::vector<PaglinNote>* notes = nullptr;
   std::set<std::string> noted;
 };
@@ -148,6 +157,36 @@ void place_flush(Layout& l) {
   l.glue = false;
 }
 
+// Text after a right or centre tab: it ends at (or is centred on) the tab's
+// cell when that leaves a blank after what the line holds; else it simply
+// follows as ordinary words.
+void place_aligned(Layout& l) {
+  std::vector<std::string> words;
+  words.swap(l.words);
+  std::string text;
+  for (const std::string& w : words) {
+    if (!text.empty()) text += ' ';
+    text += w;
+  }
+  if (text.empty()) return;
+  if (!l.line_open) start_line(l, 1);
+  int length = static_cast<int>(text.size());
+  int cell = std::clamp(l.aligned_cell, 1, l.cells);
+  int start = l.aligned_how == 'c' ? cell - length / 2 : cell - length + 1;  // 1-based
+  int used = static_cast<int>(l.line.size());
+  int least = used + (l.has_text ? 2 : 1);
+  if (start < least || start + length - 1 > l.line_hi) {
+    for (const std::string& w : words) put_word(l, w);
+    return;
+  }
+  int gap = start - 1 - used;
+  if (l.flush_leader && l.has_text && gap >= 3) put_leader(l, gap);
+  else l.line.append(static_cast<size_t>(gap), ' ');
+  l.line += text;
+  l.has_text = true;
+  l.glue = false;
+}
+
 void tab_to(Layout& l, int cell, bool leader) {
   cell = std::clamp(cell, 1, l.cells);
   if (!l.line_open || !l.has_text) {
@@ -178,6 +217,7 @@ void end_unit(Layout& l) {
 void end_collect(Layout& l) {
   if (l.collect == COLLECT_HEADING) place_heading(l);
   else if (l.collect == COLLECT_FLUSH) place_flush(l);
+  else if (l.collect == COLLECT_ALIGNED) place_aligned(l);
   l.collect = COLLECT_NONE;
 }
 
@@ -221,7 +261,16 @@ void code(Layout& l, const BrlToken& k) {
   } else if (n == "rm") {
     l.right_indent = arg(0, 0) > 0 ? l.runover - 1 : 0;
   } else if (n == "tab") {
-    tab_to(l, arg(0, 1), k.args.size() > 2 && k.args[2] == "dots");
+    bool leader = k.args.size() > 2 && k.args[2] == "dots";
+    std::string how = k.args.size() > 1 ? k.args[1] : "l";
+    if (how == "r" || how == "d" || how == "c") {
+      l.collect = COLLECT_ALIGNED;
+      l.aligned_cell = arg(0, 1);
+      l.aligned_how = how == "c" ? 'c' : 'r';
+      l.flush_leader = leader;
+    } else {
+      tab_to(l, arg(0, 1), leader);
+    }
   } else if (n == "fr") {
     l.collect = COLLECT_FLUSH;
     l.flush_leader = !k.args.empty() && k.args[0] == "dots";

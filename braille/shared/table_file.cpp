@@ -130,6 +130,10 @@ int table_file_parse(const char* name, const char* text, size_t size, TableFile&
       section = lower(w.substr(1, w.size() - 2));
       continue;
     }
+    if (words[0].empty()) {
+      error = {out.name, number, "a line starts with an empty key"};
+      return TABLE_MALFORMED;
+    }
     TableEntry entry;
     entry.line = number;
     entry.section = section;

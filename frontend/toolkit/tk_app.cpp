@@ -9,6 +9,8 @@
 #include "frontend/toolkit/ui_keys.h"
 #include "frontend/toolkit/ui_text.h"
 #include "frontend/toolkit/ui_window.h"
+#include "platform/host_curdir.h"
+#include "platform/host_dirs.h"
 
 namespace {
 
@@ -164,3 +166,12 @@ void ui_default_event(ui_win, const ui_event*) {
 
 int ui_argc() { return tk.argc; }
 char** ui_argv() { return tk.argv; }
+
+int ui_current_directory(std::string* directory) {
+  char buffer[4096];
+  if (host_current_directory(buffer, sizeof buffer) != 0) return 0;
+  if (directory) *directory = buffer;
+  return 1;
+}
+
+int ui_change_directory(const char* directory) { return host_change_directory(directory) == 0 ? 1 : 0; }

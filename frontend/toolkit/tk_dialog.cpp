@@ -401,7 +401,7 @@ int ui_dialog_run(int resource_id, ui_dialog_callback callback) {
       tk_compose();
       ui_set_cursor(w->rect.top / UI_CELL + at.y, w->rect.left / UI_CELL + at.x);
     }
-    ui_screen_flush();
+    tk_show();
     uint16_t word = ui_kbd_vector().read_key();
     if (!word) {
       // The input has ended: the dialog is cancelled and closes in any case.

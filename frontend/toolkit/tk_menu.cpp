@@ -147,7 +147,7 @@ int tk_run_menu(int menu) {
     // The cursor rests on the highlighted entry, where screen readers look.
     if (item >= 0) ui_set_cursor(MENU_BAR_ROW + 2 + item, mark_col);
     else ui_set_cursor(MENU_BAR_ROW, tk.menus[static_cast<size_t>(menu)].column);
-    ui_screen_flush();
+    tk_show();
     uint16_t word = read_key_word();
     if (!word) break;
     int code = key_code_from_word(word);

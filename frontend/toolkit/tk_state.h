@@ -121,6 +121,8 @@ void tk_dispatch_pending();
 void tk_send(ui_win w, ui_event* e);
 // Composes, lets the cursor be placed and shows the screen.
 void tk_refresh();
+// Shows the grid unless keys are already waiting.
+void tk_show();
 void tk_mark_list_update(ui_win w, const ui_rect& rect);
 void tk_draw_frame(int top, int left, int bottom, int right, bool doubled, uint8_t attr,
                    const std::string& title);

@@ -5,6 +5,7 @@
 
 #include "frontend/toolkit/tk_state.h"
 #include "frontend/toolkit/ui_keys.h"
+#include "frontend/toolkit/ui_screen.h"
 #include "frontend/toolkit/ui_window.h"
 
 namespace {
@@ -409,6 +410,15 @@ void tk_dispatch_pending() {
 void tk_refresh() {
   tk_compose();
   if (tk.hooks.place_cursor) tk.hooks.place_cursor();
+  tk_show();
+}
+
+// While keys wait (a dialog's key script is playing, or the user typed
+// ahead) the terminal is not redrawn: a screen reader then announces only
+// where the keys end, not every stop on the way.
+void tk_show() {
+  uint16_t waiting = 0;
+  if (ui_screen_backend() == BACKEND_TERMINAL && ui_kbd_vector().check_key(&waiting)) return;
   ui_screen_flush();
 }
 

@@ -1,6 +1,8 @@
 // Program entry, the event loop and the shell's hooks, the task window's
 // menu bar, termination.
 #pragma once
+#include <string>
+
 #include "frontend/toolkit/ui_types.h"
 
 struct ui_hooks {
@@ -47,6 +49,11 @@ int ui_menu_is_enabled(int command);             // -1: no such entry
 // dimmed), checked entries marked with mark (else a check sign).
 void ui_menu_set_marks(const char* disabled_before, const char* disabled_after,
                        const char* check_mark);
+
+// The current directory (ending with '/'): 1, or 0 when it cannot be read.
+int ui_current_directory(std::string* directory);
+// Makes directory current: 1, or 0 when it cannot be.
+int ui_change_directory(const char* directory);
 
 // The program's command-line arguments as the entry got them.
 int ui_argc();

@@ -3,6 +3,7 @@
 // feed that ends each page.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,9 @@ TEST(Paglin, LayoutTable) {
        "  AAA BBB CCC\n  DDD EEE\nFFF\n~"},
       {"tab inside a line, with a leader", page(25, 20), "A{tab 6}B{tab 14 l dots}C",
        "A    B \"\"\"\"\" C\n~"},
+      {"right tab ends the text at its cell, with a leader", page(25, 20),
+       "A{tab 10 r}BB{l}CHAPTER{tab 20 r dots}12{l}{tab 10 c}ABCD{l}AAAAAAAA{tab 5 r}BB",
+       "A       BB\nCHAPTER \"\"\"\"\"\"\"\"\" 12\n       ABCD\nAAAAAAAA BB\n~"},
       {"flush right with a leader", page(25, 20), "{p}NAME{fr dots}PAGE{l}",
        "  NAME \"\"\"\"\"\"\"\" PAGE\n~"},
       {"a hard page break, and none for an empty page", page(25, 12), "{pg}A{pg}{pg}B",
@@ -158,6 +162,65 @@ TEST(Paglin, LimitsHoldOnLongText) {
       }
       EXPECT_LE(lines, 7);
       EXPECT_EQ(pg.size() >= 2 ? pg.substr(pg.size() - 2) : "", "\r\n");
+    }
+  }
+}
+
+TEST(Paglin, RandomStreamsKeepTheLimits) {
+  PaglinTables tables = shipped_tables();
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const char* codes[] = {"{p}", "{l}", "{ind}", "{hds}", "{hde}", "{pg}", "{tls}", "{tle}",
+                         "{rfs}", "{rfe}", "{fr}", "{fr dots}", "\n"};
+  for (int run = 0; run < 300; ++run) {
+    PaglinSettings s;
+    s.paginate = pick(8) != 0;
+    s.lines = 3 + pick(10);
+    s.cells = 1 + pick(45);
+    s.braille_numbers = pick(2);
+    s.print_numbers = pick(2);
+    s.start_braille = 1 + pick(999);
+    s.start_print = 1 + pick(999);
+    s.pos_braille_odd = pick(5);
+    s.pos_braille_even = pick(5);
+    s.pos_print_odd = pick(5);
+    s.pos_print_even = pick(5);
+    std::string body;
+    for (int i = 0; i < 150; ++i) {
+      int k = pick(10);
+      if (k < 5) {
+        int n = 1 + pick(k == 0 ? 60 : 9);
+        for (int j = 0; j < n; ++j) body += static_cast<char>(0x21 + pick(0x3F));
+        body += ' ';
+      } else if (k < 8) {
+        body += codes[pick(static_cast<int>(std::size(codes)))];
+      } else {
+        const char* numbered[] = {"ind", "inm", "rm", "tab", "cp", "leaf"};
+        std::string name = numbered[pick(6)];
+        body += "{" + name + " " + std::to_string(pick(60));
+        if (name == "tab") body += std::string(" ") + "lrcd"[pick(4)] + (pick(2) ? " dots" : "");
+        if (name == "cp") body += " " + std::to_string(pick(5));
+        body += "}";
+      }
+    }
+    std::string brf = format(tables, s, body);
+    if (!s.paginate) {
+      EXPECT_EQ(brf.find('\f'), std::string::npos);
+    }
+    int lines = 0;
+    for (size_t a = 0; a < brf.size();) {
+      if (brf[a] == '\f') {
+        EXPECT_LE(lines, s.lines) << body;
+        lines = 0;
+        ++a;
+        continue;
+      }
+      size_t b = brf.find("\r\n", a);
+      ASSERT_NE(b, std::string::npos);
+      EXPECT_LE(static_cast<int>(b - a), s.cells) << body;
+      for (size_t i = a; i < b; ++i) ASSERT_TRUE(brf[i] >= 0x20 && brf[i] <= 0x5F);
+      ++lines;
+      a = b + 2;
     }
   }
 }

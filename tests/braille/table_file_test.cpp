@@ -51,6 +51,7 @@ TEST(TableFile, SyntaxFaultsNameFileAndLine) {
       {"[sec] extra\n", 1, "a section line is [name] alone"},
       {"[]\n", 1, "a section line is [name] alone"},
       {"a b\\", 1, "a backslash ends the line"},
+      {"# c\n\"\" 1\n", 2, "a line starts with an empty key"},
   };
   for (const Case& c : cases) {
     TableFile file;

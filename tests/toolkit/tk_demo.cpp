@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frontend/toolkit/ui_app.h"
+#include "frontend/toolkit/ui_dialog.h"
 #include "frontend/toolkit/ui_screen.h"
 #include "frontend/toolkit/ui_window.h"
 
@@ -33,6 +34,11 @@ void demo_event(ui_win w, const ui_event* e) {
     ui_window_invalidate(window, nullptr);
   } else if (e->type == E_COMMAND && e->command == 268) {
     ui_terminate();
+  } else if (e->type == E_COMMAND && e->command == 300) {
+    ui_dialog_run(213, [](ui_win dlg, int kind, const ui_ctl_event*) {
+      if (kind == UI_DLG_CREATED) ui_ctl_set_text(dlg, 11, "12345");
+      return kind == 1 || kind == 2 ? 0 : 1;
+    });
   }
 }
 

@@ -26,7 +26,10 @@ class TmuxTest : public testing::Test {
  protected:
   void SetUp() override {
     if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "tktest" + std::to_string(getpid());
+    // A server of its own per test: a server that is still shutting down
+    // must not meet the next test's session.
+    static int serial = 0;
+    socket_ = "tktest" + std::to_string(getpid()) + "_" + std::to_string(++serial);
   }
   void TearDown() override { run(tmux("kill-server") + " 2>/dev/null"); }
   std::string tmux(const std::string& args) { return "tmux -L " + socket_ + " -f /dev/null " + args; }
@@ -85,6 +88,16 @@ TEST_F(TmuxTest, MenuBarCursorAndKeysOnTheTerminal) {
   EXPECT_TRUE(cursor_at("2,2")) << cursor();
   send("Escape");
   EXPECT_TRUE(cursor_at("2,13")) << cursor();
+  // A dialog from the resource file, its text set by the program; the
+  // cursor is on its OK button until Enter closes it.
+  send("M-f");
+  ASSERT_TRUE(shows("(Close document)")) << screen();
+  send("n");
+  ASSERT_TRUE(shows("Free memory in bytes:          12345")) << screen();
+  EXPECT_TRUE(cursor_at("29,14")) << cursor() << "\n" << screen();
+  send("Enter");
+  EXPECT_TRUE(cursor_at("2,13")) << cursor();
+  EXPECT_EQ(screen().find("12345"), std::string::npos);
   send("F10");
   ASSERT_TRUE(shows("(Close document)")) << screen();
   send("q");   // Quit ends the program and with it the session

@@ -157,3 +157,18 @@ TEST(StringList, SortedInsertIgnoresCaseAndKeepsEqualLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ToolkitDirectory, CurrentDirectorySavedAndRestored) {
+  std::string before, inside;
+  ASSERT_EQ(ui_current_directory(&before), 1);
+  EXPECT_EQ(before.back(), '/');
+  ASSERT_EQ(ui_change_directory("/tmp"), 1);
+  ASSERT_EQ(ui_current_directory(&inside), 1);
+  EXPECT_EQ(inside, "/tmp/");
+  EXPECT_EQ(ui_change_directory("/no/such/directory"), 0);
+  ASSERT_EQ(ui_change_directory(before.c_str()), 1);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+set(FUZZ_LIBS_braille_tables vortenlib paglinlib brlshared)
