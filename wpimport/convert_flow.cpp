@@ -45,7 +45,7 @@ void close_output() {
   // Emphasis still open at the end: its word markers must not stay in the
   // text, so it ends here.
   if (cv.attribute_depth > 0 && cv.word_count > 0) {
-    const int16_t words = cv.word_count;
+    const int32_t words = cv.word_count;
     cv.word_count = 0;
     rewrite_emphasis(words);
   }

@@ -107,7 +107,9 @@ struct converter_state {
   int16_t courier_state = 0;
   int16_t line_font_modes = 0;
   int16_t attribute_depth = 0;
-  int16_t word_count = 0;
+  // Wider than the other counters: every marker it counts must be rewritten,
+  // or the marker bytes would stay in the output.
+  int32_t word_count = 0;
   int16_t pending_spaces = 0;
   char tab_letter = 0;
   bool flush_right = false;
