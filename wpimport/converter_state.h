@@ -131,6 +131,8 @@ struct converter_state {
   size_t token_length = 0;
   std::array<embedded_slot, WP_MAX_SOURCES> embedded;
 
+  // Token 256 has been read: the document is at its end.
+  bool document_ended = false;
   // A fatal report that returned (only under a test harness): the run unwinds.
   bool halted = false;
   // The block file failed: the output cannot be finished any more.
