@@ -220,6 +220,31 @@ TEST(wpxin_fonts, footnote_text_is_the_same_with_courier_detection) {
                     "$l\r\n$ind\r\n"));
 }
 
+// The rewrite walks back over text that has long left the store's window.
+TEST(wpxin_emphasis, long_run_across_the_store_window) {
+  std::string words, expected = "$g2 start ";
+  for (int i = 0; i < 900; ++i) {
+    std::string w = std::to_string(i);
+    w.insert(w.begin(), 'w');
+    if (i) words += ' ';
+    words += w;
+    expected += i == 0 ? "__" : i == 899 ? " _" : " ";
+    expected += w;
+  }
+  expected += " end $l\r\n";
+  wp_body body = text("start ") + wp_body{}.attr_on(12) + text(words) + wp_body{}.attr_off(12) +
+                 text(" end") + NL;
+  run_result r = convert(with_fonts(body), DEFAULTS);
+  EXPECT_EQ(r.status, 0) << r.messages;
+  EXPECT_EQ(r.output, expected);
+}
+
+TEST(wpxin_emphasis, open_at_the_end_of_the_document) {
+  wp_body body = text("plain ") + wp_body{}.attr_on(12) + text("still bold") + NL;
+  run_result r = convert(with_fonts(body), DEFAULTS);
+  EXPECT_EQ(visible(r.output), visible("$g2 plain _still _bold $l\r\n"));
+}
+
 TEST(wpxin_dates, date_code_uses_todays_date) {
   std::time_t now = std::time(nullptr);
   run_result r = convert(document(date("3 1, 4") + NL), DEFAULTS);
