@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -183,7 +184,7 @@ TEST(Chain, RealSamples) {
     std::vector<std::string> want = fixture_words(text);
     std::vector<std::string> got = fixture_back_words("en-ueb-g2.ctb", r.brf);
     ASSERT_FALSE(want.empty());
-    EXPECT_GE(in_order(want, got) * 100, want.size() * 95) << name;
+    EXPECT_EQ(in_order(want, got), want.size()) << name;
     std::filesystem::remove_all(dir);
   }
 }
@@ -211,6 +212,54 @@ TEST(Chain, BuiltDocument) {
   expect_brf_shape(r.brf, 25, 40);
   std::vector<std::string> got = fixture_back_words("en-ueb-g2.ctb", r.brf);
   EXPECT_EQ(in_order(words, got), words.size());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Chain, LayoutOfABuiltDocument) {
+  if (!have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  std::string dir = fixture_temp_dir();
+  wpt::bytes_t header(18, 0);
+  header[7] = 1;  // the header is in use
+  wpt::wp_body head;
+  head.text("Head");
+  header.insert(header.end(), head.bytes.begin(), head.bytes.end());
+  wpt::bytes_t note(15, 0);
+  note[1] = 1;  // note number 1
+  wpt::wp_body note_text;
+  note_text.text("See the map");
+  note.insert(note.end(), note_text.bytes.begin(), note_text.bytes.end());
+  wpt::wp_body body;
+  body.var(0xD5, 0, header)
+      .fixed(0xC1, {0xE0}).text("Title").byte(0x83).byte(0x0A).byte(0x0A)
+      .text("First paragraph with a note").var(0xD6, 0, note).text(" in it.").byte(0x0A).byte(0x0A)
+      .text("Name").fixed(0xC1, {0x60}).text("Page").byte(0x0A).byte(0x0A);
+  for (int i = 0; i < 30; ++i) body.text("Filler paragraph so that the text runs on.").byte(0x0A).byte(0x0A);
+  wpt::wp_document doc;
+  doc.body = body;
+  doc.write(dir + "/RICH.WP");
+  ChainResult r = translate_document(dir, dir + "/RICH.WP");
+  EXPECT_EQ(r.paglin, 0) << r.messages;
+  expect_brf_shape(r.brf, 25, 40);
+  std::vector<std::string> lines;
+  for (size_t a = 0, b; (b = r.brf.find("\r\n", a)) != std::string::npos; a = b + 2)
+    lines.push_back(r.brf.substr(a, b - a));
+  auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
+  ASSERT_GT(lines.size(), 26u);
+  // The running title on the first line of both pages, with the number.
+  EXPECT_EQ(lines[0], std::string(18, ' ') + g2("Head") + std::string(16, ' ') + "#A") << fixture_read(dir + "/QLTMP001.$$$");
+  // The centred line, the paragraph, its note indented after it.
+  size_t title = std::find(lines.begin(), lines.end(), std::string((40 - g2("Title").size()) / 2, ' ') + g2("Title")) - lines.begin();
+  ASSERT_LT(title, lines.size()) << r.brf;
+  EXPECT_EQ(lines[title + 1].substr(0, 2), "  ");
+  bool note_found = false;
+  for (const std::string& l : lines) note_found = note_found || l.find(g2("See the map")) != std::string::npos;
+  EXPECT_TRUE(note_found) << r.brf;
+  // Flush right: the page word ends in the last cell.
+  bool flush = false;
+  for (const std::string& l : lines) flush = flush || (l.size() == 40 && l.substr(40 - g2("Page").size()) == g2("Page"));
+  EXPECT_TRUE(flush) << r.brf;
+  size_t page_two = r.brf.find('\f') + 1;
+  EXPECT_EQ(r.brf.substr(page_two, 18 + g2("Head").size()), std::string(18, ' ') + g2("Head"));
   std::filesystem::remove_all(dir);
 }
 
