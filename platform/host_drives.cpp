@@ -121,21 +121,6 @@ uint64_t host_drive_total_blocks(const char* directory) {
   return uint64_t(info.f_blocks);
 }
 
-char host_drive_of_path(const char* path) {
-  std::string p = with_slash(path ? path : "");
-  char best = 0;
-  size_t best_length = 0;
-  for (char letter = 'a'; letter <= 'z'; ++letter) {
-    std::string dir = host_drive_directory(letter);
-    if (dir.empty() || dir.size() < best_length) continue;
-    if (p.compare(0, dir.size(), dir) == 0 && (best == 0 || dir.size() > best_length)) {
-      best = letter;
-      best_length = dir.size();
-    }
-  }
-  return best;
-}
-
 std::string host_dos_path(const char* dos_path) {
   std::string path = dos_path;
   std::string prefix;

@@ -25,5 +25,3 @@ std::string host_mounted_drives();
 // The file system's total blocks at a directory (statvfs); 0 when it cannot
 // be asked.
 uint64_t host_drive_total_blocks(const char* directory);
-// The drive whose directory holds path (the longest match), 0 for none.
-char host_drive_of_path(const char* path);

@@ -39,7 +39,8 @@ void build_drive_list() {
   if (host_listed_drives(&letters)) {
     // Every drive named in TRVDRVS counts as a floppy drive, and none is
     // probed: asking about a drive touches it.
-    for (char c : letters) append_drive(char(std::isupper(uint8_t(c)) ? std::tolower(uint8_t(c)) : c), FLOPPY);
+    for (char c : letters)
+      append_drive(std::isupper(uint8_t(c)) ? char(std::tolower(uint8_t(c))) : c, FLOPPY);
     return;
   }
   // The host has no floppy drives of the BIOS kind: its drives are c and

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/helpers.h"
+#include "frontend/jobs/settings.h"
 #include "frontend/shell/dialog_ids.h"
 #include "frontend/shell/dialog_runner.h"
 #include "frontend/shell/dialogs.h"

@@ -13,6 +13,7 @@
 #include "platform/host_drives.h"
 #include "platform/host_files.h"
 #include "platform/host_find.h"
+#include "platform/host_machine.h"
 
 chooser_state chooser;
 
@@ -58,8 +59,8 @@ void text_beginning(wp_doc* doc, char* out) {
 // A drive's own directory has no parent line, as a DOS root has none.
 bool at_drive_root(const std::string& cwd) {
   if (cwd == "/") return true;
-  char letter = host_drive_of_path(cwd.c_str());
-  return letter && host_drive_directory(letter) == cwd;
+  char letter = char('a' + host_drive_of_path(cwd.c_str()));
+  return host_drive_directory(letter) == cwd;
 }
 
 std::string current_directory() {
