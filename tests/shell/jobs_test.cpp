@@ -122,6 +122,17 @@ TEST(BatchMode, EveryDocumentIsEmbossedAndTheProgramEnds) {
     EXPECT_FALSE(s.exists(gone)) << gone;
 }
 
+TEST(BatchMode, NothingToOpenEndsTheRun) {
+  shell_run s;
+  s.emboss_to(DEVICE);
+  // No keys are given beyond the error box: the run ends by itself.
+  auto r = s.run({"/braille", s.path("MISSING.WP")}, "Enter Snap");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_TRUE(r.snaps.empty()) << "the program waited for keys";
+  EXPECT_FALSE(s.exists("STDERR.TXT"));
+}
+
 TEST(BatchMode, WarningsKeepTheWindowUntilEnterOrEsc) {
   for (const char* key : {"Enter", "Esc"}) {
     shell_run s;
