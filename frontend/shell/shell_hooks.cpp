@@ -140,6 +140,9 @@ int shell_init() {
     if (!next_document_argument(&ref)) break;
     if (split_document_path(&ref)) open_document(&ref);
   }
+  // A batch run whose documents all failed to open has no window whose
+  // closing would end it; it must not wait for a user who is not there.
+  if (shell.batch_mode && shell.document_count == 0) quit_program();
   return 1;
 }
 
