@@ -11,6 +11,16 @@ namespace wpxt {
 using wpt::bytes_t;
 using wpt::wp_body;
 
+// head followed by tail (reserved first: growing small fixed vectors makes
+// GCC 12 warn about bounds that are not crossed).
+inline bytes_t join(bytes_t head, const bytes_t& tail) {
+  bytes_t out;
+  out.reserve(head.size() + tail.size());
+  out.insert(out.end(), head.begin(), head.end());
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
 inline wp_body text(const std::string& s) { return wp_body{}.text(s); }
 inline wp_body hard_return() { return wp_body{}.byte(0x0A); }
 
@@ -50,22 +60,21 @@ inline wp_body justify(uint8_t how) { return wp_body{}.var(0xD0, 6, {0, how, 0, 
 inline wp_body header(uint8_t sub, const wp_body& content, uint8_t byte11 = 1) {
   bytes_t data(18, 0);
   data[7] = byte11;
-  data.insert(data.end(), content.bytes.begin(), content.bytes.end());
-  return wp_body{}.var(0xD5, sub, data);
+  return wp_body{}.var(0xD5, sub, join(data, content.bytes));
 }
 // D6 0: footnote; flags byte 4, number bytes 5-6, byte 7 = 0 so the text
 // starts at byte 19.
 inline wp_body footnote(uint16_t number, const wp_body& content, uint8_t flags = 0) {
-  bytes_t data = {flags, uint8_t(number), uint8_t(number >> 8), 0};
-  data.resize(15, 0);
-  data.insert(data.end(), content.bytes.begin(), content.bytes.end());
-  return wp_body{}.var(0xD6, 0, data);
+  bytes_t data(15, 0);
+  data[0] = flags;
+  data[1] = uint8_t(number);
+  data[2] = uint8_t(number >> 8);
+  return wp_body{}.var(0xD6, 0, join(data, content.bytes));
 }
 // D6 1: endnote, text from byte 11.
 inline wp_body endnote(uint16_t number, const wp_body& content) {
   bytes_t data = {0, uint8_t(number), uint8_t(number >> 8), 0, 0, 0, 0};
-  data.insert(data.end(), content.bytes.begin(), content.bytes.end());
-  return wp_body{}.var(0xD6, 1, data);
+  return wp_body{}.var(0xD6, 1, join(data, content.bytes));
 }
 // D8 0: date in the format (from byte 4).
 inline wp_body date(const std::string& format) {
@@ -75,9 +84,7 @@ inline wp_body date(const std::string& format) {
 }
 // D8 1: paragraph number, its text from byte 21.
 inline wp_body paragraph_number(const wp_body& content) {
-  bytes_t data(17, 0);
-  data.insert(data.end(), content.bytes.begin(), content.bytes.end());
-  return wp_body{}.var(0xD8, 1, data);
+  return wp_body{}.var(0xD8, 1, join(bytes_t(17, 0), content.bytes));
 }
 // D9 1: conditional end of page (byte 4 lines - 1).
 inline wp_body conditional_page(uint8_t byte4) { return wp_body{}.var(0xD9, 1, {byte4}); }

@@ -220,6 +220,31 @@ TEST(wpxin_fonts, footnote_text_is_the_same_with_courier_detection) {
                     "$l\r\n$ind\r\n"));
 }
 
+// The rewrite walks back over text that has long left the store's window.
+TEST(wpxin_emphasis, long_run_across_the_store_window) {
+  std::string words, expected = "$g2 start ";
+  for (int i = 0; i < 900; ++i) {
+    std::string w = std::to_string(i);
+    w.insert(w.begin(), 'w');
+    if (i) words += ' ';
+    words += w;
+    expected += i == 0 ? "__" : i == 899 ? " _" : " ";
+    expected += w;
+  }
+  expected += " end $l\r\n";
+  wp_body body = text("start ") + wp_body{}.attr_on(12) + text(words) + wp_body{}.attr_off(12) +
+                 text(" end") + NL;
+  run_result r = convert(with_fonts(body), DEFAULTS);
+  EXPECT_EQ(r.status, 0) << r.messages;
+  EXPECT_EQ(r.output, expected);
+}
+
+TEST(wpxin_emphasis, open_at_the_end_of_the_document) {
+  wp_body body = text("plain ") + wp_body{}.attr_on(12) + text("still bold") + NL;
+  run_result r = convert(with_fonts(body), DEFAULTS);
+  EXPECT_EQ(visible(r.output), visible("$g2 plain _still _bold $l\r\n"));
+}
+
 TEST(wpxin_dates, date_code_uses_todays_date) {
   std::time_t now = std::time(nullptr);
   run_result r = convert(document(date("3 1, 4") + NL), DEFAULTS);
@@ -309,6 +334,17 @@ TEST(wpxin_bad_input, unknown_header_kinds_are_skipped) {
   EXPECT_NE(r.messages.find("kind 1"), std::string::npos) << r.messages;
   EXPECT_NE(r.messages.find("kind 3"), std::string::npos) << r.messages;
   EXPECT_EQ(visible(r.output), visible("$g2 Body $l\r\n"));
+}
+
+TEST(wpxin_bad_input, generated_text_is_reported_with_its_text) {
+  wpt::bytes_t data = {0, 0, 0};
+  for (char c : std::string("See page 4")) data.push_back(uint8_t(c));
+  data.push_back(0);
+  wp_body body = text("Ref ") + wp_body{}.var(0xD7, 9, data) + text("end") + NL;
+  run_result r = convert(with_fonts(body), DEFAULTS);
+  EXPECT_EQ(r.status, 1) << r.messages;
+  EXPECT_NE(r.messages.find("See page 4"), std::string::npos) << r.messages;
+  EXPECT_EQ(visible(r.output), visible("$g2 Ref end $l\r\n"));
 }
 
 }  // namespace

@@ -29,8 +29,14 @@ inline std::string read_all(const std::string& path) {
 
 inline std::string quote(const std::string& s) {
   std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+  for (char c : s) {
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
+  }
+  q += '\'';
+  return q;
 }
 
 // Runs wpxin in dir with the arguments; stdin_text feeds the console.
@@ -38,8 +44,14 @@ inline run_result run_wpxin(const wpt::temp_dir& dir, const std::vector<std::str
                             const std::string& stdin_text = "") {
   std::string input = dir.file("stdin.txt");
   std::ofstream(input, std::ios::binary) << stdin_text;
-  std::string command = "cd " + quote(dir.path) + " && " + quote(std::string(TRV_BIN_DIR) + "/wpxin");
-  for (const std::string& a : args) command += " " + quote(a);
+  std::string command = "cd ";
+  command += quote(dir.path);
+  command += " && ";
+  command += quote(std::string(TRV_BIN_DIR) + "/wpxin");
+  for (const std::string& a : args) {
+    command += ' ';
+    command += quote(a);
+  }
   command += " <stdin.txt 2>stderr.txt >stdout.txt";
   run_result r;
   int raw = std::system(command.c_str());
