@@ -78,8 +78,10 @@ int translate_document(ui_win window, int temporary, int enter, int esc) {
   } else {
     file_ref chosen;
     if (!name_output(rec, STR_TITLE_BRAILLE_FILE, OUTPUT_BRAILLE, &chosen)) return 0;
+    // The temporary braille may be gone already (Esc after a failed job,
+    // a stopped job): its absence is what is wanted, not an error.
     if (rec->has_braille && rec->braille_is_temporary && !shell.keep_work_files)
-      delete_file_ref(rec->braille_output, 1);
+      delete_file_ref(rec->braille_output, 0);
     rec->braille_output = chosen;
   }
   start_job(window, STR_JOB_RUNNING);

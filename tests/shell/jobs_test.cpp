@@ -95,6 +95,11 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
   EXPECT_FALSE(s.exists(TEMP_BRAILLE));
   EXPECT_FALSE(s.exists(DEVICE));
   EXPECT_FALSE(esc.tones.empty());
+  // A named translation afterwards has no temporary file left to remove,
+  // and says nothing about it.
+  auto named = s.run({SAMPLE}, "A-F E Enter Esc A-F T \"named.brf\" Enter");
+  EXPECT_TRUE(s.exists("named.brf"));
+  EXPECT_TRUE(named.errors.empty()) << named.errors[0];
   // Enter embosses anyway.
   auto enter = s.run({SAMPLE}, "A-F E Enter Enter");
   EXPECT_TRUE(s.exists(DEVICE));
