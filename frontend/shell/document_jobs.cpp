@@ -12,6 +12,8 @@
 #include "frontend/shell/menu_commands.h"
 #include "frontend/shell/shell_ids.h"
 #include "frontend/shell/shell_state.h"
+#include "frontend/toolkit/ui_app.h"
+#include "frontend/toolkit/ui_screen.h"
 #include "frontend/toolkit/ui_text.h"
 #include "frontend/toolkit/ui_window.h"
 #include "platform/host_dirs.h"
@@ -38,6 +40,10 @@ int name_output(const document_record* rec, int title, int kind, file_ref* chose
 void start_job(ui_win window, int status) {
   show_document_status(window, status, LIST_PREVIEW, ENTER_NONE, ESC_NONE, -1);
   ui_window_update_now(window);
+  // Shown before the job takes its time, read from the window's reading line.
+  ui_refresh_now();
+  place_reading_cursor();
+  ui_screen_flush();
   if (runner.error_path[0]) host_delete_file(runner.error_path);
 }
 
@@ -72,8 +78,10 @@ int translate_document(ui_win window, int temporary, int enter, int esc) {
   } else {
     file_ref chosen;
     if (!name_output(rec, STR_TITLE_BRAILLE_FILE, OUTPUT_BRAILLE, &chosen)) return 0;
+    // The temporary braille may be gone already (Esc after a failed job,
+    // a stopped job): its absence is what is wanted, not an error.
     if (rec->has_braille && rec->braille_is_temporary && !shell.keep_work_files)
-      delete_file_ref(rec->braille_output, 1);
+      delete_file_ref(rec->braille_output, 0);
     rec->braille_output = chosen;
   }
   start_job(window, STR_JOB_RUNNING);

@@ -1,4 +1,5 @@
 // Start-up, the toolkit's hooks, batch mode and the ways the program ends.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -108,6 +109,10 @@ void after_refresh() {
   if (shell.screen_mode == SCREEN_SHELL) place_reading_cursor();
 }
 
+void restore_terminal_at_exit() {
+  if (ui_screen_backend() != BACKEND_NONE) ui_screen_close();
+}
+
 const ui_hooks HOOKS{shell_init, shell_event_handler, shell_cleanup, after_refresh, translate_key,
                      accept_event};
 
@@ -116,6 +121,9 @@ const ui_hooks HOOKS{shell_init, shell_event_handler, shell_cleanup, after_refre
 const ui_hooks* shell_hooks() { return &HOOKS; }
 
 int shell_init() {
+  // The library ends the program itself on its fatal messages and on "?":
+  // the terminal must not be left in the toolkit's raw mode then.
+  std::atexit(restore_terminal_at_exit);
   qel.banner_switch = 1;
   qelini(PROGRAM_NAME, PROGRAM_VERSION, PROGRAM_YEAR, PROGRAM_YEAR, ui_argc(), ui_argv());
   identify_machine();
@@ -140,6 +148,9 @@ int shell_init() {
     if (!next_document_argument(&ref)) break;
     if (split_document_path(&ref)) open_document(&ref);
   }
+  // A batch run whose documents all failed to open has no window whose
+  // closing would end it; it must not wait for a user who is not there.
+  if (shell.batch_mode && shell.document_count == 0) quit_program();
   return 1;
 }
 

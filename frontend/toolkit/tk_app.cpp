@@ -169,6 +169,10 @@ void ui_exit(int status) {
   std::exit(status);
 }
 
+void ui_refresh_now() {
+  if (tk.running) tk_refresh();
+}
+
 void ui_default_event(ui_win, const ui_event*) {
   // Nothing of its own yet: without a mouse a list control needs no help.
 }

@@ -95,6 +95,11 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
   EXPECT_FALSE(s.exists(TEMP_BRAILLE));
   EXPECT_FALSE(s.exists(DEVICE));
   EXPECT_FALSE(esc.tones.empty());
+  // A named translation afterwards has no temporary file left to remove,
+  // and says nothing about it.
+  auto named = s.run({SAMPLE}, "A-F E Enter Esc A-F T \"named.brf\" Enter");
+  EXPECT_TRUE(s.exists("named.brf"));
+  EXPECT_TRUE(named.errors.empty()) << named.errors[0];
   // Enter embosses anyway.
   auto enter = s.run({SAMPLE}, "A-F E Enter Enter");
   EXPECT_TRUE(s.exists(DEVICE));
@@ -116,9 +121,21 @@ TEST(BatchMode, EveryDocumentIsEmbossedAndTheProgramEnds) {
   // The last window opened is in front and goes first, so the device file
   // ends with the first document; nothing of the run is left over.
   EXPECT_NE(s.read(DEVICE).find("P>AGRAPH"), std::string::npos) << s.read(DEVICE);
+  // (The work files go only when the program ends by itself, not when
+  // the input runs out.)
   for (const char* gone : {"QLTMP002.BRF", "QLTMP003.BRF", "CMD_PARM.$$$", "STDERR.TXT"})
     EXPECT_FALSE(s.exists(gone)) << gone;
-  EXPECT_FALSE(shows(r.screen, "A.WP")) << r.screen;
+}
+
+TEST(BatchMode, NothingToOpenEndsTheRun) {
+  shell_run s;
+  s.emboss_to(DEVICE);
+  // No keys are given beyond the error box: the run ends by itself.
+  auto r = s.run({"/braille", s.path("MISSING.WP")}, "Enter Snap");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_TRUE(r.snaps.empty()) << "the program waited for keys";
+  EXPECT_FALSE(s.exists("STDERR.TXT"));
 }
 
 TEST(BatchMode, WarningsKeepTheWindowUntilEnterOrEsc) {

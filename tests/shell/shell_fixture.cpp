@@ -80,6 +80,12 @@ void shell_run::emboss_to(const std::string& file) {
   std::strncpy(record.emb_port.text, file.c_str(), sizeof record.emb_port.text - 1);
 }
 
+void shell_run::save_record() const {
+  uint8_t bytes[SETTINGS_BYTES];
+  settings_encode(record, bytes);
+  wpt::write_bytes(path("TRVWP.SET"), wpt::bytes_t(bytes, bytes + SETTINGS_BYTES));
+}
+
 bool shell_run::exists(const std::string& name) const {
   struct stat st;
   return stat(path(name).c_str(), &st) == 0;
@@ -106,11 +112,7 @@ std::string shell_run::document(const std::string& name, const wpt::wp_body& bod
 }
 
 run_result shell_run::run(const std::vector<std::string>& args, const std::string& keys, bool probe) {
-  if (write_settings) {
-    uint8_t bytes[SETTINGS_BYTES];
-    settings_encode(record, bytes);
-    wpt::write_bytes(path("TRVWP.SET"), wpt::bytes_t(bytes, bytes + SETTINGS_BYTES));
-  }
+  if (write_settings) save_record();
   std::string program = std::string(TRV_BIN_DIR) + (probe ? "/trvwp_probe" : "/trvwp");
   std::string dump = path(".dump"), probe_file = path(".probe"), err = path(".stderr");
   std::remove(dump.c_str());

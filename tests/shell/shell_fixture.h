@@ -43,6 +43,8 @@ struct shell_run {
   std::string document(const std::string& name, const wpt::wp_body& body,
                        const std::string& descriptive_name = "",
                        const std::string& descriptive_type = "") const;
+  // Writes record as TRVWP.SET in dir (run does it before each run).
+  void save_record() const;
   // Embossing set up to the file name (at most 19 characters) in dir.
   void emboss_to(const std::string& file);
 };

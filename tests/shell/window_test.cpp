@@ -140,3 +140,40 @@ TEST(DocumentWindow, ArrowKeysMoveOrSizeTheWindow) {
   EXPECT_NE(row(sized.snaps[0], 12 + 8).find("\u255a"), std::string::npos) << sized.snaps[0];
   EXPECT_EQ(cursor(sized.snaps[1]), std::make_pair(TYPE_ROW, TEXT_COL));
 }
+
+TEST(DocumentWindow, RingCommandsAndOneWindow) {
+  for (int one_window : {0, 1}) {
+    shell_run s;
+    s.record.one_window = int16_t(one_window);
+    std::string a = s.document("FIRST.WP", numbered_lines(1));
+    std::string b = s.document("SECOND.WP", numbered_lines(1));
+    // SECOND is in front; shrunk to 8 rows it leaves FIRST's lower rows
+    // (its single frame's bottom on row 24) in sight.
+    auto r = s.run({a, b}, "A-W S Up*4 A-W C A-W Snap Esc A-W N Snap A-W P Snap");
+    ASSERT_EQ(r.snaps.size(), 3u) << r.stderr_text;
+    EXPECT_TRUE(shows(r.snaps[0], " Next document window")) << r.snaps[0];
+    EXPECT_FALSE(shows(r.snaps[0], "(Next document window)"));
+    // Next brings FIRST to the front.
+    EXPECT_NE(row(r.snaps[1], 11).find("FIRST.WP"), std::string::npos) << r.snaps[1];
+    EXPECT_EQ(cursor(r.snaps[1]), std::make_pair(NAME_ROW, TEXT_COL));
+    // Previous: SECOND again; with one_window FIRST has left the screen.
+    EXPECT_NE(row(r.snaps[2], 11).find("SECOND.WP"), std::string::npos) << r.snaps[2];
+    EXPECT_NE(row(r.snaps[2], 20).find("\u255a"), std::string::npos) << r.snaps[2];
+    EXPECT_EQ(row(r.snaps[2], 24).find("\u2514") != std::string::npos, one_window == 0)
+        << r.snaps[2];
+    EXPECT_EQ(cursor(r.snaps[2]), std::make_pair(NAME_ROW, TEXT_COL));
+  }
+}
+
+TEST(DocumentWindow, ClosingTheLastWindowKeepsTheProgramRunning) {
+  shell_run s;
+  std::string a = s.document("ONLY.WP", numbered_lines(1));
+  auto r = s.run({a}, "A-W Snap Esc A-F C A-F Snap Esc Down Snap");
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  ASSERT_EQ(r.snaps.size(), 3u);
+  EXPECT_TRUE(shows(r.snaps[0], "(Next document window)")) << r.snaps[0];
+  EXPECT_FALSE(shows(r.snaps[1], "ONLY.WP"));
+  for (const char* off : {"(Close document)", "(Translate to braille file...)", "(Emboss...)"})
+    EXPECT_TRUE(shows(r.snaps[1], off)) << off << "\n" << r.snaps[1];
+  EXPECT_FALSE(shows(r.snaps[2], "ONLY.WP"));
+}
