@@ -3,6 +3,7 @@
 // the parent runs twice.
 #include "platform/host_workers.h"
 
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,14 @@ bool read_all(int fd, std::string& out) {
 }  // namespace
 
 int host_cpu_count() {
+  // The processors this process may run on (taskset, cgroup cpusets), not
+  // all the machine has.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
 }

@@ -55,7 +55,7 @@ void close_output() {
   // Emphasis still open at the end: its word markers must not stay in the
   // text, so it ends here.
   if (cv.attribute_depth > 0 && cv.word_count > 0) {
-    const int16_t words = cv.word_count;
+    const int32_t words = cv.word_count;
     cv.word_count = 0;
     rewrite_emphasis(words);
   }
@@ -165,10 +165,11 @@ void wpxin_convert(FILE* in) {
   if (!cv.note_buffer) cv.note_buffer = static_cast<uint8_t*>(mem_alloc(WPX_NOTE_BYTES));
   emit_markup(cv.opt.contracted ? "$g2 " : "$g1 ", true);
 
-  bool more = true;
-  while (more && !cv.halted) {
+  // Only the end of the document ends the loop; the end of an embedded text
+  // that a line unit ran into is not it.
+  while (!cv.document_ended && !cv.halted) {
     reset_notes();
-    more = convert_line();
+    convert_line();
     if (cv.note_count > 0 && !cv.halted) {
       emit_markup("$ind5\n", true);
       while (cv.note_count > 0 && !cv.halted) emit_note();

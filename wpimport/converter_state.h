@@ -107,7 +107,9 @@ struct converter_state {
   int16_t courier_state = 0;
   int16_t line_font_modes = 0;
   int16_t attribute_depth = 0;
-  int16_t word_count = 0;
+  // Wider than the other counters: every marker it counts must be rewritten,
+  // or the marker bytes would stay in the output.
+  int32_t word_count = 0;
   int16_t pending_spaces = 0;
   char tab_letter = 0;
   bool flush_right = false;
@@ -129,6 +131,8 @@ struct converter_state {
   size_t token_length = 0;
   std::array<embedded_slot, WP_MAX_SOURCES> embedded;
 
+  // Token 256 has been read: the document is at its end.
+  bool document_ended = false;
   // A fatal report that returned (only under a test harness): the run unwinds.
   bool halted = false;
   // The block file failed: the output cannot be finished any more.

@@ -77,12 +77,12 @@ void emit_note() {
   emit_note_number(wp_le16(record + 4), wp_le16(record + 6));
   // The note text is read in place: records behind it may still be added
   // (notes inside notes), but nothing is ever moved.
+  const int16_t depth = cv.doc.source_depth;
   if (wp_push_source(&cv.doc, record + NOTE_HEADER_BYTES, uint16_t(length)) != 0) {
     wpxin_report(WPX_TOO_DEEP, LEVEL_FATAL, nullptr);
     return;
   }
-  while (convert_line() && !cv.halted) {
-  }
+  while (!cv.halted && cv.doc.source_depth > depth) convert_line();
   if (cv.halted) return;
   emit_markup("$l\n", true);
   cv.note_count = int16_t(cv.note_count - 1);

@@ -251,7 +251,7 @@ void put_text_char(int c) {
 
   if (cv.attribute_depth > 0 && cv.font_mode == FONT_PLAIN && (broke || cv.word_count == 0)) {
     out_put(WORD_MARKER);
-    cv.word_count = inc16(cv.word_count);
+    ++cv.word_count;
   }
 
   out_put(c);

@@ -166,11 +166,13 @@ void header_footer(int sub) {
   int count;
   if (!code_slice(22, &bytes, &count)) return;
   emit_markup(sub == 0 ? "$tls " : "$rfs ", true);
+  const int16_t depth = cv.doc.source_depth;
   if (!open_embedded(bytes, count)) return;
   const bool outer = cv.in_header_footer;
   cv.in_header_footer = true;
-  while (translate_codes() && !cv.halted) {
-  }
+  // Until this text is closed: the end of a text nested in it (a paragraph
+  // number holding a line end) must not end it too.
+  while (!cv.halted && cv.doc.source_depth > depth) translate_codes();
   cv.in_header_footer = outer;
   if (cv.halted) return;
   emit_markup(sub == 0 ? "$tle " : "$rfe ", true);
@@ -395,6 +397,7 @@ bool translate_codes() {
         break;
       case WP_END:
         if (!ln.at_line_start) emit_markup("$l\n", true);
+        cv.document_ended = true;
         return false;
       case WP_SOURCE_END:
         return false;

@@ -17,7 +17,7 @@ const TableKey kSctKeys[] = {
     {nullptr, "word", 1, 1},          {nullptr, "passage", 1, 1},
     {nullptr, "last", 1, 1},          {nullptr, "terminator", 1, 1},
     {nullptr, "computer_open", 1, 1}, {nullptr, "computer_close", 1, 1},
-    {"replace", "char", 2, 2},
+    {nullptr, "char", 2, 2},
 };
 
 // Decodes a whole UTF-8 value; false when it is not valid UTF-8.
@@ -64,6 +64,12 @@ int vorten_tables_from(const TableFile& btb, const TableFile& sct, VortenTables&
   out = VortenTables{};
   if (table_file_check(btb, kBtbKeys, std::size(kBtbKeys), error) != TABLE_OK) return TABLE_MALFORMED;
   if (table_file_check(sct, kSctKeys, std::size(kSctKeys), error) != TABLE_OK) return TABLE_MALFORMED;
+  for (const TableEntry& e : sct.entries) {
+    if (e.section == "replace" && e.key != "char")
+      return table_fail(sct, e, "unknown key \"" + e.key + "\"", error);
+    if (e.section != "replace" && e.key == "char")
+      return table_fail(sct, e, "\"char\" belongs in [replace]", error);
+  }
   const TableEntry* code = table_find(btb, "", "code");
   if (code == nullptr) {
     error = {btb.name, 0, "no \"code\" line names the section in force"};

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int KEY_CODE_CLOSE_WINDOW = KEY_CODE_CTRL_F1 + 3;   // Ctrl+F4
+
 void restore_screen() { ui_screen_close(); }
 
 std::string resource_name(const char* argv0) {
@@ -31,6 +33,13 @@ void handle_key(uint16_t word) {
   int state = ui_key_shift_state();
   int key = code, shift = (state & KEY_STATE_SHIFT) ? 1 : 0, control = (state & KEY_STATE_CTRL) ? 1 : 0;
   if (tk.hooks.translate_key && !tk.hooks.translate_key(code, &key, &shift, &control)) return;
+  // Ctrl+F4 closes the front document window, as in other windowing systems.
+  if (code == KEY_CODE_CLOSE_WINDOW && ui_front_window()) {
+    ui_event e;
+    e.type = E_CLOSE;
+    tk_send(ui_front_window(), &e);
+    return;
+  }
   int menu = tk_menu_for_key(code);
   if (menu >= 0) {
     int command = tk_run_menu(menu);
@@ -158,6 +167,10 @@ void ui_exit(int status) {
   tk.running = false;
   std::fflush(nullptr);
   std::exit(status);
+}
+
+void ui_refresh_now() {
+  if (tk.running) tk_refresh();
 }
 
 void ui_default_event(ui_win, const ui_event*) {

@@ -185,6 +185,7 @@ int decode_curses_key(int key, int* shift) {
 // One key from the terminal as a key code; 0 for nothing usable, -1 when
 // the input ended (error or a quit signal).
 int next_key(int* shift, bool wait) {
+  int failures = 0;
   for (;;) {
     *shift = 0;
     wint_t ch = 0;
@@ -194,8 +195,12 @@ int next_key(int* shift, bool wait) {
     if (rc == ERR) {
       if (quit_signal) return -1;
       if (!wait) return 0;
-      continue;   // an interrupted read: try again
+      // An interrupted read is tried again; a terminal that keeps failing
+      // (its input closed) has gone away.
+      if (++failures > 100) return -1;
+      continue;
     }
+    failures = 0;
     if (rc == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
         draw_grid(term.last);

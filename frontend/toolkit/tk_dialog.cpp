@@ -210,6 +210,28 @@ void list_key(tk_dialog* d, tk_control* c, int code) {
   call(d, e.control, e);
 }
 
+// A character typed on a list selects the next line that starts with it
+// (without regard to case), so long lists are quick to cross by ear.
+void find_in_list(tk_dialog* d, tk_control* c, int code) {
+  auto fold = [](int ch) { return ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch; };
+  int count = ui_list_count(c->list);
+  int sel = ui_list_selected(c->list);
+  std::string line;
+  for (int k = 1; k <= count; ++k) {
+    int i = ((sel < 0 ? -1 : sel) + k) % count;
+    if (ui_list_line(c->list, i, &line) && !line.empty() &&
+        fold(static_cast<unsigned char>(text_to_cp437(line.c_str())[0])) == fold(code)) {
+      if (i != sel) {
+        ui_list_select(c->list, i);
+        ui_ctl_event e;
+        e.control = c->res.id;
+        call(d, e.control, e);
+      }
+      return;
+    }
+  }
+}
+
 void dialog_key(tk_dialog* d, int code) {
   if (code == KEY_CODE_TAB) { move_focus(d, 1); return; }
   if (code == KEY_CODE_BACKTAB) { move_focus(d, -1); return; }
@@ -244,7 +266,7 @@ void dialog_key(tk_dialog* d, int code) {
   }
   if (kind == CTL_LIST && code != KEY_CODE_SPACE) {
     if (code >= KEY_CODE_UP && code <= KEY_CODE_END) list_key(d, &c, code);
-    else if (code < 256) call(d, UI_DLG_CHAR, ui_ctl_event{0, 0, 0, 0, code});
+    else if (code > 32 && code < 256 && code != 127) find_in_list(d, &c, code);
     return;
   }
   if (kind == CTL_RADIO && (code == KEY_CODE_RIGHT || code == KEY_CODE_DOWN)) { radio_step(d, 1); return; }
@@ -506,4 +528,14 @@ void ui_ctl_move(ui_win dialog, int id, ui_rect rect) {
 ui_list ui_dialog_list(ui_win dialog, int id) {
   tk_control* c = find_control(dialog, id);
   return c ? c->list : 0;
+}
+
+void ui_dialog_set_focus(ui_win dialog, int id) {
+  tk_dialog* d = find_dialog(dialog);
+  if (!d) return;
+  for (size_t i = 0; i < d->controls.size(); ++i)
+    if (d->controls[i].res.id == id && d->controls[i].res.kind != CTL_TEXT) {
+      set_focus(d, static_cast<int>(i));
+      return;
+    }
 }

@@ -37,6 +37,10 @@ void ui_stop();
 // The same with another exit status (an aborted critical error ends with 1).
 [[noreturn]] void ui_exit(int status);
 
+// Composes the screen and shows it now, between two events (a long job
+// shows its running state this way before it starts).
+void ui_refresh_now();
+
 // Default processing of an event of a window (after the shell's own).
 void ui_default_event(ui_win window, const ui_event* e);
 

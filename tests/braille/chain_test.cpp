@@ -184,7 +184,7 @@ TEST(Chain, RealSamples) {
     std::vector<std::string> want = fixture_words(text);
     std::vector<std::string> got = fixture_back_words("en-ueb-g2.ctb", r.brf);
     ASSERT_FALSE(want.empty());
-    EXPECT_GE(in_order(want, got) * 100, want.size() * 95) << name;
+    EXPECT_EQ(in_order(want, got), want.size()) << name;
     std::filesystem::remove_all(dir);
   }
 }

@@ -113,6 +113,44 @@ TEST(Vorten, FaultsAreNotedOnceAndSkipped) {
 
 namespace {
 
+TEST(Vorten, TablesRefuseWhatTheyDoNotUse) {
+  const std::string btb_ok = "code u\n[u]\ngrade1 a\ngrade2 b\ncomputer c\nemphasis e\n";
+  const std::string sct_ok =
+      "[e]\nword .\npassage ..\nlast .\nterminator \"\"\ncomputer_open _+\ncomputer_close _:\n"
+      "[replace]\nchar \"\\xC2\\xA0\" \" \"\n";
+  struct Case {
+    std::string btb, sct, fault;
+  };
+  const Case cases[] = {
+      {btb_ok, sct_ok, ""},
+      {btb_ok + "grade1 z\n", sct_ok, ""},  // a later line overrides
+      {"grade1 a\n" + btb_ok, sct_ok, "B line 1: \"grade1\" belongs in a [section]"},
+      {"code v\n[u]\ngrade1 a\n", sct_ok, "B: section [v] lacks \"grade1\""},
+      {btb_ok, sct_ok + "word x\n", "S line 10: unknown key \"word\""},
+      {btb_ok, "char a b\n" + sct_ok, "S line 1: \"char\" belongs in [replace]"},
+      {btb_ok, sct_ok + "char ab c\n", "S line 10: \"ab\" is not one character"},
+      {btb_ok, "[e]\nword \"a b\"\n", "S line 2: \"a b\" is not ASCII braille without blanks"},
+      {btb_ok, "[e]\nword .\n", "S: section [e] lacks \"passage\""},
+  };
+  for (const Case& c : cases) {
+    TableFile btb, sct;
+    TableError error;
+    ASSERT_EQ(table_file_parse("B", c.btb.data(), c.btb.size(), btb, error), TABLE_OK);
+    ASSERT_EQ(table_file_parse("S", c.sct.data(), c.sct.size(), sct, error), TABLE_OK);
+    VortenTables t;
+    int rc = vorten_tables_from(btb, sct, t, error);
+    if (c.fault.empty()) {
+      EXPECT_EQ(rc, TABLE_OK) << table_error_text(error);
+      EXPECT_EQ(t.passage, "..");
+      ASSERT_EQ(t.replace.size(), 1u);
+      EXPECT_EQ(t.replace[0].to, U" ");
+    } else {
+      EXPECT_EQ(rc, TABLE_MALFORMED) << c.fault;
+      EXPECT_EQ(table_error_text(error), c.fault);
+    }
+  }
+}
+
 TEST(Vorten, WorkersGiveTheSameStream) {
   VortenTables ueb = fixture_vorten_tables();
   std::string markup = "$g2 ";

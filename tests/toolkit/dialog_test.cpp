@@ -10,9 +10,11 @@ struct dlg_call {
 std::vector<dlg_call> calls;
 std::string edit_text;
 int box_checked = -1;
+std::vector<int> list_selected;   // the list's selection at each of its events
 
 int test_callback(ui_win dlg, int kind, const ui_ctl_event* data) {
   calls.push_back({kind, *data});
+  if (kind == 11) list_selected.push_back(ui_list_selected(ui_dialog_list(dlg, 11)));
   if (kind == UI_DLG_CREATED) {
     ui_ctl_enable(dlg, 6, 0);
     ui_list list = ui_dialog_list(dlg, 11);
@@ -105,6 +107,20 @@ TEST_F(ToolkitTest, DialogEditKeysEscAndEndOfInput) {
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].kind, 2);
   EXPECT_EQ(ui_dialog_run(999, test_callback), 0);
+}
+
+TEST_F(ToolkitTest, DialogListKeysMoveAndFindTheSelection) {
+  calls.clear();
+  list_selected.clear();
+  start("");
+  std::string error;
+  // Shift+Tab from OK reaches the list, the last stop.
+  ASSERT_EQ(ui_headless_add_keys("S-Tab End t T PgUp x Enter", &error), 0);
+  ASSERT_EQ(ui_dialog_run(201, test_callback), 1);
+  // End: "three"; t: the next line with t, wrapping ("two"); T: "three";
+  // PgUp: two lines up; x: no line starts with it; Enter: a double click.
+  EXPECT_EQ(list_selected, (std::vector<int>{2, 1, 2, 0, 0}));
+  EXPECT_EQ(calls[calls.size() - 2].data.double_click, 1);
 }
 
 TEST_F(ToolkitTest, ErrorBoxesShowTheirTextAndWaitForEnter) {

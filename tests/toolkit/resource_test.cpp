@@ -55,6 +55,8 @@ TEST(ResourceFile, ShippedFileHoldsEveryCommandDialogAndString) {
   need(430, 445);
   need(500, 502);
   need(800, 847);
+  // ui_message_text hands out at most 99 characters: none may be cut.
+  for (const auto& [id, text] : res.strings) EXPECT_LE(text.size(), 99u) << "string " << id;
 }
 
 // The texts get printf arguments: the conversions must match what the
@@ -136,8 +138,6 @@ TEST(UiText, MessageTextFromTheResourcesElseTheFallback) {
   EXPECT_STREQ(ui_message_text(821), "Dialog %d is missing from the resource file.");
   EXPECT_STREQ(ui_message_text(999), "trvwp error #999");
   EXPECT_STREQ(ui_message_text(-3), "trvwp error #-3");
-  // One static buffer of 100 bytes: long texts are cut at 99 characters.
-  EXPECT_LE(std::string(ui_message_text(847)).size(), 99u);
 }
 
 TEST(UiText, ErrorBoxesAreLoggedAndNeverBlockWithoutAScreen) {

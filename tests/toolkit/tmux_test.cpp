@@ -110,15 +110,21 @@ TEST_F(TmuxTest, MenuBarCursorAndKeysOnTheTerminal) {
   EXPECT_TRUE(gone);
 }
 
-TEST_F(TmuxTest, RawSequencesWhenTerminfoLacksTheModifiedKeys) {
-  launch("screen", 80, 25);
-  ASSERT_TRUE(shows("Document Name: Demo")) << screen();
-  const std::pair<const char*, const char*> keys[] = {
-      {"S-F1", "341 shift 1"}, {"C-F5", "355 shift 0 control 1"}, {"M-F2", "362"},
-      {"S-F10", "350 shift 1"}, {"F2", "332 shift 0"}};
-  for (const auto& [name, shown] : keys) {
-    send(name);
-    EXPECT_TRUE(shows(std::string("Last key: ") + shown)) << name << "\n" << screen();
+// With TERM=screen (tmux's own default) terminfo lacks the modified function
+// keys and they arrive as raw sequences; xterm-256color lists them.
+TEST_F(TmuxTest, ModifiedFunctionKeysWhateverTermSays) {
+  for (const char* term : {"screen", "xterm-256color"}) {
+    launch(term, 80, 25);
+    ASSERT_TRUE(shows("Document Name: Demo")) << screen();
+    const std::pair<const char*, const char*> keys[] = {
+        {"S-F1", "341 shift 1"}, {"C-F5", "355 shift 0 control 1"}, {"M-F2", "362"},
+        {"S-F10", "350 shift 1"}, {"F2", "332 shift 0"}, {"M-x", "1112"}, {"Right", "303"}};
+    for (const auto& [name, shown] : keys) {
+      send(name);
+      EXPECT_TRUE(shows(std::string("Last key: ") + shown)) << term << " " << name << "\n" << screen();
+    }
+    run(tmux("kill-server"));
+    socket_ += "x";
   }
 }
 

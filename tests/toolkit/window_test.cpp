@@ -70,6 +70,11 @@ TEST_F(ToolkitTest, WindowsStackActivateAndUpdate) {
   ASSERT_EQ(of_type(E_SIZE).size(), 1u);
   EXPECT_EQ(of_type(E_SIZE)[0].e.width, 392);
   EXPECT_EQ(of_type(E_SIZE)[0].e.height, 64);
+  // Ctrl+F4 asks the front window to close; closing it is the program's.
+  keys("C-F4");
+  ASSERT_EQ(of_type(E_CLOSE).size(), 1u);
+  EXPECT_EQ(of_type(E_CLOSE)[0].window, a);
+  EXPECT_TRUE(of_type(E_CHAR).empty());
   ui_window_close(a);
   EXPECT_EQ(of_type(E_KILL_WINDOW).size(), 1u);
   EXPECT_EQ(ui_front_window(), b);

@@ -143,6 +143,13 @@ std::vector<doc_case> cases() {
        "$g2 well-known $l\r\n"},
       {"paragraph number", paragraph_number(text("1.")) + text(" Text") + NL, DEFAULTS,
        "$g2 1. Text $l\r\n"},
+      {"paragraph number holding a line end",
+       text("A") + NL + paragraph_number(text("1.") + NL + text("x")) + text(" after") + NL +
+           text("last") + NL,
+       DEFAULTS, "$g2 A $l\r\n1. $l\r\nx after $l\r\nlast $l\r\n"},
+      {"header holding a paragraph number with a line end",
+       header(0, paragraph_number(text("1") + NL) + text("H")) + text("Body") + NL, DEFAULTS,
+       "$g2 $tls 1 $l\r\nH $tle Body $l\r\n"},
       {"extended character", text("caf") + wp_body{}.ext_char(1, 41) + NL, DEFAULTS,
        "$g2 caf\xc3\xa9 $l\r\n"},
   };

@@ -336,4 +336,15 @@ TEST(wpxin_bad_input, unknown_header_kinds_are_skipped) {
   EXPECT_EQ(visible(r.output), visible("$g2 Body $l\r\n"));
 }
 
+TEST(wpxin_bad_input, generated_text_is_reported_with_its_text) {
+  wpt::bytes_t data = {0, 0, 0};
+  for (char c : std::string("See page 4")) data.push_back(uint8_t(c));
+  data.push_back(0);
+  wp_body body = text("Ref ") + wp_body{}.var(0xD7, 9, data) + text("end") + NL;
+  run_result r = convert(with_fonts(body), DEFAULTS);
+  EXPECT_EQ(r.status, 1) << r.messages;
+  EXPECT_NE(r.messages.find("See page 4"), std::string::npos) << r.messages;
+  EXPECT_EQ(visible(r.output), visible("$g2 Ref end $l\r\n"));
+}
+
 }  // namespace

@@ -1,0 +1,127 @@
+// The jobs of a document window: translation to braille, import to text,
+// output to the embosser or printer, and how each outcome is shown.
+#include <string>
+
+#include "frontend/jobs/devices.h"
+#include "frontend/jobs/file_ref.h"
+#include "frontend/jobs/job_steps.h"
+#include "frontend/jobs/runner.h"
+#include "frontend/machine/machine.h"
+#include "frontend/shell/dialogs.h"
+#include "frontend/shell/document.h"
+#include "frontend/shell/menu_commands.h"
+#include "frontend/shell/shell_ids.h"
+#include "frontend/shell/shell_state.h"
+#include "frontend/toolkit/ui_app.h"
+#include "frontend/toolkit/ui_screen.h"
+#include "frontend/toolkit/ui_text.h"
+#include "frontend/toolkit/ui_window.h"
+#include "platform/host_dirs.h"
+
+namespace {
+
+// The user names the output file, proposed beside the document with the
+// kind's extension; the file is made at once so a bad name fails now.
+int name_output(const document_record* rec, int title, int kind, file_ref* chosen) {
+  std::string text = required_text(title);
+  *chosen = rec->document;
+  set_output_extension(chosen, kind);
+  if (choose_output_file(chosen, text.c_str()) != CHOOSER_CHOSEN) return 0;
+  FILE* made = open_file_ref(*chosen, "wb");
+  if (!made) {
+    shell_error_box(ui_message_text(ERR_CANNOT_OPEN), chosen->name);
+    return 0;
+  }
+  fclose(made);
+  return 1;
+}
+
+// The running state, with the window drawn before the job takes its time.
+void start_job(ui_win window, int status) {
+  show_document_status(window, status, LIST_PREVIEW, ENTER_NONE, ESC_NONE, -1);
+  ui_window_update_now(window);
+  // Shown before the job takes its time, read from the window's reading line.
+  ui_refresh_now();
+  place_reading_cursor();
+  ui_screen_flush();
+  if (runner.error_path[0]) host_delete_file(runner.error_path);
+}
+
+int translation_outcome(ui_win window, document_record* rec, int result, int enter, int esc,
+                        int temporary) {
+  switch (result) {
+    case 0:
+      show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, TONE_OK);
+      return 1;
+    case 1:
+    case 2:
+      show_document_status(window, result == 1 ? STR_JOB_WARNINGS : STR_JOB_ERRORS,
+                           LIST_ERROR_FILE, enter, esc, TONE_WARNINGS);
+      return 0;
+    case JOB_STOPPED:
+      show_document_status(window, STR_JOB_STOPPED, LIST_ERROR_FILE, ENTER_NONE, ESC_NONE,
+                           TONE_STOPPED);
+      if (temporary && !shell.keep_work_files) delete_file_ref(rec->braille_output, 0);
+      return 0;
+    case JOB_FAILED: return 0;
+    default: ui_fatal("%s", ui_message_text(ERR_JOB_RESULT));
+  }
+}
+
+}  // namespace
+
+int translate_document(ui_win window, int temporary, int enter, int esc) {
+  document_record* rec = document_of(window);
+  if (!rec) return 0;
+  if (temporary) {
+    make_temp_file_ref(&rec->braille_output, rec->number, TEMP_EXT_BRAILLE);
+  } else {
+    file_ref chosen;
+    if (!name_output(rec, STR_TITLE_BRAILLE_FILE, OUTPUT_BRAILLE, &chosen)) return 0;
+    // The temporary braille may be gone already (Esc after a failed job,
+    // a stopped job): its absence is what is wanted, not an error.
+    if (rec->has_braille && rec->braille_is_temporary && !shell.keep_work_files)
+      delete_file_ref(rec->braille_output, 0);
+    rec->braille_output = chosen;
+  }
+  start_job(window, STR_JOB_RUNNING);
+  rec->has_braille = 1;
+  rec->braille_is_temporary = int16_t(temporary ? 1 : 0);
+  int result = run_translation_job(rec->document, rec->braille_output, JOB_FULL);
+  return translation_outcome(window, rec, result, enter, esc, temporary);
+}
+
+int make_text_file(ui_win window, int enter, int esc) {
+  document_record* rec = document_of(window);
+  if (!rec) return 0;
+  file_ref chosen;
+  if (!name_output(rec, STR_TITLE_TEXT_FILE, OUTPUT_TEXT, &chosen)) return 0;
+  rec->text_output = chosen;
+  start_job(window, STR_JOB_RUNNING);
+  int result = run_translation_job(rec->document, rec->text_output, JOB_IMPORT_ONLY);
+  return translation_outcome(window, rec, result, enter, esc, 0);
+}
+
+int output_document(ui_win window, int print, int enter, int esc) {
+  document_record* rec = document_of(window);
+  if (!rec) return 0;
+  start_job(window, STR_OUTPUT_RUNNING);
+  int result = run_output_job(rec->braille_output, print);
+  switch (result) {
+    case 0:
+      if (shell.batch_mode) close_document(window);
+      else show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, TONE_OK);
+      return 1;
+    case 1:
+    case 2:
+      show_document_status(window, result == 1 ? STR_OUTPUT_WARNINGS : STR_OUTPUT_ERRORS,
+                           LIST_ERROR_FILE, enter, esc, TONE_WARNINGS);
+      return 0;
+    case JOB_STOPPED:
+      show_document_status(window, STR_OUTPUT_STOPPED, LIST_ERROR_FILE, ENTER_NONE, ESC_NONE,
+                           TONE_STOPPED);
+      return 0;
+    case JOB_FAILED: return 0;
+    default: ui_fatal(ui_message_text(ERR_OUTPUT_RESULT), result);
+  }
+}

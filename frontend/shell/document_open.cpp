@@ -1,0 +1,206 @@
+// Opening a document into a window with its summary and preview, the
+// window ring, closing and releasing.
+#include <cstring>
+#include <string>
+
+#include "common/helpers.h"
+#include "frontend/jobs/file_ref.h"
+#include "frontend/shell/dialogs.h"
+#include "frontend/shell/document.h"
+#include "frontend/shell/menu_commands.h"
+#include "frontend/shell/shell_ids.h"
+#include "frontend/shell/shell_state.h"
+#include "frontend/toolkit/ui_keys.h"
+#include "frontend/toolkit/ui_text.h"
+#include "frontend/toolkit/ui_window.h"
+#include "platform/host_dirs.h"
+#include "platform/host_files.h"
+
+namespace {
+
+constexpr ui_rect NEW_WINDOW_RECT{96, 8, 192, 624};   // rows 12-23, columns 1-77
+constexpr int TOKEN_BUFFER = 10;
+constexpr int LIST_TOP_BELOW_ASCENT = 32;
+
+void release(document_record* rec) {
+  if (!rec) return;
+  if (rec->stream) fclose(rec->stream);
+  mem_release(rec);
+}
+
+// A refused document: the box, then nothing of it is kept.
+int refuse(document_record* rec, FILE* stream, int message, const char* name) {
+  if (rec) rec->stream = nullptr;
+  release(rec);
+  if (stream) fclose(stream);
+  shell_error_box(ui_message_text(message), name);
+  return 0;
+}
+
+// The first lines of the text, up to PREVIEW_LIMIT bytes; a line still
+// open when the room is used up is dropped.
+void fill_preview(document_record* rec) {
+  uint8_t token[TOKEN_BUFFER];
+  size_t length = 0;
+  int written = 0, lines = 0, line_start = 0;
+  while (written < PREVIEW_LIMIT) {
+    int t = wp_next_token(&rec->reader, token, sizeof token, &length);
+    if (t == WP_END || (t >= 10 && t <= 13)) {
+      rec->preview[written++] = 0;
+      ++lines;
+      line_start = written;
+      if (t == WP_END) break;
+    } else if (t == 32 || t == 160) {
+      rec->preview[written++] = ' ';
+    } else if (t == 0xC0) {
+      rec->preview[written++] = char(wp_map_char(token[2], token[1]));
+    } else if (t == WP_ERROR) {
+      break;   // a damaged body keeps answering errors: never loop on it
+    } else if (t <= 126) {
+      rec->preview[written++] = char(t);
+    }
+  }
+  rec->preview[line_start] = 0;
+  rec->preview_line_count = int16_t(lines);
+}
+
+void unlink_window(ui_win window, document_record* rec) {
+  if (rec->previous_window != window)
+    if (document_record* prev = document_of(rec->previous_window))
+      prev->next_window = rec->next_window;
+  if (rec->next_window != window)
+    if (document_record* next = document_of(rec->next_window))
+      next->previous_window = rec->previous_window;
+  if (shell.ring_entry == window) shell.ring_entry = rec->next_window != window ? rec->next_window : 0;
+  rec->next_window = rec->previous_window = window;
+}
+
+}  // namespace
+
+document_record* document_of(ui_win window) {
+  if (window == UI_NO_WINDOW) return nullptr;
+  return static_cast<document_record*>(ui_window_data(window));
+}
+
+FILE* open_file_ref(const file_ref& ref, const char* mode) {
+  if (!host_directory_usable(ref.dir)) ui_fatal(ui_message_text(ERR_DIR_NOT_CURRENT), ref.dir);
+  std::string path = ref.dir;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += ref.name;
+  return host_fopen(path.c_str(), mode);
+}
+
+int open_document(const file_ref* given) {
+  file_ref ref;
+  if (given) {
+    ref = *given;
+  } else {
+    char current[FILE_REF_DIR_BYTES];
+    if (host_current_directory(current, sizeof current) != 0)
+      ui_fatal("%s", ui_message_text(ERR_NO_CURRENT_DIR));
+    set_file_ref(&ref, current, "");
+    std::string title = required_text(STR_TITLE_OPEN_DOCUMENT);
+    if (choose_document_file(&ref, title.c_str()) != CHOOSER_CHOSEN) return 0;
+  }
+
+  FILE* stream = open_file_ref(ref, "rb");
+  if (!stream) return refuse(nullptr, nullptr, ERR_CANNOT_OPEN, ref.name);
+  auto* rec = static_cast<document_record*>(mem_alloc(sizeof(document_record)));
+  if (!rec) return refuse(nullptr, stream, ERR_NO_RECORD_MEMORY, ref.name);
+  *rec = document_record{};   // an aggregate: malloc made it, this zeroes it
+
+  rec->stream = stream;
+  rec->document = ref;
+  rec->number = shell.next_document_number++;
+  make_temp_file_ref(&rec->braille_output, rec->number, TEMP_EXT_BRAILLE);
+  delete_file_ref(rec->braille_output, 0);
+  rec->braille_is_temporary = 1;
+  rec->list_control = -1;
+  rec->status_message = STR_DOCUMENT_VIEW;
+  rec->reading_position = ui_point{8, 8};
+  rec->reading_line = READ_NAME;
+
+  if (!wp_open(&rec->reader, stream)) return refuse(rec, stream, ERR_NOT_WORDPERFECT, ref.name);
+  if (rec->reader.file_type != WP_FILE_TYPE_DOCUMENT)
+    return refuse(rec, stream, ERR_NOT_DOCUMENT, ref.name);
+  if (rec->reader.major_version != 0 || rec->reader.minor_version > 1)
+    return refuse(rec, stream, ERR_WRONG_VERSION, ref.name);
+
+  switch (wp_read_summary(&rec->reader, &rec->summary)) {
+    case WP_SUMMARY_OK: break;
+    case WP_SUMMARY_NONE: std::memset(&rec->summary, 0, sizeof rec->summary); break;
+    case WP_SUMMARY_NO_MEMORY: ui_fatal("%s", ui_message_text(ERR_SUMMARY_NO_MEMORY));
+    case WP_SUMMARY_BAD_FIELD: ui_fatal("%s", ui_message_text(ERR_SUMMARY_BAD_FIELD));
+    default: ui_fatal(ui_message_text(ERR_SUMMARY_UNREADABLE), ref.name);
+  }
+  if (fseek(stream, long(rec->reader.document_offset), SEEK_SET) != 0)
+    ui_fatal("%s", ui_message_text(ERR_BODY_NOT_FOUND));
+  fill_preview(rec);
+
+  ui_win front = ui_front_window();
+  ui_win window = ui_window_create(ref.name, NEW_WINDOW_RECT);
+  if (window == UI_NO_WINDOW) return refuse(rec, stream, ERR_NO_WINDOW, ref.name);
+  rec->last_width = int16_t(NEW_WINDOW_RECT.right - NEW_WINDOW_RECT.left);
+  rec->last_height = int16_t(NEW_WINDOW_RECT.bottom - NEW_WINDOW_RECT.top);
+  document_record* before = document_of(front);
+  if (before) {
+    rec->previous_window = front;
+    rec->next_window = before->next_window;
+    if (document_record* after = document_of(before->next_window)) after->previous_window = window;
+    before->next_window = window;
+  } else {
+    rec->next_window = rec->previous_window = window;
+  }
+  ui_window_set_data(window, rec);
+  shell.ring_entry = window;
+  ++shell.document_count;
+
+  rec->line_height = int16_t(ui_font_height(window));
+  rec->list_top = int16_t(ui_font_ascent(window) + LIST_TOP_BELOW_ASCENT);
+  ui_list list = ui_list_create(window, document_list_rect(rec->last_width, rec->last_height),
+                                LIST_LINE_LIMIT);
+  if (list == 0) {
+    unlink_window(window, rec);
+    --shell.document_count;
+    ui_window_set_data(window, nullptr);
+    ui_window_close(window);
+    return refuse(rec, stream, ERR_NO_LIST, ref.name);
+  }
+  rec->list_control = int16_t(list);
+  fill_preview_lines(window);
+  ui_list_set_notify(list, list_scrolled);
+  place_reading_cursor();
+  return 1;
+}
+
+void close_document(ui_win window) {
+  document_record* rec = document_of(window);
+  if (!rec) return;
+  if (rec->has_braille && rec->braille_is_temporary && !shell.keep_work_files)
+    delete_file_ref(rec->braille_output, 0);
+  unlink_window(window, rec);
+  ui_window_close(window);
+  --shell.document_count;
+  if (shell.document_count > 0) return;
+  update_menu_state(UI_NO_WINDOW);
+  if (shell.batch_mode) quit_program();
+}
+
+void free_document(ui_win window) {
+  document_record* rec = document_of(window);
+  if (!rec) return;
+  if (rec->list_control > 0) ui_list_destroy(rec->list_control);
+  ui_window_set_data(window, nullptr);
+  release(rec);
+}
+
+void free_all_documents() {
+  while (shell.ring_entry != UI_NO_WINDOW) {
+    ui_win window = shell.ring_entry;
+    document_record* rec = document_of(window);
+    if (!rec) break;
+    unlink_window(window, rec);
+    free_document(window);
+  }
+  shell.ring_entry = UI_NO_WINDOW;
+}

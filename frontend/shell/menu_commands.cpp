@@ -1,0 +1,182 @@
+// The menu commands and the availability of the document commands.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/jobs/devices.h"
+#include "frontend/jobs/settings.h"
+#include "frontend/shell/dialogs.h"
+#include "frontend/shell/document.h"
+#include "frontend/shell/menu_commands.h"
+#include "frontend/shell/shell_ids.h"
+#include "frontend/shell/shell_state.h"
+#include "frontend/toolkit/ui_app.h"
+#include "frontend/toolkit/ui_keys.h"
+#include "frontend/toolkit/ui_text.h"
+#include "frontend/toolkit/ui_window.h"
+
+namespace {
+
+constexpr int MIN_ROWS_UNITS = 8 * UI_CELL;
+constexpr int MIN_COLUMNS_UNITS = 20 * UI_CELL;
+inline constexpr const char* MISSING_TEXT_PREFIX = "trvwp error #";
+
+// A settings dialog whose confirmed values are kept in the settings file.
+void edit_and_save(int (*dialog)()) {
+  if (dialog()) save_settings();
+}
+
+void set_arrow_mode(int command) {
+  ui_menu_check(shell.arrow_key_mode, 0);
+  shell.arrow_key_mode = int16_t(command);
+  ui_menu_check(command, 1);
+}
+
+void switch_window(ui_win front, int forward) {
+  document_record* rec = document_of(front);
+  if (!rec) return;
+  ui_win other = forward ? rec->next_window : rec->previous_window;
+  if (other == front || !ui_window_exists(other)) return;
+  if (settings.one_window) {
+    ui_window_show(front, 0);
+    ui_window_show(other, 1);
+  }
+  ui_window_bring_to_front(other);
+}
+
+void preferences(ui_win front) {
+  int remembered = settings.one_window;
+  if (preferences_dialog()) save_settings();
+  document_record* rec = document_of(front);
+  if (settings.one_window == remembered || !rec) return;
+  int show = settings.one_window ? 0 : 1;
+  for (ui_win w = rec->next_window; w != front && document_of(w);
+       w = document_of(w)->next_window)
+    ui_window_show(w, show);
+  if (show) ui_window_show(front, 1);
+}
+
+// Emboss (print 0) or print (1): the options, a translation to the
+// temporary braille file, then the output.
+void output_command(ui_win front, int print) {
+  settings.copies = 1;
+  settings.page_range_on = 0;
+  if (!(print ? print_options_dialog() : emboss_options_dialog())) return;
+  if (print) save_settings();
+  if (!translate_document(front, 1, print ? ENTER_PRINT : ENTER_EMBOSS, ESC_DELETE_BRAILLE)) return;
+  output_document(front, print, ENTER_NONE, ESC_NONE);
+}
+
+void embosser_setup(ui_win front) {
+  if (!embosser_setup_dialog()) return;
+  if (make_output_table() != 0) {
+    settings.emb_ready = 0;
+    shell_error_box("%s", ui_message_text(ERR_TABLE_NOT_MADE));
+    return;
+  }
+  save_settings();
+  update_menu_state(front);
+}
+
+}  // namespace
+
+int do_menu_command(int command) {
+  shell.screen_mode = SCREEN_COMMAND;
+  ui_win front = ui_front_window();
+  bool has_front = document_of(front) != nullptr;
+  switch (command) {
+    case CMD_OPEN: open_document(nullptr); break;
+    case CMD_CLOSE: if (has_front) close_document(front); break;
+    case CMD_EMBOSS: if (has_front) output_command(front, 0); break;
+    case CMD_QUIT: quit_program();
+    case CMD_TRANSLATE: if (has_front) translate_document(front, 0, ENTER_NONE, ESC_NONE); break;
+    case CMD_IMPORT_TEXT: if (has_front) make_text_file(front, ENTER_NONE, ESC_NONE); break;
+    case CMD_PRINT: if (has_front) output_command(front, 1); break;
+    case CMD_PROGRAM_INFO: program_info_dialog(); break;
+    case CMD_ARROWS_SIZE:
+    case CMD_ARROWS_MOVE:
+    case CMD_ARROWS_SCROLL: set_arrow_mode(command); break;
+    case CMD_NEXT_WINDOW: switch_window(front, 1); break;
+    case CMD_PREVIOUS_WINDOW: switch_window(front, 0); break;
+    case CMD_PREFERENCES: preferences(front); break;
+    case CMD_PAGE_LAYOUT: edit_and_save(page_layout_dialog); break;
+    case CMD_NUMBERING: edit_and_save(numbering_dialog); break;
+    case CMD_SPARE_CHOICE: edit_and_save(spare_choice_dialog); break;
+    case CMD_IMPORT_LENGTH: edit_and_save(import_length_dialog); break;
+    case CMD_IMPORT_OPTIONS: edit_and_save(import_options_dialog); break;
+    case CMD_EMBOSSER_SETUP: embosser_setup(front); break;
+    case CMD_PRINTER_SETUP:
+      if (printer_setup_dialog()) {
+        save_settings();
+        update_menu_state(front);
+      }
+      break;
+    default: break;
+  }
+  shell.screen_mode = SCREEN_SHELL;
+  return 0;
+}
+
+void update_menu_state(ui_win window) {
+  document_record* rec = document_of(window);
+  bool no_pending = rec && rec->pending_enter == ENTER_NONE && rec->pending_esc == ESC_NONE;
+  bool several = rec && rec->next_window != window;
+  ui_menu_enable(CMD_TRANSLATE, no_pending);
+  ui_menu_enable(CMD_IMPORT_TEXT, no_pending);
+  ui_menu_enable(CMD_EMBOSS, no_pending && settings.emb_ready);
+  ui_menu_enable(CMD_PRINT, no_pending && settings.prn_ready && settings.prn_type != PRN_TYPE_NONE);
+  ui_menu_enable(CMD_NEXT_WINDOW, several);
+  ui_menu_enable(CMD_PREVIOUS_WINDOW, several);
+  ui_menu_enable(CMD_CLOSE, rec != nullptr);
+}
+
+void hide_front_window() {
+  shell.saved_front = ui_front_window();
+  if (shell.saved_front) ui_window_show(shell.saved_front, 0);
+}
+
+void show_front_window() {
+  if (shell.saved_front && ui_window_exists(shell.saved_front)) ui_window_show(shell.saved_front, 1);
+}
+
+int move_or_size_window(int mode, ui_win window, int key) {
+  if (mode != CMD_ARROWS_SIZE && mode != CMD_ARROWS_MOVE) return 0;
+  int dv = 0, dh = 0;
+  switch (key) {
+    case KEY_CODE_UP: dv = -UI_CELL; break;
+    case KEY_CODE_DOWN: dv = UI_CELL; break;
+    case KEY_CODE_RIGHT: dh = UI_CELL; break;
+    case KEY_CODE_LEFT: dh = -UI_CELL; break;
+    default: return 0;
+  }
+  ui_rect r = ui_window_rect(window);
+  r.bottom += dv;
+  r.right += dh;
+  if (mode == CMD_ARROWS_MOVE) {
+    r.top += dv;
+    r.left += dh;
+  } else {
+    if (r.bottom < r.top + MIN_ROWS_UNITS) r.bottom = r.top + MIN_ROWS_UNITS;
+    if (r.right < r.left + MIN_COLUMNS_UNITS) r.right = r.left + MIN_COLUMNS_UNITS;
+  }
+  ui_window_move(window, r);
+  return 1;
+}
+
+void shell_error_box(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  hide_front_window();
+  ui_error_box("%s", text);
+  show_front_window();
+}
+
+std::string required_text(int number) {
+  const char* text = ui_message_text(number);
+  if (std::strncmp(text, MISSING_TEXT_PREFIX, std::strlen(MISSING_TEXT_PREFIX)) == 0)
+    ui_fatal("%s", ui_message_text(ERR_TEXT_MISSING));
+  return text;
+}

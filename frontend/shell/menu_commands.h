@@ -1,0 +1,20 @@
+// The menu commands: what each command id does, which document commands
+// are offered for the front window, the arrow-key modes, and the pair that
+// hides the front window while an error box is up.
+#pragma once
+#include <string>
+
+#include "frontend/toolkit/ui_types.h"
+
+int do_menu_command(int command);
+void update_menu_state(ui_win window);   // UI_NO_WINDOW: every document command off
+void hide_front_window();
+void show_front_window();
+// Sizes (CMD_ARROWS_SIZE) or moves (CMD_ARROWS_MOVE) the window by one cell
+// for an arrow key: 1 when the key was used.
+int move_or_size_window(int mode, ui_win window, int key);
+
+// An error box with the front window hidden, so that it is all there is to read.
+void shell_error_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A string resource that must exist (fatal 829 when the resource file lacks it).
+std::string required_text(int number);

@@ -1,0 +1,230 @@
+// Start-up, the toolkit's hooks, batch mode and the ways the program ends.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/qel_state.h"
+#include "common/startup.h"
+#include "frontend/jobs/crit_error.h"
+#include "frontend/jobs/runner.h"
+#include "frontend/jobs/settings.h"
+#include "frontend/jobs/switches.h"
+#include "frontend/machine/machine.h"
+#include "frontend/shell/dialogs.h"
+#include "frontend/shell/document.h"
+#include "frontend/shell/menu_commands.h"
+#include "frontend/shell/shell_ids.h"
+#include "frontend/shell/shell_state.h"
+#include "frontend/toolkit/ui_keys.h"
+#include "frontend/toolkit/ui_screen.h"
+#include "frontend/toolkit/ui_text.h"
+#include "frontend/toolkit/ui_window.h"
+#include "platform/host_dirs.h"
+#include "platform/host_env.h"
+
+shell_state shell;
+
+namespace {
+
+inline constexpr const char* PROGRAM_NAME = "trvwp";
+inline constexpr const char* PROGRAM_VERSION = "1;2";
+constexpr int PROGRAM_YEAR = 1991;
+constexpr int KEY_CODE_F10 = KEY_CODE_F1 + 9;
+
+// The keys that open the menu bar: F10 and Alt with F, O, P, S, W.
+bool opens_menu(int key) {
+  switch (key) {
+    case KEY_CODE_F10:
+    case KEY_CODE_ALT_LETTER + 'F':
+    case KEY_CODE_ALT_LETTER + 'O':
+    case KEY_CODE_ALT_LETTER + 'P':
+    case KEY_CODE_ALT_LETTER + 'S':
+    case KEY_CODE_ALT_LETTER + 'W': return true;
+    default: return false;
+  }
+}
+
+// A document named with a path keeps its directory apart from its name,
+// as every job hands the two on joined. A directory too long for the
+// reference is refused rather than cut, since a cut one names another.
+int split_document_path(file_ref* ref) {
+  char* slash = std::strrchr(ref->name, '/');
+  if (!slash) return 1;
+  size_t dir_length = size_t(slash - ref->name) + 1;
+  if (dir_length >= FILE_REF_DIR_BYTES) {
+    shell_error_box(ui_message_text(ERR_CANNOT_OPEN), ref->name);
+    return 0;
+  }
+  std::string name = slash + 1;
+  std::memcpy(ref->dir, ref->name, dir_length);
+  ref->dir[dir_length] = 0;
+  copy_bounded(ref->name, name.c_str(), sizeof ref->name);
+  return 1;
+}
+
+// A batch document is translated and sent to the device once, on its
+// window's first activation: error boxes hide and show the window and so
+// activate it again, and a failing job must not start over each time.
+void run_batch_job(ui_win window) {
+  document_record* rec = document_of(window);
+  if (!rec || rec->batch_started) return;
+  rec->batch_started = 1;
+  settings.copies = 1;
+  settings.page_range_on = 0;
+  int print = shell.batch_mode == BATCH_PRINT ? 1 : 0;
+  if (!translate_document(window, 1, print ? ENTER_PRINT : ENTER_EMBOSS, ESC_CLOSE)) return;
+  output_document(window, print, ENTER_CLOSE, ESC_CLOSE);
+}
+
+void document_char(const ui_event* e) {
+  ui_win front = ui_front_window();
+  if (!document_of(front)) return;
+  int key = e->key;
+  bool arrow = key == KEY_CODE_UP || key == KEY_CODE_DOWN || key == KEY_CODE_LEFT ||
+               key == KEY_CODE_RIGHT;
+  if (arrow && (shell.arrow_key_mode == CMD_ARROWS_SIZE || shell.arrow_key_mode == CMD_ARROWS_MOVE)) {
+    move_or_size_window(shell.arrow_key_mode, front, key);
+    return;
+  }
+  switch (key) {
+    case KEY_CODE_ENTER:
+    case KEY_CODE_ESC: document_key_action(front, key); break;
+    case KEY_CODE_UP: scroll_document(front, SCROLL_VERTICAL, SCROLL_LINE_UP, 0); break;
+    case KEY_CODE_DOWN: scroll_document(front, SCROLL_VERTICAL, SCROLL_LINE_DOWN, 0); break;
+    case KEY_CODE_PGUP: scroll_document(front, SCROLL_VERTICAL, SCROLL_PAGE_UP, 0); break;
+    case KEY_CODE_PGDN: scroll_document(front, SCROLL_VERTICAL, SCROLL_PAGE_DOWN, 0); break;
+    case KEY_CODE_RIGHT: scroll_document(front, SCROLL_HORIZONTAL, SCROLL_LINE_DOWN, 0); break;
+    case KEY_CODE_LEFT: scroll_document(front, SCROLL_HORIZONTAL, SCROLL_LINE_UP, 0); break;
+    default: break;
+  }
+}
+
+// The screen layer's call after each refresh. A menu that closed without
+// a command leaves the mode at "menu": the cursor comes back to the
+// reading line at once rather than after the next command.
+void after_refresh() {
+  if (shell.screen_mode == SCREEN_MENU) shell.screen_mode = SCREEN_SHELL;
+  if (shell.screen_mode == SCREEN_SHELL) place_reading_cursor();
+}
+
+void restore_terminal_at_exit() {
+  if (ui_screen_backend() != BACKEND_NONE) ui_screen_close();
+}
+
+const ui_hooks HOOKS{shell_init, shell_event_handler, shell_cleanup, after_refresh, translate_key,
+                     accept_event};
+
+}  // namespace
+
+const ui_hooks* shell_hooks() { return &HOOKS; }
+
+int shell_init() {
+  // The library ends the program itself on its fatal messages and on "?":
+  // the terminal must not be left in the toolkit's raw mode then.
+  std::atexit(restore_terminal_at_exit);
+  qel.banner_switch = 1;
+  qelini(PROGRAM_NAME, PROGRAM_VERSION, PROGRAM_YEAR, PROGRAM_YEAR, ui_argc(), ui_argv());
+  identify_machine();
+  if (host_setenv("ARROWKEEP", "Y") != 0)
+    msg_report(PROGRAM_NAME, TRVWP_MSG_NO_ENVIRONMENT, LEVEL_FATAL, nullptr);
+  ui_menu_set_marks("(", ")", "*");
+  install_crit_error_handler();
+  shell = shell_state{};
+  shell.next_document_number = FIRST_DOCUMENT_NUMBER;
+  prepare_work_files();
+  build_drive_list();
+  update_menu_state(UI_NO_WINDOW);
+  load_settings();
+  ui_menu_check(CMD_ARROWS_SCROLL, 1);
+  shell.arrow_key_mode = CMD_ARROWS_SCROLL;
+  int batch = 0, documents = 0, keep = 0;
+  read_switches(ui_argc(), ui_argv(), &batch, &documents, &keep);
+  shell.batch_mode = int16_t(batch);
+  shell.keep_work_files = int16_t(keep);
+  for (int i = 0; i < documents; ++i) {
+    file_ref ref;
+    if (!next_document_argument(&ref)) break;
+    if (split_document_path(&ref)) open_document(&ref);
+  }
+  // A batch run whose documents all failed to open has no window whose
+  // closing would end it; it must not wait for a user who is not there.
+  if (shell.batch_mode && shell.document_count == 0) quit_program();
+  return 1;
+}
+
+void shell_event_handler(ui_win window, const ui_event* e) {
+  switch (e->type) {
+    case E_MOUSE_DOWN:
+    case E_MOUSE_UP:
+    case E_MOUSE_MOVE:
+    case E_MOUSE_DBL: break;
+    case E_CHAR: document_char(e); return;
+    case E_UPDATE:
+      if (document_record* rec = document_of(window)) {
+        if (rec->list_control > 0) ui_list_select(rec->list_control, -1);
+        if (!e->from_list_scroll) draw_document_header(window);
+      }
+      break;
+    case E_ACTIVATE:
+      if (e->active && document_of(window)) {
+        update_menu_state(window);
+        if (shell.batch_mode) run_batch_job(window);
+      }
+      break;
+    case E_KILL_WINDOW: free_document(window); break;
+    case E_VSCROLL:
+    case E_HSCROLL: scroll_document(window, e->type, e->scroll_kind, e->position); break;
+    case E_COMMAND: do_menu_command(e->command); break;
+    case E_CLOSE: close_document(window); break;
+    case E_SIZE: resize_document(window); break;
+    case E_QUIT:
+      if (!e->query) ui_terminate();
+      break;   // a query is answered yes: the shell never refuses to quit
+    default: ui_fatal(ui_message_text(ERR_UNKNOWN_EVENT), e->type);
+  }
+  ui_default_event(window, e);
+}
+
+void shell_cleanup() {
+  restore_crit_error_vector();
+  free_all_documents();
+}
+
+void place_reading_cursor() {
+  ui_win front = ui_front_window();
+  document_record* rec = document_of(front);
+  if (!rec) return;
+  ui_point at = ui_window_to_screen(front, rec->reading_position);
+  ui_set_cursor(at.y / UI_CELL, at.x / UI_CELL);
+}
+
+int translate_key(int key, int* out_key, int* shift, int* control) {
+  if (key == 0) return 0;
+  int state = ui_key_shift_state();
+  *out_key = key;
+  *shift = (state & KEY_STATE_SHIFT) ? 1 : 0;
+  *control = (state & KEY_STATE_CTRL) ? 1 : 0;
+  if (key >= KEY_CODE_SHIFT_F1 && key < KEY_CODE_SHIFT_F1 + 10) {
+    *out_key = key - 10;
+    *shift = 1;
+  } else if (key >= KEY_CODE_CTRL_F1 && key < KEY_CODE_CTRL_F1 + 10) {
+    *out_key = key - 20;
+    *control = 1;
+  } else if (key >= KEY_CODE_ALT_F1 && key < KEY_CODE_ALT_F1 + 5) {
+    *out_key = key - 20;
+  }
+  if (opens_menu(key) && shell.screen_mode == SCREEN_SHELL) shell.screen_mode = SCREEN_MENU;
+  return 1;
+}
+
+int accept_event(ui_win, const ui_event*) { return 1; }
+
+void quit_program() {
+  if (!shell.keep_work_files) {
+    if (runner.parm_path[0]) host_delete_file(runner.parm_path);
+    if (runner.error_path[0]) host_delete_file(runner.error_path);
+  }
+  ui_terminate();
+}

@@ -1,0 +1,86 @@
+// The numbers the resource file and the message file fix for the shell:
+// menu commands, dialogs, string resources and the shell's own messages.
+#pragma once
+
+// Menu commands.
+constexpr int CMD_OPEN = 258;
+constexpr int CMD_CLOSE = 260;
+constexpr int CMD_EMBOSS = 266;
+constexpr int CMD_QUIT = 268;
+constexpr int CMD_TRANSLATE = 297;
+constexpr int CMD_IMPORT_TEXT = 298;
+constexpr int CMD_PRINT = 299;
+constexpr int CMD_PROGRAM_INFO = 300;
+constexpr int CMD_ARROWS_SIZE = 769;
+constexpr int CMD_ARROWS_MOVE = 770;
+constexpr int CMD_ARROWS_SCROLL = 771;
+constexpr int CMD_NEXT_WINDOW = 772;
+constexpr int CMD_PREVIOUS_WINDOW = 773;
+constexpr int CMD_PREFERENCES = 774;
+constexpr int CMD_PAGE_LAYOUT = 1025;
+constexpr int CMD_NUMBERING = 1026;
+constexpr int CMD_SPARE_CHOICE = 1281;
+constexpr int CMD_IMPORT_LENGTH = 1282;
+constexpr int CMD_IMPORT_OPTIONS = 1283;
+constexpr int CMD_EMBOSSER_SETUP = 1537;
+constexpr int CMD_PRINTER_SETUP = 1538;
+
+// Dialog resources.
+constexpr int DLG_NUMBERING = 201;
+constexpr int DLG_EMBOSSER_SETUP = 202;
+constexpr int DLG_EMBOSS_OPTIONS = 203;
+constexpr int DLG_IMPORT_OPTIONS = 204;
+constexpr int DLG_SPARE_CHOICE = 205;
+constexpr int DLG_IMPORT_LENGTH = 206;
+constexpr int DLG_OPEN_DOCUMENT = 207;
+constexpr int DLG_OUTPUT_FILE = 208;
+constexpr int DLG_PRINTER_SETUP = 209;
+constexpr int DLG_PRINT_OPTIONS = 210;
+constexpr int DLG_PAGE_LAYOUT = 211;
+constexpr int DLG_PREFERENCES = 212;
+constexpr int DLG_PROGRAM_INFO = 213;
+constexpr int DLG_CONFIRM = 214;
+
+// Window headings: each status N shows N on the status line and N + 1 on
+// the name line; the type line shows STR_KEY_ACTIONS + 4 x Esc + Enter.
+constexpr int STR_DOCUMENT_VIEW = 400;
+constexpr int STR_JOB_RUNNING = 410;
+constexpr int STR_JOB_WARNINGS = 412;
+constexpr int STR_JOB_ERRORS = 414;
+constexpr int STR_JOB_STOPPED = 416;
+constexpr int STR_OUTPUT_RUNNING = 420;
+constexpr int STR_OUTPUT_WARNINGS = 422;
+constexpr int STR_OUTPUT_ERRORS = 424;
+constexpr int STR_OUTPUT_STOPPED = 426;
+constexpr int STR_KEY_ACTIONS = 430;
+constexpr int STR_TITLE_BRAILLE_FILE = 500;
+constexpr int STR_TITLE_OPEN_DOCUMENT = 501;
+constexpr int STR_TITLE_TEXT_FILE = 502;
+constexpr int STR_NOT_GIVEN = 846;
+
+// Error boxes and fatal errors of the shell.
+constexpr int ERR_CANNOT_OPEN = 802;          // file name or path
+constexpr int ERR_NO_RECORD_MEMORY = 803;
+constexpr int ERR_NOT_WORDPERFECT = 804;      // file name
+constexpr int ERR_NOT_DOCUMENT = 805;         // file name
+constexpr int ERR_WRONG_VERSION = 806;        // file name
+constexpr int ERR_NO_WINDOW = 807;
+constexpr int ERR_NO_LIST = 808;
+constexpr int ERR_DIALOG_MISSING = 821;       // dialog id
+constexpr int ERR_DIR_NOT_CURRENT = 822;
+constexpr int ERR_SUMMARY_UNREADABLE = 824;   // file name
+constexpr int ERR_BODY_NOT_FOUND = 825;
+constexpr int ERR_SUMMARY_NO_MEMORY = 826;
+constexpr int ERR_TEXT_MISSING = 829;
+constexpr int ERR_JOB_RESULT = 830;
+constexpr int ERR_OUTPUT_RESULT = 831;        // result
+constexpr int ERR_NO_CURRENT_DIR = 832;
+constexpr int ERR_SUMMARY_BAD_FIELD = 833;
+constexpr int ERR_UNKNOWN_EVENT = 834;        // event type
+constexpr int ERR_LIST_NOT_CLEARED = 835;
+constexpr int ERR_LIST_LINE_REFUSED = 836;
+constexpr int ERR_TABLE_NOT_MADE = 842;
+
+// Messages of trvwp.ERM.
+constexpr int TRVWP_MSG_ABOUT = 1;
+constexpr int TRVWP_MSG_NO_ENVIRONMENT = 10;

@@ -1,0 +1,177 @@
+// Jobs on document windows through the real child programs: translation
+// to a named braille file, import to text, embossing to a device file,
+// the temporary braille file, batch mode, warnings and their keys.
+#include <gtest/gtest.h>
+
+#include "tests/shell/shell_fixture.h"
+
+using shelltest::cursor;
+using shelltest::row;
+using shelltest::shell_run;
+using shelltest::shows;
+
+namespace {
+
+constexpr int NAME_ROW = 13, TYPE_ROW = 14, STATUS_ROW = 16;
+inline constexpr const char* DEVICE = "emboss.out";
+inline constexpr const char* TEMP_BRAILLE = "QLTMP002.BRF";
+const std::string SAMPLE = std::string(TRV_SAMPLES_DIR) + "/SJAANTJE.WP";
+
+wpt::wp_body two_paragraphs() {
+  return wpt::wp_body().text("The first paragraph of the memo.").byte(0x0A).byte(0x0A)
+      .text("And a second one.").byte(0x0A);
+}
+
+}  // namespace
+
+TEST(DocumentJobs, TranslateAndImportToNamedFiles) {
+  shell_run s;
+  std::string doc = s.document("MEMO.WP", two_paragraphs(), "Memo");
+  auto r = s.run({doc}, "A-F T \"memo.brf\" Enter Snap A-F I \"memo.txt\" Enter Snap");
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  ASSERT_EQ(r.snaps.size(), 2u);
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+  // Back to the document view, read from the name line.
+  for (const std::string& snap : r.snaps) {
+    EXPECT_NE(row(snap, NAME_ROW).find("Document Name: Memo"), std::string::npos) << snap;
+    EXPECT_NE(row(snap, STATUS_ROW).find("Document view"), std::string::npos);
+    EXPECT_EQ(cursor(snap).first, NAME_ROW);
+  }
+  std::string brf = s.read("memo.brf");
+  EXPECT_NE(brf.find("F/ P>AGRAPH"), std::string::npos) << brf;
+  EXPECT_NE(brf.find("\r\n"), std::string::npos);
+  std::string text = s.read("memo.txt");
+  EXPECT_NE(text.find("The first paragraph of the memo."), std::string::npos) << text;
+  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
+}
+
+TEST(DocumentJobs, TemporaryBrailleFileIsReusedAndRemoved) {
+  shell_run s;
+  s.emboss_to(DEVICE);
+  std::string doc = s.document("MEMO.WP", two_paragraphs());
+  // Emboss: the braille goes through QLTMP002.BRF to the device file, and
+  // stays while the window is open.
+  auto r = s.run({doc}, "A-F E Enter");
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+  EXPECT_TRUE(s.exists(TEMP_BRAILLE));
+  ASSERT_TRUE(s.exists(DEVICE));
+  EXPECT_FALSE(s.read(DEVICE).empty());
+  EXPECT_NE(row(r.screen, STATUS_ROW).find("Document view"), std::string::npos) << r.screen;
+  // Translating to a named file removes it.
+  auto named = s.run({doc}, "A-F E Enter A-F T \"memo.brf\" Enter");
+  EXPECT_TRUE(s.exists("memo.brf"));
+  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
+  EXPECT_TRUE(named.errors.empty());
+  // Closing the window removes it, unless the work files are kept.
+  s.run({doc}, "A-F E Enter A-F C");
+  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
+  s.run({doc, "/dbg"}, "A-F E Enter A-F C");
+  EXPECT_TRUE(s.exists(TEMP_BRAILLE));
+  // A new run starts from a clean name for its first document.
+  s.run({doc}, "");
+  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
+}
+
+TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
+  shell_run s;
+  s.emboss_to(DEVICE);
+  s.record.sound_on = 1;
+  // The sample has no font names: the import reports it, so the job ends
+  // with result 1 and the messages are shown.
+  auto esc = s.run({SAMPLE}, "A-F E Enter Snap A-F Snap Esc Esc Snap");
+  ASSERT_EQ(esc.snaps.size(), 3u) << esc.stderr_text;
+  const std::string& waiting = esc.snaps[0];
+  EXPECT_NE(row(waiting, NAME_ROW).find("finished with warnings"), std::string::npos) << waiting;
+  EXPECT_NE(row(waiting, TYPE_ROW).find("Press Enter to emboss anyway, or Esc to delete the braille file."),
+            std::string::npos) << waiting;
+  EXPECT_TRUE(shows(waiting, "font names")) << waiting;
+  EXPECT_EQ(cursor(waiting).first, NAME_ROW);
+  // While the window waits, no job is offered for it.
+  EXPECT_TRUE(shows(esc.snaps[1], "(Translate to braille file...)")) << esc.snaps[1];
+  EXPECT_TRUE(shows(esc.snaps[1], "(Emboss...)"));
+  // Esc deletes the braille and returns to the document view.
+  EXPECT_NE(row(esc.snaps[2], STATUS_ROW).find("Document view"), std::string::npos) << esc.snaps[2];
+  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
+  EXPECT_FALSE(s.exists(DEVICE));
+  EXPECT_FALSE(esc.tones.empty());
+  // A named translation afterwards has no temporary file left to remove,
+  // and says nothing about it.
+  auto named = s.run({SAMPLE}, "A-F E Enter Esc A-F T \"named.brf\" Enter");
+  EXPECT_TRUE(s.exists("named.brf"));
+  EXPECT_TRUE(named.errors.empty()) << named.errors[0];
+  // Enter embosses anyway.
+  auto enter = s.run({SAMPLE}, "A-F E Enter Enter");
+  EXPECT_TRUE(s.exists(DEVICE));
+  EXPECT_NE(row(enter.screen, STATUS_ROW).find("Document view"), std::string::npos) << enter.screen;
+  // Without sound nothing is heard.
+  s.record.sound_on = 0;
+  auto quiet = s.run({SAMPLE}, "A-F E Enter Enter");
+  EXPECT_TRUE(quiet.tones.empty());
+}
+
+TEST(BatchMode, EveryDocumentIsEmbossedAndTheProgramEnds) {
+  shell_run s;
+  s.emboss_to(DEVICE);
+  std::string a = s.document("A.WP", two_paragraphs());
+  std::string b = s.document("B.WP", wpt::wp_body().text("Second document.").byte(0x0A));
+  auto r = s.run({a, "/braille", b}, "", false);
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  ASSERT_TRUE(s.exists(DEVICE));
+  // The last window opened is in front and goes first, so the device file
+  // ends with the first document; nothing of the run is left over.
+  EXPECT_NE(s.read(DEVICE).find("P>AGRAPH"), std::string::npos) << s.read(DEVICE);
+  // (The work files go only when the program ends by itself, not when
+  // the input runs out.)
+  for (const char* gone : {"QLTMP002.BRF", "QLTMP003.BRF", "CMD_PARM.$$$", "STDERR.TXT"})
+    EXPECT_FALSE(s.exists(gone)) << gone;
+}
+
+TEST(BatchMode, NothingToOpenEndsTheRun) {
+  shell_run s;
+  s.emboss_to(DEVICE);
+  // No keys are given beyond the error box: the run ends by itself.
+  auto r = s.run({"/braille", s.path("MISSING.WP")}, "Enter Snap");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_TRUE(r.snaps.empty()) << "the program waited for keys";
+  EXPECT_FALSE(s.exists("STDERR.TXT"));
+}
+
+TEST(BatchMode, WarningsKeepTheWindowUntilEnterOrEsc) {
+  for (const char* key : {"Enter", "Esc"}) {
+    shell_run s;
+    s.emboss_to(DEVICE);
+    auto r = s.run({"/braille", SAMPLE}, std::string("Snap ") + key, false);
+    EXPECT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_EQ(s.exists(DEVICE), std::string(key) == "Enter") << key;
+    EXPECT_FALSE(s.exists(TEMP_BRAILLE));
+    EXPECT_FALSE(s.exists("STDERR.TXT"));
+  }
+  // The window says what the two keys do.
+  shell_run s;
+  s.emboss_to(DEVICE);
+  auto r = s.run({"/braille", SAMPLE}, "Snap Esc");
+  ASSERT_EQ(r.snaps.size(), 1u);
+  EXPECT_NE(row(r.snaps[0], TYPE_ROW).find("Press Enter to emboss anyway, or Esc to close this window."),
+            std::string::npos) << r.snaps[0];
+}
+
+TEST(BatchMode, SampleEmbossedToAFileEndsWithStatusZero) {
+  shell_run s;
+  s.emboss_to(DEVICE);
+  // The sample's import warning waits for Enter, which embosses it.
+  auto r = s.run({SAMPLE, "/braille"}, "Enter", false);
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  ASSERT_TRUE(s.exists(DEVICE));
+  EXPECT_NE(s.read(DEVICE).find(",SLUWE ,SJAANTJE"), std::string::npos) << s.read(DEVICE);
+}
+
+TEST(DocumentJobs, TooManyDocumentsEndTheProgram) {
+  shell_run s;
+  std::string doc = s.document("A.WP", wpt::wp_body().text("x").byte(0x0A));
+  std::vector<std::string> args(999, doc);
+  auto r = s.run(args, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.stderr_text.find("number 1000"), std::string::npos) << r.stderr_text;
+}

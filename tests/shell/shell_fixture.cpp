@@ -1,0 +1,158 @@
+#include "tests/shell/shell_fixture.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace shelltest {
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream ss(text);
+  std::string line;
+  while (std::getline(ss, line)) out.push_back(line);
+  return out;
+}
+
+void parse_probe(const std::string& text, run_result* r) {
+  std::string section, block;
+  auto flush = [&]() {
+    if (section == "snap") r->snaps.push_back(block);
+    if (section == "error" && !block.empty()) r->errors.push_back(block.substr(0, block.size() - 1));
+    block.clear();
+  };
+  for (const std::string& line : lines_of(text)) {
+    if (line == "@snap" || line == "@error" || line == "@tones") {
+      flush();
+      section = line.substr(1);
+      continue;
+    }
+    if (section == "tones") r->tones.push_back(std::atoi(line.c_str()));
+    else block += line + "\n";
+  }
+  flush();
+}
+
+}  // namespace
+
+std::string row(const std::string& picture, int r) {
+  std::vector<std::string> rows = lines_of(picture);
+  return r >= 0 && r < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(r)] : std::string();
+}
+
+std::pair<int, int> cursor(const std::string& picture) {
+  for (const std::string& line : lines_of(picture)) {
+    int y = -1, x = -1;
+    if (std::sscanf(line.c_str(), "cursor %d %d", &y, &x) == 2) return {y, x};
+  }
+  return {-1, -1};
+}
+
+bool shows(const std::string& picture, const std::string& text) {
+  return picture.find(text) != std::string::npos;
+}
+
+shell_run::shell_run() {
+  settings_apply_defaults(&record);
+  record.copies = 1;
+}
+
+void shell_run::emboss_to(const std::string& file) {
+  record.emb_ready = 1;
+  record.emb_port.kind = 4;
+  std::memset(record.emb_port.text, 0, sizeof record.emb_port.text);
+  std::strncpy(record.emb_port.text, file.c_str(), sizeof record.emb_port.text - 1);
+}
+
+void shell_run::save_record() const {
+  uint8_t bytes[SETTINGS_BYTES];
+  settings_encode(record, bytes);
+  wpt::write_bytes(path("TRVWP.SET"), wpt::bytes_t(bytes, bytes + SETTINGS_BYTES));
+}
+
+bool shell_run::exists(const std::string& name) const {
+  struct stat st;
+  return stat(path(name).c_str(), &st) == 0;
+}
+
+std::string shell_run::read(const std::string& name) const { return slurp(path(name)); }
+
+std::string shell_run::document(const std::string& name, const wpt::wp_body& body,
+                                const std::string& descriptive_name,
+                                const std::string& descriptive_type) const {
+  wpt::wp_document doc;
+  std::vector<uint16_t> offsets;
+  doc.packets.push_back({7, wpt::font_names_packet({"Times Roman"}, &offsets)});
+  doc.packets.push_back({15, wpt::font_records_packet(offsets)});
+  if (!descriptive_name.empty() || !descriptive_type.empty()) {
+    wpt::summary_fields f;
+    f.descriptive_name = descriptive_name;
+    f.descriptive_type = descriptive_type;
+    doc.packets.push_back({1, wpt::summary_packet_51(f)});
+  }
+  doc.body = body;
+  doc.write(path(name));
+  return path(name);
+}
+
+run_result shell_run::run(const std::vector<std::string>& args, const std::string& keys, bool probe) {
+  if (write_settings) save_record();
+  std::string program = std::string(TRV_BIN_DIR) + (probe ? "/trvwp_probe" : "/trvwp");
+  std::string dump = path(".dump"), probe_file = path(".probe"), err = path(".stderr");
+  std::remove(dump.c_str());
+  std::remove(probe_file.c_str());
+  std::vector<std::string> argv_text{"trvwp"};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path.c_str()) != 0) _exit(126);
+    int null_in = open("/dev/null", O_RDONLY);
+    int out = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(null_in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    setenv("TRVSCREEN", "headless", 1);
+    setenv("TRVKEYS", keys.c_str(), 1);
+    setenv("TRVDUMP", dump.c_str(), 1);
+    setenv("TRVPROBE", probe_file.c_str(), 1);
+    setenv("TRVSPEC", TRV_SOURCE_DIR "/data/", 1);
+    setenv("TRVTEMP", (dir.path + "/").c_str(), 1);
+    unsetenv("TRVDRVS");
+    std::string search = std::string(TRV_BIN_DIR) + ":" + (getenv("PATH") ? getenv("PATH") : "");
+    setenv("PATH", search.c_str(), 1);
+    std::vector<char*> argv;
+    for (std::string& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  run_result r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.screen = slurp(dump);
+  r.stderr_text = slurp(err);
+  parse_probe(slurp(probe_file), &r);
+  std::remove(dump.c_str());
+  std::remove(probe_file.c_str());
+  std::remove(err.c_str());
+  return r;
+}
+
+}  // namespace shelltest

@@ -1,0 +1,52 @@
+// Runs trvwp (or its probe) on the headless screen in a fresh directory
+// with a key script, and reads back what it left: the last picture, the
+// pictures at each Snap, the error boxes, the tones, the exit status and
+// the files.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "frontend/jobs/settings.h"
+#include "tests/support/wpdoc_builder.h"
+
+namespace shelltest {
+
+struct run_result {
+  int status = -1;                    // exit status; 128 + signal when killed
+  std::string screen;                 // the picture at the end
+  std::vector<std::string> snaps;     // one per Snap of the key script
+  std::vector<std::string> errors;    // every error box, in order
+  std::vector<int> tones;             // speaker divisors
+  std::string stderr_text;
+};
+
+// Row r (0..24) of a picture, and the cursor it ends with (row, column).
+std::string row(const std::string& picture, int r);
+std::pair<int, int> cursor(const std::string& picture);
+// Whether any row of the picture holds text.
+bool shows(const std::string& picture, const std::string& text);
+
+struct shell_run {
+  wpt::temp_dir dir;                  // the run's current and temporary directory
+  job_settings record{};              // written as TRVWP.SET before each run
+  bool write_settings = true;
+
+  shell_run();
+  // Runs the probe (probe) or the real trvwp with arguments after the
+  // program name, in dir.
+  run_result run(const std::vector<std::string>& args, const std::string& keys, bool probe = true);
+  std::string path(const std::string& name) const { return dir.file(name); }
+  bool exists(const std::string& name) const;
+  std::string read(const std::string& name) const;
+  // A small document with a font-name packet (so the import has nothing
+  // to warn about), an optional summary and the given body.
+  std::string document(const std::string& name, const wpt::wp_body& body,
+                       const std::string& descriptive_name = "",
+                       const std::string& descriptive_type = "") const;
+  // Writes record as TRVWP.SET in dir (run does it before each run).
+  void save_record() const;
+  // Embossing set up to the file name (at most 19 characters) in dir.
+  void emboss_to(const std::string& file);
+};
+
+}  // namespace shelltest

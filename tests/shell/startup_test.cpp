@@ -1,0 +1,97 @@
+// Start-up, the key translation, the menu state without documents and the
+// ways the program ends.
+#include <gtest/gtest.h>
+
+#include "frontend/shell/shell_ids.h"
+#include "frontend/shell/shell_state.h"
+#include "frontend/toolkit/ui_types.h"
+#include "tests/shell/shell_fixture.h"
+
+using shelltest::cursor;
+using shelltest::row;
+using shelltest::shell_run;
+using shelltest::shows;
+
+TEST(ShellStart, NoArgumentsOffersNoDocumentCommand) {
+  shell_run s;
+  s.write_settings = false;
+  // The first run creates the settings file and says so in a box.
+  auto r = s.run({}, "Enter A-F Snap Esc A-W Snap Esc");
+  ASSERT_EQ(r.status, 0) << r.stderr_text;
+  EXPECT_TRUE(s.exists("TRVWP.SET"));
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("TRVWP.SET"), std::string::npos);
+  ASSERT_EQ(r.snaps.size(), 2u);
+  for (const char* off : {"(Close document)", "(Translate to braille file...)",
+                          "(Import to text file...)", "(Emboss...)", "(Print simulated braille...)"})
+    EXPECT_TRUE(shows(r.snaps[0], off)) << off << "\n" << r.snaps[0];
+  EXPECT_TRUE(shows(r.snaps[0], " Open document...")) << r.snaps[0];
+  EXPECT_TRUE(shows(r.snaps[1], "* Arrow keys scroll the document")) << r.snaps[1];
+  EXPECT_TRUE(shows(r.snaps[1], "(Next document window)")) << r.snaps[1];
+  // Arrow keys with no window do nothing, and nothing is left open.
+  auto again = s.run({}, "Up Down PgDn Left");
+  EXPECT_EQ(again.status, 0);
+  EXPECT_TRUE(again.errors.empty());
+}
+
+TEST(ShellStart, QuitDeletesTheWorkFilesUnlessDebugging) {
+  for (bool debug : {false, true}) {
+    shell_run s;
+    std::string doc = s.document("MEMO.WP", wpt::wp_body().text("Short text.").byte(0x0A));
+    std::vector<std::string> args{doc};
+    if (debug) args.push_back("/dbg");
+    // Translate to a named file (so both work files exist), then Quit.
+    auto r = s.run(args, "A-F T \"memo.brf\" Enter A-F Q");
+    ASSERT_EQ(r.status, 0) << r.stderr_text;
+    EXPECT_TRUE(s.exists("memo.brf"));
+    EXPECT_EQ(s.exists("CMD_PARM.$$$"), debug);
+    EXPECT_EQ(s.exists("STDERR.TXT"), debug);
+  }
+}
+
+TEST(ShellKeys, FunctionKeysArriveWithTheirFlags) {
+  struct key_case {
+    int in, out, shift, control;
+  } cases[] = {
+      {333, 333, 0, 0},   // F3
+      {343, 333, 1, 0},   // Shift+F3
+      {353, 333, 0, 1},   // Ctrl+F3
+      {363, 343, 0, 0},   // Alt+F3 comes as the shifted code, no flag
+      {365, 345, 0, 0},   // Alt+F5
+      {366, 366, 0, 0},   // Alt+F6 passes unchanged
+      {13, 13, 0, 0},
+  };
+  for (const key_case& c : cases) {
+    int out = -1, shift = -1, control = -1;
+    EXPECT_EQ(translate_key(c.in, &out, &shift, &control), 1);
+    EXPECT_EQ(out, c.out) << c.in;
+    EXPECT_EQ(shift, c.shift) << c.in;
+    EXPECT_EQ(control, c.control) << c.in;
+  }
+  int out = 0, shift = 0, control = 0;
+  EXPECT_EQ(translate_key(0, &out, &shift, &control), 0);
+}
+
+TEST(ShellKeys, MenuKeysHandTheCursorToTheMenu) {
+  for (int key : {340, 1094, 1103, 1104, 1107, 1111, 1090, 339}) {
+    bool opens = key != 1090 && key != 339;
+    shell.screen_mode = SCREEN_SHELL;
+    int out, shift, control;
+    translate_key(key, &out, &shift, &control);
+    EXPECT_EQ(shell.screen_mode, opens ? SCREEN_MENU : SCREEN_SHELL) << key;
+    // A running command keeps its own mode.
+    shell.screen_mode = SCREEN_COMMAND;
+    translate_key(key, &out, &shift, &control);
+    EXPECT_EQ(shell.screen_mode, SCREEN_COMMAND) << key;
+  }
+  shell.screen_mode = SCREEN_SHELL;
+}
+
+TEST(ShellEvents, UnknownEventTypesAreFatal) {
+  for (int type : {13, 15, -1}) {
+    ui_event e;
+    e.type = type;
+    EXPECT_EXIT(shell_event_handler(UI_NO_WINDOW, &e), testing::ExitedWithCode(1),
+                "unknown type " + std::to_string(type));
+  }
+}
