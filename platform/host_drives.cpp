@@ -1,25 +1,98 @@
-// Drive letters come from TRVDRVS entries of the form "letter=directory";
-// entries without "=" only name a drive for the file chooser and map nothing.
+// Drive letters come from TRVDRVS entries of the form "letter=directory" or
+// bare letters; without the variable from "/" and the mounts under /media
+// and /mnt.
 #include "platform/host_drives.h"
 
+#include <sys/statvfs.h>
+
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/host_files.h"
 
 namespace {
 
 constexpr const char* DRIVES_VARIABLE = "TRVDRVS";
+constexpr const char* MOUNT_TABLE = "/proc/self/mounts";
+constexpr char FIRST_MOUNT_LETTER = 'd';
 
 std::string with_slash(std::string directory) {
   if (directory.empty() || directory.back() != '/') directory += '/';
   return directory;
 }
 
+char lower(char c) { return char(std::tolower(uint8_t(c))); }
+
+// The mount table escapes blanks and the like as \ooo.
+std::string unescape_mount(const char* field) {
+  std::string out;
+  for (const char* p = field; *p; ++p) {
+    if (p[0] == '\\' && p[1] >= '0' && p[1] <= '7' && p[2] >= '0' && p[2] <= '7' && p[3] >= '0' &&
+        p[3] <= '7') {
+      out += char((p[1] - '0') * 64 + (p[2] - '0') * 8 + (p[3] - '0'));
+      p += 3;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+bool under(const std::string& path, const char* top) {
+  size_t n = std::strlen(top);
+  return path.size() > n && path.compare(0, n, top) == 0 && path[n] == '/';
+}
+
+std::vector<std::string> mount_directories() {
+  std::vector<std::string> out;
+  FILE* f = std::fopen(MOUNT_TABLE, "r");
+  if (!f) return out;
+  char line[4096];
+  while (std::fgets(line, sizeof line, f)) {
+    char device[1024], where[2048];
+    if (std::sscanf(line, "%1023s %2047s", device, where) != 2) continue;
+    std::string dir = unescape_mount(where);
+    if (!under(dir, "/media") && !under(dir, "/mnt")) continue;
+    dir = with_slash(dir);
+    bool seen = false;
+    for (const std::string& d : out) seen = seen || d == dir;
+    if (!seen) out.push_back(dir);
+  }
+  std::fclose(f);
+  return out;
+}
+
 }  // namespace
 
+bool host_listed_drives(std::string* letters) {
+  const char* list = std::getenv(DRIVES_VARIABLE);
+  if (!list) return false;
+  letters->clear();
+  std::string entries = list;
+  size_t start = 0;
+  while (start <= entries.size()) {
+    size_t end = entries.find(';', start);
+    if (end == std::string::npos) end = entries.size();
+    std::string entry = entries.substr(start, end - start);
+    if (entry.size() >= 2 && entry[1] == '=') *letters += entry[0];
+    else *letters += entry;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string host_mounted_drives() {
+  std::string letters = "c";
+  char next = FIRST_MOUNT_LETTER;
+  size_t mounts = mount_directories().size();
+  for (size_t i = 0; i < mounts && next <= 'z'; ++i) letters += next++;
+  return letters;
+}
+
 std::string host_drive_directory(char letter) {
-  letter = char(std::tolower(uint8_t(letter)));
+  letter = lower(letter);
   if (const char* list = std::getenv(DRIVES_VARIABLE)) {
     std::string entries = list;
     size_t start = 0;
@@ -27,12 +100,25 @@ std::string host_drive_directory(char letter) {
       size_t end = entries.find(';', start);
       if (end == std::string::npos) end = entries.size();
       std::string entry = entries.substr(start, end - start);
-      if (entry.size() > 2 && entry[1] == '=' && std::tolower(uint8_t(entry[0])) == letter)
+      if (entry.size() > 2 && entry[1] == '=' && lower(entry[0]) == letter)
         return with_slash(entry.substr(2));
       start = end + 1;
     }
+    return letter == 'c' ? std::string("/") : std::string();
   }
-  return letter == 'c' ? std::string("/") : std::string();
+  if (letter == 'c') return "/";
+  if (letter >= FIRST_MOUNT_LETTER && letter <= 'z') {
+    std::vector<std::string> mounts = mount_directories();
+    size_t index = size_t(letter - FIRST_MOUNT_LETTER);
+    if (index < mounts.size()) return mounts[index];
+  }
+  return std::string();
+}
+
+uint64_t host_drive_total_blocks(const char* directory) {
+  struct statvfs info;
+  if (!directory || !*directory || statvfs(directory, &info) != 0) return 0;
+  return uint64_t(info.f_blocks);
 }
 
 std::string host_dos_path(const char* dos_path) {

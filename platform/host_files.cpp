@@ -136,8 +136,21 @@ ssize_t text_write(void* cookie, const char* data, size_t size) {
 int text_seek(void* cookie, off64_t* offset, int whence) {
   auto* t = static_cast<text_file*>(cookie);
   off64_t want = *offset;
-  // The descriptor is ahead of the reader by what was read but not handed over.
-  if (whence == SEEK_CUR) want -= off64_t(t->end - t->pos) + (t->pending_cr ? 1 : 0);
+  if (whence == SEEK_CUR) {
+    // The descriptor is ahead of the reader by what was read but not handed
+    // over, and by the end mark once it was met.
+    off64_t here = ::lseek64(t->fd, 0, SEEK_CUR);
+    if (here < 0) return -1;
+    here -= off64_t(t->end - t->pos) + (t->pending_cr ? 1 : 0) + (t->at_mark ? 1 : 0);
+    // Only asking where the stream is (ftell): reading goes on undisturbed,
+    // past no end mark.
+    if (want == 0) {
+      *offset = here;
+      return 0;
+    }
+    want += here;
+    whence = SEEK_SET;
+  }
   off64_t to = ::lseek64(t->fd, want, whence);
   if (to < 0) return -1;
   t->pending_cr = false;

@@ -529,3 +529,13 @@ ui_list ui_dialog_list(ui_win dialog, int id) {
   tk_control* c = find_control(dialog, id);
   return c ? c->list : 0;
 }
+
+void ui_dialog_set_focus(ui_win dialog, int id) {
+  tk_dialog* d = find_dialog(dialog);
+  if (!d) return;
+  for (size_t i = 0; i < d->controls.size(); ++i)
+    if (d->controls[i].res.id == id && d->controls[i].res.kind != CTL_TEXT) {
+      set_focus(d, static_cast<int>(i));
+      return;
+    }
+}

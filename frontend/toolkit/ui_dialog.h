@@ -33,6 +33,9 @@ using ui_dialog_callback = int (*)(ui_win dialog, int kind, const ui_ctl_event* 
 int ui_dialog_run(int resource_id, ui_dialog_callback callback);
 ui_win ui_dialog_current();            // the innermost open dialog, 0 none
 int ui_dialog_focus(ui_win dialog);    // control id with the focus, 0 none
+// Puts the focus on a control (a radio button itself, not its group's
+// first); an edit field hears its focus change as if tabbed to.
+void ui_dialog_set_focus(ui_win dialog, int id);
 
 // Controls (an id the dialog lacks is ignored).
 int ui_ctl_get_text(ui_win dialog, int id, std::string* text);   // 1, 0 no control

@@ -55,6 +55,7 @@ std::string fixture_louis_brf(const std::string& tables, const std::string& utf8
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 int fixture_run(const std::string& program, const std::vector<std::string>& values,
@@ -77,8 +78,12 @@ int fixture_run(const std::string& program, const std::vector<std::string>& valu
 std::string fixture_temp_dir() {
   char name[] = "/tmp/brltestXXXXXX";
   const char* made = mkdtemp(name);
-  EXPECT_NE(made, nullptr);
-  return made ? made : "/tmp";
+  if (made == nullptr) {
+    // Never hand back a shared directory: the tests remove what they get.
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  return made;
 }
 
 std::vector<std::string> fixture_vorten_values(const std::string& in, const std::string& out) {

@@ -78,6 +78,31 @@ TEST(HostFiles, CrLfSplitAcrossReadsIsStillOneLineEnd) {
   std::fclose(f);
 }
 
+TEST(HostFiles, AskingThePositionDisturbsNoReading) {
+  struct row {
+    std::string raw, text;
+    size_t before;  // characters read before the position is asked
+  };
+  std::vector<row> rows = {
+      {"ab\r\ncd\x1A" "after\r\n", "ab\ncd", 2},
+      {"ab\r\ncd\x1A" "after\r\n", "ab\ncd", 5},
+      {"one\r\ntwo\r\n", "one\ntwo\n", 4},
+      {std::string(4095, 'x') + "\r\nend\x1A" "more", std::string(4095, 'x') + "\nend", 10},
+  };
+  scratch_dir dir;
+  for (const row& r : rows) {
+    dir.write("in.txt", r.raw);
+    FILE* f = host_fopen(dir.file("in.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    std::string got;
+    for (size_t i = 0; i < r.before; ++i) got += char(std::getc(f));
+    EXPECT_GE(std::ftell(f), 0);
+    got += read_all(f);
+    EXPECT_EQ(got, r.text) << "after " << r.before;
+    std::fclose(f);
+  }
+}
+
 TEST(HostFiles, BinaryStreamsAreUntranslated) {
   scratch_dir dir;
   FILE* w = host_fopen(dir.file("b.bin").c_str(), "wb");

@@ -79,7 +79,7 @@ TEST_F(ShellTmux, ReadTranslateAndQuitOnTheTerminal) {
   send("M-f");
   ASSERT_TRUE(shows("Translate to braille file")) << screen();
   send("t");
-  ASSERT_TRUE(shows("Type the name of the file to write")) << screen();
+  ASSERT_TRUE(shows("File name:")) << screen();
   send("-l sample.brf");
   send("Enter");
   // The sample has no font names: the job ends with that warning shown.

@@ -133,12 +133,31 @@ TEST(DocumentWindow, ArrowKeysMoveOrSizeTheWindow) {
   EXPECT_EQ(row(moved.snaps[0], 11).find("\u2554"), 1u) << moved.snaps[0];
   EXPECT_EQ(row(moved.snaps[1], 12).find("\u2554"), 1u) << moved.snaps[1];
   EXPECT_EQ(cursor(moved.snaps[1]), std::make_pair(NAME_ROW + 1, TEXT_COL + 1));
-  // Size mode: the window shrinks to 8 rows and no further; Up in scroll
-  // mode reads again.
-  auto sized = s.run({doc}, "A-W S Up*10 Snap A-W C Down Snap");
-  ASSERT_EQ(sized.snaps.size(), 2u);
+  // Size mode: the window shrinks to 8 rows and no further; back in
+  // scroll mode the list has two visible lines and scrolls under the
+  // reading line.
+  auto sized = s.run({doc}, "A-W S Up*10 Snap A-W C Down Snap Down*4 Snap");
+  ASSERT_EQ(sized.snaps.size(), 3u);
   EXPECT_NE(row(sized.snaps[0], 12 + 8).find("\u255a"), std::string::npos) << sized.snaps[0];
   EXPECT_EQ(cursor(sized.snaps[1]), std::make_pair(TYPE_ROW, TEXT_COL));
+  EXPECT_EQ(cursor(sized.snaps[2]), std::make_pair(LIST_ROW + 1, TEXT_COL)) << sized.snaps[2];
+  EXPECT_NE(row(sized.snaps[2], LIST_ROW).find("Line 2"), std::string::npos) << sized.snaps[2];
+}
+
+TEST(DocumentWindow, LeftAndRightScrollTheLinesSideways) {
+  shell_run s;
+  std::string text;
+  for (int i = 0; i < 15; ++i) text += "word" + std::to_string(10 + i) + " ";   // 105 characters
+  std::string doc = s.document("WIDE.WP", wpt::wp_body().text(text).byte(0x0A));
+  auto r = s.run({doc}, "Right Snap Left*3 Snap Down*3 Right*2 Snap");
+  ASSERT_EQ(r.snaps.size(), 3u);
+  // One step is one cell.
+  EXPECT_EQ(row(r.snaps[0], LIST_ROW).find("ord10 word11"), 4u) << r.snaps[0];
+  // Never before the start of the lines.
+  EXPECT_EQ(row(r.snaps[1], LIST_ROW).find("word10 word11"), 4u) << r.snaps[1];
+  // The reading line keeps its place while the view moves.
+  EXPECT_EQ(row(r.snaps[2], LIST_ROW).find("rd10 word11"), 4u) << r.snaps[2];
+  EXPECT_EQ(cursor(r.snaps[2]), std::make_pair(LIST_ROW, TEXT_COL));
 }
 
 TEST(DocumentWindow, RingCommandsAndOneWindow) {

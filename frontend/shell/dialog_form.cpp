@@ -1,0 +1,211 @@
+// The engine behind every settings dialog: tables from the field list,
+// filling, focus, scripts, the numbers and the copy back.
+#include "frontend/shell/dialog_form.h"
+
+#include <array>
+
+#include "frontend/shell/dialog_ids.h"
+#include "frontend/shell/dialog_runner.h"
+#include "frontend/shell/shell_state.h"
+
+job_settings form_work;
+
+namespace {
+
+constexpr int MAX_CONTROL_ID = 63;
+constexpr int SELECT_ALL_END = 32767;
+
+const form_def* current = nullptr;
+std::array<int16_t, MAX_CONTROL_ID + 1> positions{};
+
+const form_field* field_at(int position) {
+  int i = position - DLG_FIRST_FIELD;
+  if (!current || i < 0 || i >= current->field_count) return nullptr;
+  return &current->fields[i];
+}
+
+int position_of(const form_field& f) {
+  return static_cast<int>(&f - current->fields) + DLG_FIRST_FIELD;
+}
+
+const form_field* field_of_control(int id) {
+  for (int i = 0; i < current->field_count; ++i) {
+    const form_field& f = current->fields[i];
+    if (f.kind == FIELD_RADIO ? (id >= f.control && id <= f.last) : id == f.control) return &f;
+  }
+  return nullptr;
+}
+
+void build_tables() {
+  positions.fill(0);
+  int length = DLG_CANCEL + 1;
+  positions[DLG_OK] = DLG_OK;
+  positions[DLG_CANCEL] = DLG_CANCEL;
+  for (int i = 0; i < current->field_count; ++i) {
+    const form_field& f = current->fields[i];
+    int p = i + DLG_FIRST_FIELD;
+    int last = f.kind == FIELD_RADIO ? f.last : f.control;
+    for (int id = f.control; id <= last && id <= MAX_CONTROL_ID; ++id)
+      positions[static_cast<size_t>(id)] = static_cast<int16_t>(f.kind == FIELD_NUMBER ? -p : p);
+    if (last + 1 > length) length = last + 1;
+  }
+  dialog.position_count = current->field_count + DLG_FIRST_FIELD - 1;
+  dialog.position_table = positions.data();
+  dialog.position_table_length = length > MAX_CONTROL_ID + 1 ? MAX_CONTROL_ID + 1 : length;
+}
+
+int trigger_count(int position) {
+  const form_field* f = field_at(position);
+  return f && f->kind == FIELD_NUMBER ? DLG_EDIT_TRIGGERS : DLG_ALL_TRIGGERS;
+}
+
+// Shift+Tab from the first field and Tab from the last go round over OK and
+// Cancel; a radio group is entered on its selected button and Space steps it.
+void standard_counts(int position, int counts[4]) {
+  counts[0] = 1;
+  counts[1] = 1;
+  counts[2] = 0;
+  counts[3] = 0;
+  const form_field* f = field_at(position);
+  if (!f) return;
+  if (position == DLG_FIRST_FIELD) counts[0] = 3;
+  if (position == dialog.position_count) counts[1] = 3;
+  if (f->kind == FIELD_RADIO) {
+    counts[2] = current->entry_right_count ? current->entry_right_count(*f) : field_value(*f);
+    if (counts[2] < 0) counts[2] = 0;
+    counts[3] = 1;
+  }
+}
+
+void focus_moved() {
+  int p = dialog.focus_position;
+  set_active_triggers(trigger_count(p));
+  set_enter_count(p - 1);
+  int counts[4];
+  standard_counts(p, counts);
+  if (current->script_counts) current->script_counts(p, counts);
+  set_script_counts(counts[0], counts[1], counts[2], counts[3]);
+}
+
+void redraw(ui_win win) {
+  for (int i = 0; i < current->field_count; ++i) {
+    const form_field& f = current->fields[i];
+    if (f.kind == FIELD_CHECK) ui_check_set(win, f.control, field_value(f));
+    else if (f.kind == FIELD_RADIO) show_group(win, f);
+  }
+  if (current->redraw) current->redraw(win);
+}
+
+int read_in_order() {
+  for (int i = 0; i < current->field_count; ++i) {
+    const form_field& f = current->fields[i];
+    if (f.kind == FIELD_NUMBER && read_form_number(f, f.max) != 0) return 1;
+  }
+  return 0;
+}
+
+// Space steps to the next enabled button; at the group's last one the
+// toolkit stays, and the group goes round to its first.
+int stepped_index(ui_win win, const form_field& f, int index) {
+  if (index != field_value(f)) return index;
+  for (int id = f.control; id <= f.last; ++id)
+    if (ui_ctl_enabled(win, id)) {
+      ui_dialog_set_focus(win, id);
+      return id - f.control;
+    }
+  return index;
+}
+
+void control_event(ui_win win, int kind, const ui_ctl_event* data) {
+  const form_field* f = field_of_control(kind);
+  if (!f) return;
+  int16_t* value = f->value(&form_work);
+  switch (f->kind) {
+    case FIELD_CHECK:
+      if (f->mask) *value = static_cast<int16_t>(*value ^ f->mask);
+      else *value = *value ? 0 : 1;
+      break;
+    case FIELD_RADIO: {
+      int index = stepped_index(win, *f, kind - f->control);
+      if (!current->radio_chosen || !current->radio_chosen(*f, index))
+        *value = static_cast<int16_t>(index);
+      break;
+    }
+    case FIELD_NUMBER:
+      if (data && data->focus_change && data->focus_arrived) {
+        ui_edit_select(win, f->control, 0, SELECT_ALL_END);
+        dialog.focus_position = position_of(*f);
+        focus_moved();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+int form_callback(ui_win win, int kind, const ui_ctl_event* data) {
+  if (track_focus(kind)) return 0;
+  switch (kind) {
+    case DLG_KIND_PREPARE:
+      build_tables();
+      return 1;
+    case DLG_KIND_FOCUS_MOVED:
+      focus_moved();
+      return 1;
+    case UI_DLG_CREATED:
+      place_dialog(win);
+      form_work = settings;
+      for (int i = 0; i < current->field_count; ++i) {
+        const form_field& f = current->fields[i];
+        if (f.kind == FIELD_NUMBER && !(f.flags & NUMBER_REAL))
+          show_number_field(field_value(f), f.control, 0, 1, 1);
+      }
+      if (current->opened) current->opened(win);
+      dialog.focus_position = 1;
+      set_active_triggers(trigger_count(1));
+      break;
+    case DLG_OK:
+      if ((current->read_numbers ? current->read_numbers() : read_in_order()) != 0) break;
+      if (current->ready) *current->ready(&form_work) = 1;
+      current->copy_slice(&settings, form_work);
+      shell.screen_mode = SCREEN_SHELL;
+      return 0;
+    case DLG_CANCEL:
+      shell.screen_mode = SCREEN_SHELL;
+      return 0;
+    default:
+      control_event(win, kind, data);
+      break;
+  }
+  redraw(win);
+  return 1;
+}
+
+}  // namespace
+
+int field_value(const form_field& field) {
+  int16_t v = *field.value(&form_work);
+  if (field.kind == FIELD_CHECK && field.mask) return (v & field.mask) ? 1 : 0;
+  return v;
+}
+
+void show_group(ui_win win, const form_field& field) {
+  int index = field_value(field);
+  // An index outside the group (a settings file written elsewhere) shows
+  // no button chosen.
+  ui_radio_select(win, field.control, field.last, field.control + index);
+}
+
+int read_form_number(const form_field& field, int max) {
+  int message = field.message ? field.message : MSG_NUMBER_RANGE;
+  return read_number_field(field.value(&form_work), field.control, message, field.flags, 1, 1,
+                           field.min, max);
+}
+
+int run_settings_dialog(const form_def& def) {
+  const form_def* outer = current;
+  current = &def;
+  int confirmed = run_form_dialog(def.resource_id, form_callback);
+  current = outer;
+  return confirmed;
+}

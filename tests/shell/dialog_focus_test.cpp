@@ -1,0 +1,152 @@
+// The focus order of every settings dialog, key by key: the control that
+// has the toolkit's focus and the runner's focus position at each mark, and
+// what the dialog leaves in the settings.
+#include <functional>
+
+#include "tests/shell/dialog_fixture.h"
+
+namespace dlgtest {
+namespace {
+
+struct focus_case {
+  const char* name;
+  int (*run)();
+  std::function<void(job_settings*)> before;
+  const char* keys;
+  std::vector<seen> want;
+  int confirmed;
+  std::function<void(const job_settings&)> after;
+};
+
+void nothing(job_settings*) {}
+void no_check(const job_settings&) {}
+
+const std::vector<focus_case>& cases() {
+  static const std::vector<focus_case> all = {
+      // Opening lands on the first field; Tab and Shift+Tab never stop on
+      // OK or Cancel and go round from the last field to the first.
+      {"page layout", page_layout_dialog, nothing,
+       "Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark S-Tab Mark Esc",
+       {{5, 3}, {7, 4}, {9, 5}, {11, 6}, {12, 7}, {5, 3}, {12, 7}}, 0, no_check},
+      // Enter on the check box goes back to OK and confirms.
+      {"page layout, Enter on the last field", page_layout_dialog, nothing,
+       "Tab Tab Tab Tab Space Mark Enter", {{12, 7}}, 1,
+       [](const job_settings& s) { EXPECT_EQ(s.out_switch, 1); }},
+      // Radio groups are entered on their selected button; group C's
+      // button at group A's index (2) is no stop, so Space there skips it.
+      {"numbering", numbering_dialog, nothing,
+       "Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark "
+       "S-Tab Mark Esc",
+       {{4, 3}, {5, 4}, {9, 5}, {15, 6}, {19, 7}, {25, 8}, {31, 9}, {33, 10}, {34, 11},
+        {4, 3}, {34, 11}},
+       0, no_check},
+      {"numbering, partner's corner skipped on entry", numbering_dialog,
+       [](job_settings* s) {
+         s->num_pos_a1 = 3;
+         s->num_pos_a2 = 2;
+       },
+       "Tab Tab Mark Tab Tab Mark Space Mark Enter", {{10, 5}, {21, 7}, {23, 7}}, 1,
+       [](const job_settings& s) {
+         EXPECT_EQ(s.num_pos_a1, 3);
+         EXPECT_EQ(s.num_pos_a2, 4);   // 2 -> 3 is A's, so Space goes on to 4
+       }},
+      // Space on the last button goes round to the first.
+      {"numbering, Space goes round", numbering_dialog,
+       [](job_settings* s) { s->num_pos_a1 = 4; }, "Tab Tab Mark Space Mark Enter",
+       {{11, 5}, {7, 5}}, 1, [](const job_settings& s) { EXPECT_EQ(s.num_pos_a1, 0); }},
+      {"embosser set-up", embosser_setup_dialog, nothing,
+       "Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark "
+       "Enter",
+       {{5, 3}, {6, 4}, {8, 5}, {9, 6}, {11, 7}, {19, 8}, {24, 9}, {27, 10}, {29, 11}, {5, 3}},
+       1, [](const job_settings& s) { EXPECT_EQ(s.emb_ready, 1); }},
+      {"emboss options", emboss_options_dialog, nothing,
+       "Mark Tab Mark Tab Mark Tab Mark Tab Mark Esc", {{5, 3}, {7, 4}, {10, 5}, {11, 6}, {5, 3}},
+       0, no_check},
+      {"import options", import_options_dialog, nothing,
+       "Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark S-Tab Mark Space Mark Enter",
+       {{6, 3}, {7, 4}, {8, 5}, {9, 6}, {10, 7}, {11, 8}, {6, 3}, {11, 8}, {12, 8}}, 1,
+       [](const job_settings& s) { EXPECT_EQ(s.wp_level, 1); }},
+      {"import options, contracted stepped back", import_options_dialog, nothing,
+       "Space Mark Space Mark Enter", {{5, 3}, {6, 3}}, 1,
+       [](const job_settings& s) { EXPECT_EQ(s.wp_opt_30, 1); }},
+      // One field: Tab and Shift+Tab keep the focus where it is.
+      {"spare choice", spare_choice_dialog, [](job_settings* s) { s->spare_choice = 2; },
+       "Mark Tab Mark S-Tab Mark Space Mark Enter", {{7, 3}, {7, 3}, {7, 3}, {5, 3}}, 1,
+       [](const job_settings& s) { EXPECT_EQ(s.spare_choice, 0); }},
+      {"import length", import_length_dialog, nothing, "Mark Tab Mark Tab Mark Esc",
+       {{5, 3}, {6, 4}, {5, 3}}, 0, no_check},
+      {"printer set-up", printer_setup_dialog, nothing,
+       "Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Space Mark Enter",
+       {{11, 3}, {13, 4}, {18, 5}, {24, 6}, {28, 7}, {31, 8}, {11, 3}, {14, 4}}, 1,
+       [](const job_settings& s) {
+         EXPECT_EQ(s.prn_ready, 1);
+         EXPECT_EQ(s.prn_port.kind, 1);
+       }},
+      {"print options", print_options_dialog, nothing,
+       "Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Esc",
+       {{5, 3}, {7, 4}, {10, 5}, {11, 6}, {12, 7}, {13, 8}, {5, 3}}, 0, no_check},
+      {"preferences", preferences_dialog, nothing, "Mark Tab Mark Tab Mark Space Enter",
+       {{4, 3}, {5, 4}, {4, 3}}, 1, [](const job_settings& s) { EXPECT_EQ(s.sound_on, 0); }},
+  };
+  return all;
+}
+
+TEST_F(DialogTest, FocusOrderOfEveryDialog) {
+  for (const focus_case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    settings = job_settings{};
+    settings_apply_defaults(&settings);
+    settings.copies = 1;
+    c.before(&settings);
+    marks.clear();
+    keys(c.keys);
+    EXPECT_EQ(c.run(), c.confirmed);
+    EXPECT_EQ(marks, c.want);
+    EXPECT_EQ(ui_headless_keys_left(), 0);
+    c.after(settings);
+  }
+}
+
+TEST_F(DialogTest, CancelAndEscLeaveTheSettingsAsTheyWere) {
+  job_settings before = settings;
+  keys("\"30\" Tab Space Tab \"4\" Esc");
+  EXPECT_EQ(page_layout_dialog(), 0);
+  keys("Tab Tab Space Tab Tab Space Esc");
+  EXPECT_EQ(numbering_dialog(), 0);
+  uint8_t a[SETTINGS_BYTES], b[SETTINGS_BYTES];
+  settings_encode(before, a);
+  settings_encode(settings, b);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(a), SETTINGS_BYTES),
+            std::string(reinterpret_cast<char*>(b), SETTINGS_BYTES));
+  EXPECT_EQ(shell.screen_mode, SCREEN_SHELL);
+}
+
+// The disabled corners follow the partner group's choice as it changes.
+TEST_F(DialogTest, NumberingDisablesThePartnersCorner) {
+  static std::vector<std::vector<int>> enabled;
+  enabled.clear();
+  on_mark = []() {
+    std::vector<int> row;
+    for (int id = 19; id <= 23; ++id) row.push_back(ui_ctl_enabled(dialog.window, id));
+    enabled.push_back(row);
+  };
+  // A holds 2 (top right): C's top right is off; Space moves A to 3.
+  keys("Tab Tab Mark Space Mark Enter");
+  EXPECT_EQ(numbering_dialog(), 1);
+  EXPECT_EQ(enabled, (std::vector<std::vector<int>>{{1, 1, 0, 1, 1}, {1, 1, 1, 0, 1}}));
+  EXPECT_EQ(settings.num_pos_a1, 3);
+}
+
+// Importing without paragraph detection offers no paragraph rule.
+TEST_F(DialogTest, ParagraphRulesFollowTheirCheckBox) {
+  static std::vector<int> enabled;
+  enabled.clear();
+  on_mark = []() { enabled.push_back(ui_ctl_enabled(dialog.window, 12)); };
+  keys("Mark Tab Tab Tab Tab Space Mark Space Mark Enter");
+  EXPECT_EQ(import_options_dialog(), 1);
+  EXPECT_EQ(enabled, (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(settings.wp_level_on, 1);
+}
+
+}  // namespace
+}  // namespace dlgtest
