@@ -209,7 +209,17 @@ TEST(ResourceFile, DialogFieldsComeInTheRunnersOrder) {
         EXPECT_LE(len + 4, c.width) << "dialog " << d.id << " control " << c.id;
       }
       if (c.kind == CTL_TEXT) {
-        EXPECT_LE(len, c.width * c.height) << "dialog " << d.id << " text " << c.id;
+        // Lines wrap at blanks as the toolkit wraps them.
+        std::string rest = frl_shown_text(c.text);
+        int lines = 0;
+        while (!rest.empty()) {
+          ++lines;
+          if (static_cast<int>(rest.size()) <= c.width) break;
+          size_t cut = rest.rfind(' ', static_cast<size_t>(c.width));
+          if (cut == std::string::npos || cut == 0) cut = static_cast<size_t>(c.width);
+          rest = rest.substr(cut + (rest[cut] == ' ' ? 1 : 0));
+        }
+        EXPECT_LE(lines, c.height) << "dialog " << d.id << " text " << c.id;
       }
     }
   // No two controls of a dialog share a cell.
