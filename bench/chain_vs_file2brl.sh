@@ -33,8 +33,9 @@ run vorten : KESTRA.BTB OLMIN.SCT BIG.MRK BIG.BRL
 t2=$(now)
 run paglin : DORIC.FCT LUMEN.HCT FARLO.SCT BIG.BRL PALIS.OCT BIG.BRF + 25 40 3 1 2 2 0 0 1 3
 t3=$(now)
-file2brl -T -C literaryTextTable=en-ueb-g2.ctb -C cellsPerLine=40 -C linesPerPage=25 \
-  "$work/big.txt" "$work/big.brf" 2>>"$work/messages"
+# file2brl leaves its work file in the current directory: keep it in ours.
+(cd "$work" && file2brl -T -C literaryTextTable=en-ueb-g2.ctb -C cellsPerLine=40 \
+  -C linesPerPage=25 big.txt big.brf 2>>"$work/messages")
 t4=$(now)
 awk -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" -v e="$t4" \
     -v doc="$(stat -c %s "$work/BIG.WP")" -v ours="$(stat -c %s "$work/BIG.BRF")" \

@@ -201,7 +201,14 @@ void exit_by_level() {
   std::exit(exit_status_for_level(qel.highest_level));
 }
 
+namespace {
+void (*fatal_hook)() = nullptr;
+}  // namespace
+
+void msg_set_fatal_hook(void (*hook)()) { fatal_hook = hook; }
+
 void exit_fatal() {
   std::fflush(host_message_stream());
+  if (fatal_hook) fatal_hook();
   std::exit(EXIT_FATAL);
 }

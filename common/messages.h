@@ -36,4 +36,7 @@ long msg_file_opens();
 
 [[noreturn]] void exit_by_level();
 [[noreturn]] void exit_fatal();
+// Called by exit_fatal before the program ends; a fuzz target's hook jumps
+// back to its own loop instead of returning. nullptr removes it.
+void msg_set_fatal_hook(void (*hook)());
 int exit_status_for_level(int level);          // 0, 1, 2 or 4

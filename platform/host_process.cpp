@@ -78,6 +78,16 @@ void redirect_child_streams(const char* output_file) {
   if (output > 2) close(output);
 }
 
+// The folder of the running program's own executable, "" when unknown.
+std::string own_directory() {
+  char buffer[4096];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return "";
+  std::string dir(buffer, size_t(length));
+  size_t slash = dir.rfind('/');
+  return slash == std::string::npos ? "" : dir.substr(0, slash);
+}
+
 }  // namespace
 
 int host_find_program(const char* name, std::string* path) {
@@ -101,6 +111,10 @@ int host_find_program(const char* name, std::string* path) {
       start = end + 1;
     }
   }
+  // An installed front end also finds the programs it was installed with,
+  // even when their folder is not on PATH.
+  std::string own = own_directory();
+  if (!own.empty() && find_in_directory(own, name, path, &denied) == 0) return 0;
   return denied ? EACCES : ENOENT;
 }
 

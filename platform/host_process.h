@@ -10,7 +10,7 @@
 constexpr int HOST_STATUS_KILLED = 4;
 
 // Finds an executable file for `name` in the current directory, then in each
-// directory of PATH; a directory entry matching the name case-insensitively
+// directory of PATH, then in the folder of the running executable; a directory entry matching the name case-insensitively
 // counts. 0 and the path when found, else the errno that tells why (ENOENT,
 // or EACCES when only non-executable matches exist).
 int host_find_program(const char* name, std::string* path);

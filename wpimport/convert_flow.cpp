@@ -36,12 +36,22 @@ void output_failed(block_file*) {
   wpxin_report(WPX_OUTPUT_FAILED, LEVEL_FATAL, output_name);
 }
 
+void cut_failed_output() {
+  if (output_block) file_set_length(output_block->stream, 0);
+}
+
 // Writes the text back and cuts the end mark off: the output holds what
 // was converted, whatever ended the run.
 void close_output() {
   if (!output_open) return;
   output_open = false;
-  if (cv.output_failed) return;
+  // After a failed write the file holds blocks in whatever order the cache
+  // wrote them, fill bytes and the end mark: no part of it can be trusted,
+  // so none is left to pass for converted text.
+  if (cv.output_failed) {
+    cut_failed_output();
+    return;
+  }
   // Emphasis still open at the end: its word markers must not stay in the
   // text, so it ends here.
   if (cv.attribute_depth > 0 && cv.word_count > 0) {
@@ -50,7 +60,10 @@ void close_output() {
     rewrite_emphasis(words);
   }
   const uint32_t length = store_close(&wpx_store);
-  if (cv.output_failed) return;
+  if (cv.output_failed) {
+    cut_failed_output();
+    return;
+  }
   FILE* stream = output_block->stream;
   block_file_close(output_block, length > 0 ? length - 1 : 0);
   output_block = nullptr;

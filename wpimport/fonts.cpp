@@ -16,6 +16,14 @@ int read_at(FILE* stream, uint32_t offset, uint8_t* buffer, size_t count) {
   return fread(buffer, 1, count, stream) == count ? 0 : -1;
 }
 
+// Whether a packet lies inside the file: a damaged index may claim a length
+// of gigabytes, which must not become an allocation of that size.
+bool packet_in_file(FILE* stream, const wp_packet_entry& packet) {
+  if (fseek(stream, 0, SEEK_END) != 0) return false;
+  long size = ftell(stream);
+  return size >= 0 && uint64_t(packet.offset) + packet.length <= uint64_t(size);
+}
+
 // A name that starts at offset and is NUL-terminated inside the pool.
 const char* pool_name(uint32_t offset) {
   if (offset >= fonts.pool_size) return nullptr;
@@ -32,6 +40,7 @@ int load_font_names(wp_doc* doc) {
   int found = wp_find_packet(doc, 0, WP_PACKET_FONT_NAMES, &names);
   if (found < 0) return FONTS_READ_FAILED;
   if (found == 0) return FONTS_NO_PACKET;
+  if (!packet_in_file(doc->stream, names)) return FONTS_READ_FAILED;
   // One spare NUL after the pool ends a last name that the packet left open.
   fonts.pool = static_cast<uint8_t*>(mem_alloc(size_t(names.length) + 1));
   if (!fonts.pool) return FONTS_NO_MEMORY;
@@ -49,6 +58,7 @@ int load_font_names(wp_doc* doc) {
   found = wp_find_packet(doc, 0, WP_PACKET_FONT_RECORDS, &records);
   if (found < 0) return FONTS_READ_FAILED;
   if (found == 0) return FONTS_NO_PACKET;
+  if (!packet_in_file(doc->stream, records)) return FONTS_READ_FAILED;
   uint32_t count = records.length / WP_FONT_RECORD_BYTES;
   fonts.offsets = static_cast<uint16_t*>(mem_alloc(size_t(count) * 2 + 1));
   if (!fonts.offsets) return FONTS_NO_MEMORY;

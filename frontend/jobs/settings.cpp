@@ -206,11 +206,37 @@ void load_settings() {
   save_settings();
 }
 
+namespace {
+
+bool write_record(FILE* file, const uint8_t* bytes) {
+  bool written = fwrite(bytes, 1, SETTINGS_BYTES, file) == SETTINGS_BYTES;
+  if (fclose(file) != 0) written = false;
+  return written;
+}
+
+// The new record goes into a file beside the old one, which it replaces only
+// once it is whole: a full disk must not leave a truncated settings file that
+// the next start would throw away. A folder that takes no new file gets the
+// record written in place, as before.
+bool write_settings_file(const std::string& path, const uint8_t* bytes) {
+  std::string fresh = path + ".new";
+  FILE* file = host_fopen(fresh.c_str(), "wb");
+  if (file == nullptr) {
+    file = host_fopen(path.c_str(), "wb");
+    return file != nullptr && write_record(file, bytes);
+  }
+  if (!write_record(file, bytes) || std::rename(fresh.c_str(), path.c_str()) != 0) {
+    std::remove(fresh.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void save_settings() {
   uint8_t bytes[SETTINGS_BYTES];
   settings_encode(settings, bytes);
-  FILE* file = remembered_path.empty() ? nullptr : host_fopen(remembered_path.c_str(), "wb");
-  bool written = file != nullptr && fwrite(bytes, 1, SETTINGS_BYTES, file) == SETTINGS_BYTES;
-  if (file != nullptr && fclose(file) != 0) written = false;
-  if (!written) ui_error_box(ui_message_text(MSG_SETTINGS_UNWRITABLE), remembered_path.c_str());
+  if (remembered_path.empty() || !write_settings_file(remembered_path, bytes))
+    ui_error_box(ui_message_text(MSG_SETTINGS_UNWRITABLE), remembered_path.c_str());
 }

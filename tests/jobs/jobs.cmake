@@ -25,3 +25,8 @@ endforeach()
 if(TARGET jobs_tests)
   target_sources(jobs_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/jobs_fixture.cpp)
 endif()
+# The test program stays out of bin/: a program finds the steps beside its
+# own executable, and these tests must see only the fakes they put on PATH.
+if(TARGET jobs_tests)
+  set_target_properties(jobs_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endif()
