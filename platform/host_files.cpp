@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <dirent.h>
@@ -353,6 +355,51 @@ int host_redirect_messages(const char* file) {
   if (stream) std::fclose(stream);
   stream = next;
   return 0;
+}
+
+namespace {
+
+struct message_capture {
+  FILE* stream = nullptr;     // the memory stream while it is the message stream
+  char* bytes = nullptr;
+  size_t length = 0;
+};
+
+message_capture capture;
+
+}  // namespace
+
+int host_capture_messages() {
+  if (capture.stream) return 0;
+  FILE* memory = open_memstream(&capture.bytes, &capture.length);
+  if (!memory) return -1;
+  FILE*& stream = message_slot();
+  if (stream) std::fclose(stream);
+  stream = memory;
+  capture.stream = memory;
+  return 0;
+}
+
+void host_replay_messages() {
+  FILE*& stream = message_slot();
+  bool still_ours = capture.stream && stream == capture.stream;
+  if (capture.stream) {
+    // A redirection closed the memory stream already; else close it here.
+    if (still_ours) {
+      std::fclose(capture.stream);
+      stream = nullptr;
+    }
+    capture.stream = nullptr;
+  }
+  if (capture.bytes) {
+    std::string kept(capture.bytes, capture.length);
+    std::free(capture.bytes);
+    capture.bytes = nullptr;
+    capture.length = 0;
+    FILE* out = still_ours ? host_message_stream() : stderr;
+    std::fputs(kept.c_str(), out);
+    std::fflush(out);
+  }
 }
 
 FILE* host_console_input() {

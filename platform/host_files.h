@@ -28,6 +28,14 @@ const char* host_data_dir();
 FILE* host_message_stream();
 int host_redirect_messages(const char* file);
 
+// While a full-screen terminal owns the display, messages written to the
+// terminal would be wiped when it is restored: host_capture_messages keeps
+// them in memory instead (-1 when it cannot), and host_replay_messages
+// writes what was kept to the standard error stream and sends messages
+// there again. A redirection to a file in between ends the capture.
+int host_capture_messages();
+void host_replay_messages();
+
 // The console input: the standard input as a text stream.
 FILE* host_console_input();
 

@@ -17,7 +17,11 @@ int attributes_of(const std::string& path, const char* name, const struct stat& 
     attributes |= HOST_ATTR_HIDDEN;
   if (S_ISDIR(info.st_mode)) attributes |= HOST_ATTR_DIRECTORY;
   else if (!S_ISREG(info.st_mode)) attributes |= HOST_ATTR_SYSTEM;
-  if (!S_ISDIR(info.st_mode) && access(path.c_str(), W_OK) != 0) attributes |= HOST_ATTR_READONLY;
+  // No write bit at all is the DOS read-only attribute; a file the program
+  // may not write counts as one too.
+  bool no_write_bits = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  if (!S_ISDIR(info.st_mode) && (no_write_bits || access(path.c_str(), W_OK) != 0))
+    attributes |= HOST_ATTR_READONLY;
   return attributes;
 }
 

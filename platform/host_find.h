@@ -1,8 +1,8 @@
 // Directory searches and file attributes on the host, in place of the DOS
 // find-first/next and get-attributes services. Attributes use the DOS
 // bits: a name starting with "." is hidden, anything that is neither a
-// regular file nor a directory is a system file, a file the program may not
-// write is read-only.
+// regular file nor a directory is a system file, a file without write
+// permission bits or one the program may not write is read-only.
 #pragma once
 #include <string>
 #include <vector>

@@ -48,7 +48,12 @@ uint16_t filter_read() {
     uint16_t key = previous.read_key ? previous.read_key() : 0;
     if (key == 0) return 0;                       // the input has ended
     const kbd_trigger* t = active_trigger(key);
-    if (!t) return key;
+    if (!t) {
+      // A typed Tab is told like a scripted one, so the focus count holds.
+      if ((key >> 8) == TAB_SCAN && kbd_filter.notify)
+        kbd_filter.notify((key & 0xFF) == 0x09 ? KBD_FOCUS_TAB : KBD_FOCUS_BACKTAB);
+      return key;
+    }
     play_from(t->script);                         // an empty script swallows the key
   }
 }

@@ -23,6 +23,7 @@
 #include "frontend/toolkit/ui_window.h"
 #include "platform/host_dirs.h"
 #include "platform/host_env.h"
+#include "platform/host_files.h"
 
 shell_state shell;
 
@@ -111,6 +112,7 @@ void after_refresh() {
 
 void restore_terminal_at_exit() {
   if (ui_screen_backend() != BACKEND_NONE) ui_screen_close();
+  host_replay_messages();
 }
 
 const ui_hooks HOOKS{shell_init, shell_event_handler, shell_cleanup, after_refresh, translate_key,
@@ -123,7 +125,10 @@ const ui_hooks* shell_hooks() { return &HOOKS; }
 int shell_init() {
   // The library ends the program itself on its fatal messages and on "?":
   // the terminal must not be left in the toolkit's raw mode then.
+  // Their messages are kept until then, since the terminal's restored
+  // screen would wipe them.
   std::atexit(restore_terminal_at_exit);
+  if (ui_screen_backend() == BACKEND_TERMINAL) host_capture_messages();
   qel.banner_switch = 1;
   qelini(PROGRAM_NAME, PROGRAM_VERSION, PROGRAM_YEAR, PROGRAM_YEAR, ui_argc(), ui_argv());
   identify_machine();

@@ -93,11 +93,13 @@ TEST_F(KbdFilterTest, EmptyScriptsSwallowAndOnlyActiveTriggersCount) {
   kbd_filter.active_count = 3;
   typed = {KEY_WORD_UP, KEY_WORD_DOWN, KEY_A, KEY_WORD_SPACE, KEY_WORD_UP};
   EXPECT_EQ(read_all(), (std::vector<uint16_t>{KEY_A, KEY_WORD_RIGHT, KEY_WORD_SPACE}));
-  // With the count lowered the arrow triggers are not looked at.
-  kbd_filter.active_count = 1;
-  typed = {KEY_WORD_UP};
-  EXPECT_EQ(read_all(), (std::vector<uint16_t>{KEY_WORD_UP}));
   EXPECT_TRUE(notices.empty());
+  // With the count lowered the arrow triggers are not looked at; a Tab that
+  // is no trigger passes unchanged but is still told.
+  kbd_filter.active_count = 1;
+  typed = {KEY_WORD_UP, KEY_WORD_TAB};
+  EXPECT_EQ(read_all(), (std::vector<uint16_t>{KEY_WORD_UP, KEY_WORD_TAB}));
+  EXPECT_EQ(notices, (std::vector<int>{KBD_FOCUS_TAB}));
 }
 
 TEST_F(KbdFilterTest, CheckSeesScriptsAndHoldsPlainKeys) {

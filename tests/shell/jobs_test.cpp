@@ -3,6 +3,8 @@
 // the temporary braille file, batch mode, warnings and their keys.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tests/shell/shell_fixture.h"
 
 using shelltest::cursor;
@@ -125,6 +127,21 @@ TEST(BatchMode, EveryDocumentIsEmbossedAndTheProgramEnds) {
   // the input runs out.)
   for (const char* gone : {"QLTMP002.BRF", "QLTMP003.BRF", "CMD_PARM.$$$", "STDERR.TXT"})
     EXPECT_FALSE(s.exists(gone)) << gone;
+}
+
+TEST(BatchMode, SimulatedBraillePrintsEveryDocument) {
+  shell_run s;
+  s.record.prn_ready = 1;
+  s.record.prn_type = 3;   // GRISA.PDT: Unicode braille text
+  s.record.prn_port.kind = 4;
+  std::strcpy(s.record.prn_port.text, "print.txt");
+  std::string a = s.document("A.WP", two_paragraphs());
+  auto r = s.run({"/simulated", a}, "", false);
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  ASSERT_TRUE(s.exists("print.txt"));
+  EXPECT_NE(s.read("print.txt").find("\xE2\xA0"), std::string::npos) << s.read("print.txt");
+  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
+  EXPECT_FALSE(s.exists(DEVICE));
 }
 
 TEST(BatchMode, NothingToOpenEndsTheRun) {

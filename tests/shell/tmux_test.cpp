@@ -99,4 +99,14 @@ TEST_F(ShellTmux, ReadTranslateAndQuitOnTheTerminal) {
   EXPECT_FALSE(s.exists("STDERR.TXT"));
 }
 
+TEST_F(ShellTmux, LibraryTextsOutliveTheScreen) {
+  // "?" makes the library print the program's description and end it while
+  // the screen is up; the text must be readable once the terminal is back.
+  std::string command = "env TERM=tmux-256color TRVSPEC=" TRV_SOURCE_DIR "/data/ " TRV_BIN_DIR
+                        "/trvwp ?; echo status $?; sleep 30";
+  ASSERT_EQ(std::system(tmux("new-session -d -x 80 -y 25 '" + command + "'").c_str()), 0);
+  ASSERT_TRUE(shows("status 0")) << screen();
+  EXPECT_TRUE(shows("trvwp turns WordPerfect 5.0 and 5.1 documents into braille")) << screen();
+}
+
 }  // namespace

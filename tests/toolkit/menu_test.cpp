@@ -51,3 +51,37 @@ TEST_F(ToolkitTest, MenuCommandsReachTheTaskHandler) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real entry: keys from TRVKEYS on the headless screen; when they run
+// out the task hears E_QUIT (an order, not a query) and the program ends
+// through the clean-up with status 0.
+int entry_init() { return 1; }
+void entry_event(ui_win, const ui_event* e) {
+  if (e->type == E_COMMAND) std::fprintf(stderr, "command %d\n", e->command);
+  if (e->type == E_QUIT) std::fprintf(stderr, "quit query %d\n", e->query);
+}
+void entry_cleanup() { std::fprintf(stderr, "cleanup\n"); }
+
+[[noreturn]] void run_entry(const char* program) {
+  setenv("TRVSCREEN", "headless", 1);
+  setenv("TRVKEYS", "A-F Enter", 1);
+  static std::string name;
+  name = program;
+  static char* argv[] = {name.data(), nullptr};
+  static ui_hooks hooks{entry_init, entry_event, entry_cleanup, nullptr, nullptr, nullptr};
+  ui_main(1, argv, &hooks);
+}
+
+TEST_F(ToolkitTest, EntryEndsThroughQuitAndCleanupWhenTheInputEnds) {
+  EXPECT_EXIT(run_entry("/some/where/tktest.exe"), testing::ExitedWithCode(0),
+              "command 258\nquit query 0\ncleanup\n");
+}
+
+TEST_F(ToolkitTest, EntryWithoutItsResourceFileSaysSoAndEnds) {
+  EXPECT_EXIT(run_entry("nosuchprogram"), testing::ExitedWithCode(1),
+              "The resource file nosuchprogram.frl was not found");
+}
+
+}  // namespace

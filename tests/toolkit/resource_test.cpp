@@ -157,3 +157,82 @@ TEST(UiText, FatalRestoresAndExitsWithStatusOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stops Tab visits after OK and Cancel, as the dialog runner's tables
+// count them: "c4" a check box, "e5" an edit field, "r7-11" a radio group.
+std::string stops_of(const frl_dialog& d) {
+  std::string out;
+  for (size_t i = 0; i < d.controls.size(); ++i) {
+    const frl_control& c = d.controls[i];
+    if (c.kind == CTL_TEXT || c.id == 1 || c.id == 2) continue;
+    if (c.kind == CTL_RADIO && i > 0 && d.controls[i - 1].group == c.group) continue;
+    if (!out.empty()) out += ' ';
+    if (c.kind == CTL_RADIO) {
+      size_t j = i;
+      while (j + 1 < d.controls.size() && d.controls[j + 1].group == c.group) ++j;
+      out += "r" + std::to_string(c.id) + "-" + std::to_string(d.controls[j].id);
+    } else {
+      out += std::string(1, "?bcre?l"[c.kind]) + std::to_string(c.id);
+    }
+  }
+  return out;
+}
+
+TEST(ResourceFile, DialogFieldsComeInTheRunnersOrder) {
+  frl_resources res = shipped();
+  const std::pair<int, const char*> table[] = {
+      {201, "c4 c5 r7-11 r13-17 r19-23 r25-29 e31 e33 c34"},
+      {202, "e5 c6 e8 c9 r11-14 r19-23 r24-26 r27-28 r29-30"},
+      {203, "e5 r7-8 e10 e11"},
+      {204, "r5-6 c7 c8 c9 c10 r11-13"},
+      {205, "r5-7"},
+      {206, "e5 r6-7"},
+      {209, "r5-11 r13-16 r18-22 r24-26 r28-29 r31-32"},
+      {210, "e5 r7-8 e10 e11 c12 c13"},
+      {211, "e5 e7 e9 e11 c12"},
+      {212, "c4 c5"},
+      {213, ""},
+  };
+  for (const auto& [id, want] : table) {
+    const frl_dialog* d = frl_find_dialog(res, id);
+    ASSERT_NE(d, nullptr) << id;
+    EXPECT_EQ(stops_of(*d), want) << "dialog " << id;
+  }
+  // Every label fits its control ("[X] " and "( ) " take four cells, a
+  // button's brackets four); static texts fit their rows.
+  for (const frl_dialog& d : res.dialogs)
+    for (const frl_control& c : d.controls) {
+      int len = static_cast<int>(frl_shown_text(c.text).size());
+      if (c.kind == CTL_CHECK || c.kind == CTL_RADIO || c.kind == CTL_BUTTON) {
+        EXPECT_LE(len + 4, c.width) << "dialog " << d.id << " control " << c.id;
+      }
+      if (c.kind == CTL_TEXT) {
+        // Lines wrap at blanks as the toolkit wraps them.
+        std::string rest = frl_shown_text(c.text);
+        int lines = 0;
+        while (!rest.empty()) {
+          ++lines;
+          if (static_cast<int>(rest.size()) <= c.width) break;
+          size_t cut = rest.rfind(' ', static_cast<size_t>(c.width));
+          if (cut == std::string::npos || cut == 0) cut = static_cast<size_t>(c.width);
+          rest = rest.substr(cut + (rest[cut] == ' ' ? 1 : 0));
+        }
+        EXPECT_LE(lines, c.height) << "dialog " << d.id << " text " << c.id;
+      }
+    }
+  // No two controls of a dialog share a cell.
+  for (const frl_dialog& d : res.dialogs) {
+    std::vector<int> owner(static_cast<size_t>(d.rows * d.cols), 0);
+    for (const frl_control& c : d.controls)
+      for (int r = c.row; r < c.row + c.height; ++r)
+        for (int col = c.col; col < c.col + c.width; ++col) {
+          int& o = owner[static_cast<size_t>(r * d.cols + col)];
+          EXPECT_EQ(o, 0) << "dialog " << d.id << ": controls " << o << " and " << c.id;
+          o = c.id;
+        }
+  }
+}
+
+}  // namespace
