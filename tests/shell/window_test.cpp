@@ -85,6 +85,11 @@ TEST(DocumentWindow, PreviewKeepsOnlyWholeLines) {
   EXPECT_NE(row(t.screen, LIST_ROW).find("First"), std::string::npos);
   EXPECT_NE(row(t.screen, LIST_ROW + 1).find("Second"), std::string::npos);
   EXPECT_EQ(cursor(t.screen).first, LIST_ROW + 2);
+  // A stray invalid code is passed over; the lines after it still show.
+  std::string stray = s.document("STRAY.WP", wpt::wp_body().text("First").byte(0x0A).raw({0xC8})
+                                                 .text("Second").byte(0x0A));
+  auto st = s.run({stray}, "");
+  EXPECT_NE(row(st.screen, LIST_ROW + 1).find("Second"), std::string::npos) << st.screen;
   // An extended character shows through the character map.
   std::string accent = s.document("ACC.WP", wpt::wp_body().text("caf").ext_char(1, 41).byte(0x0A));
   auto a = s.run({accent}, "");
