@@ -1,6 +1,7 @@
 // Document windows: the header, the preview, the reading line that the
 // cursor follows, refused files, and the arrow-key modes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/shell/shell_fixture.h"
 
@@ -231,4 +232,17 @@ TEST(DocumentWindow, UnreadableSummariesEndTheProgram) {
     EXPECT_EQ(r.status, 1) << c.file;
     EXPECT_NE(r.stderr_text.find(c.message), std::string::npos) << r.stderr_text;
   }
+}
+
+TEST(DocumentWindow, DocumentNamedWithALongPathOpens) {
+  shell_run s;
+  // Longer than a reference's name, though directory and name each fit.
+  const std::string sub = "a_directory_whose_name_makes_the_path_long";
+  ASSERT_EQ(mkdir(s.path(sub).c_str(), 0755), 0);
+  std::string doc = s.document(sub + "/CHAPTER_ONE_OF_THE_BOOK.WP", numbered_lines(1));
+  ASSERT_GT(doc.size(), 63u);
+  auto r = s.run({doc}, "");
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+  EXPECT_NE(row(r.screen, 11).find("CHAPTER_ONE_OF_THE_BOOK.WP"), std::string::npos) << r.screen;
+  EXPECT_NE(row(r.screen, LIST_ROW).find("Line 1"), std::string::npos);
 }
