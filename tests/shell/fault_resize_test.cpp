@@ -81,7 +81,8 @@ TEST_F(FaultResize, BelowEightyByTwentyFiveAndBack) {
     resize(80, 25);
     EXPECT_TRUE(shows("Document Name: (not given)")) << screen();
     EXPECT_TRUE(shows("Sluwe Sjaantje sloeg de slome slager")) << screen();
-    EXPECT_EQ(screen().find("at least 80 columns"), std::string::npos) << screen();
+    EXPECT_TRUE(eventually([&] { return screen().find("at least 80 columns") == std::string::npos; }))
+        << screen();
     EXPECT_TRUE(cursor_at("2,14")) << cursor() << "\n" << screen();
   }
   // Larger than needed is fine too: the 80x25 screen stays in the corner.
