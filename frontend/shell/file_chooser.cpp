@@ -3,11 +3,8 @@
 // the current directory, which is put back when the chooser closes.
 #include "frontend/shell/file_chooser.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
-#include "common/helpers.h"
 #include "frontend/jobs/settings.h"
 #include "frontend/shell/dialog_ids.h"
 #include "frontend/shell/dialog_runner.h"

@@ -1,5 +1,6 @@
 // The lines of the choosers' list: documents with their descriptions, the
 // drives, the directories; the current directory text; the selected name.
+#include <algorithm>
 #include <cstring>
 
 #include "common/helpers.h"
@@ -27,8 +28,10 @@ constexpr int SKIPPED = HOST_ATTR_HIDDEN | HOST_ATTR_SYSTEM | HOST_ATTR_VOLUME;
 
 // Case-insensitive order of the whole lines; an equal line goes after.
 void insert_sorted(std::vector<chooser_entry>* list, chooser_entry entry) {
-  auto pos = list->begin();
-  while (pos != list->end() && compare_nocase(pos->line.c_str(), entry.line.c_str()) <= 0) ++pos;
+  auto pos = std::upper_bound(list->begin(), list->end(), entry,
+                              [](const chooser_entry& a, const chooser_entry& b) {
+                                return compare_nocase(a.line.c_str(), b.line.c_str()) < 0;
+                              });
   list->insert(pos, std::move(entry));
 }
 

@@ -150,6 +150,26 @@ TEST_F(ChooserTest, CancelLeavesTheReferenceAndTheDirectory) {
   EXPECT_EQ(shell.screen_mode, SCREEN_SHELL);
 }
 
+// The line shows 12 characters of a name cut at its first blank; the
+// choice is the whole name.
+TEST_F(ChooserTest, LongNamesWithBlanksAreChosenWhole) {
+  drives_env env("c");
+  build_drive_list();
+  ASSERT_EQ(chdir(dir_.file("sub").c_str()), 0);
+  wpt::wp_document d;
+  d.body.text("Hello Bob");
+  ASSERT_TRUE(d.write(dir_.file("sub/a letter to bob.wp")));
+  static std::vector<std::string> first;
+  first.clear();
+  on_mark = []() { first.push_back(list_lines(OPEN_LIST)[0]); };
+  keys("Mark Enter");
+  file_ref ref{};
+  EXPECT_EQ(choose_document_file(&ref, "Open"), CHOOSER_CHOSEN);
+  EXPECT_EQ(first, (std::vector<std::string>{line("a letter to bob.wp", "Hello Bob")}));
+  EXPECT_EQ(std::string(ref.name), "a letter to bob.wp");
+  EXPECT_EQ(std::string(ref.dir), root_ + "sub/");
+}
+
 // A drive that is not ready: after Fail the list and the directory stay.
 TEST_F(ChooserTest, DriveNotReadyAndFailGoesBack) {
   drives_env env("ac");   // a maps to nothing
@@ -213,6 +233,31 @@ TEST_F(ChooserTest, DescriptionsAreCutToTheirColumns) {
   f = wpt::open_bytes({'n', 'o', 't', ' ', 'w', 'p', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(describe_document_file("PLAIN", &l, f), 0);
   std::fclose(f);
+}
+
+// Without a usable summary the text describes the document: blanks and
+// line ends as one blank, never leading; extended characters as shown.
+TEST_F(ChooserTest, TextDescribesDocumentsWithoutASummary) {
+  wpt::wp_document d;
+  d.body.byte(0x0A).text("  Caf").ext_char(1, 41).byte(0x0D).byte(0x0A).text("x").attr_on(12)
+      .text("y");
+  FILE* f = d.open();
+  std::string l;
+  ASSERT_EQ(describe_document_file("CAFE.WP", &l, f), 1);
+  std::fclose(f);
+  EXPECT_EQ(l, make_list_line("CAFE.WP", "Caf\x82 xy"));
+  // A summary cut off by the end of the file: still listed, from its text.
+  wpt::wp_layout layout;
+  wpt::wp_document cut;
+  cut.packets.push_back({WP_PACKET_SUMMARY, wpt::summary_packet_51({.descriptive_name = "Gone"})});
+  cut.body.text("Body");
+  wpt::bytes_t bytes = cut.bytes(&layout);
+  bytes.resize(layout.packet_offsets[0] + 4);
+  f = wpt::open_bytes(bytes);
+  ASSERT_EQ(describe_document_file("CUT.WP", &l, f), 1);
+  std::fclose(f);
+  EXPECT_EQ(l.substr(0, 15), "CUT.WP         ");
+  EXPECT_EQ(l.find("Gone"), std::string::npos);
 }
 
 struct output_case {
