@@ -59,8 +59,9 @@ int select_drive(int number) {
   ui_current_directory(&previous);
   char letter = char('a' + number - 1);
   std::string directory = host_drive_directory(letter);
-  // Reading the drive's directory is what makes DOS touch it.
-  int rc = host_check_drive(directory.c_str(), number - 1);
+  // Reading the drive's directory is what makes DOS touch it. The box names
+  // the drive as listed, also a TRVDRVS entry that is no letter.
+  int rc = host_check_drive(directory.c_str(), std::toupper(uint8_t(letter)) - 'A');
   if (rc != 0 || crit_error_failed) {
     if (!previous.empty()) ui_change_directory(previous.c_str());
     return 1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/wpdoc_builder.h"
+#include "tests/wpimport/wpxin_run.h"
 #include "wpimport/fonts.h"
 
 namespace {
@@ -113,6 +114,45 @@ TEST(Fonts, MissingPacketsAndDamage) {
     release_font_names(&doc);
     fclose(stream);
   }
+}
+
+// A font-name packet whose index entry claims 2.4 GB: the converter reports
+// the unreadable document (1080) without asking for memory of that size. The
+// child's memory is capped so that such an allocation would fail (1010).
+TEST(Fonts, AHugePacketLengthIsAReadFailureNotAnAllocation) {
+  wpt::wp_document document;
+  document.body.text("Text");
+  document.packets.push_back({7, wpt::font_names_packet({"Courier"})});
+  wpt::wp_layout layout;
+  wpt::bytes_t bytes = document.bytes(&layout);
+  const size_t length_at = layout.block_offsets[0] + 10 + 2;  // first entry's length
+  const uint32_t huge = 0x90000000u;
+  for (int i = 0; i < 4; i++) bytes[length_at + i] = uint8_t(huge >> (8 * i));
+
+  FILE* stream = wpt::open_bytes(bytes);
+  wp_doc doc{};
+  ASSERT_EQ(wp_open(&doc, stream), 1);
+  EXPECT_EQ(load_font_names(&doc), FONTS_READ_FAILED);
+  EXPECT_EQ(fonts.pool, nullptr);
+  release_font_names(&doc);
+  fclose(stream);
+
+  wpt::temp_dir dir;
+  ASSERT_TRUE(wpt::write_bytes(dir.file("in.wp"), bytes));
+#if defined(__SANITIZE_ADDRESS__)
+  std::string cap = "ASAN_OPTIONS=\"$ASAN_OPTIONS:allocator_may_return_null=1:max_allocation_size_mb=1024\" ";
+#else
+  std::string cap = "ulimit -v 1048576; ";
+#endif
+  std::string command = "cd " + wpxt::quote(dir.path) + " && " + cap +
+                        wpxt::quote(std::string(TRV_BIN_DIR) + "/wpxin") +
+                        " in.wp out.txt + - - + + 1 300 </dev/null 2>stderr.txt >/dev/null";
+  int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 4);
+  std::string messages = wpxt::read_all(dir.file("stderr.txt"));
+  EXPECT_NE(messages.find("cannot be read"), std::string::npos) << messages;
+  EXPECT_EQ(messages.find("memory"), std::string::npos) << messages;
 }
 
 }  // namespace
