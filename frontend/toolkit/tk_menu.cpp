@@ -57,7 +57,11 @@ int draw_dropdown(int menu, int item) {
     const tk_menu_item& it = m.items[static_cast<size_t>(i)];
     int row = MENU_BAR_ROW + 2 + i;
     if (!it.id) {
-      put(row, left, "\xC3" + std::string(static_cast<size_t>(width), '\xC4') + "\xB4", attr);
+      // The rule joins the frame: a tee at each end, a line between.
+      std::string rule(static_cast<size_t>(width) + 2, '\xC4');
+      rule.front() = '\xC3';
+      rule.back() = '\xB4';
+      put(row, left, rule, attr);
       continue;
     }
     std::string mark = it.checked ? tk.check_mark : std::string(static_cast<size_t>(mark_width()), ' ');

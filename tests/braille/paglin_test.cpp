@@ -199,7 +199,7 @@ TEST(Paglin, RandomStreamsKeepTheLimits) {
         std::string name = numbered[pick(6)];
         body += "{" + name + " " + std::to_string(pick(60));
         if (name == "tab") body += std::string(" ") + "lrcd"[pick(4)] + (pick(2) ? " dots" : "");
-        if (name == "cp") body += " " + std::to_string(pick(5));
+        if (name == "cp") body.append(" ").append(std::to_string(pick(5)));
         body += "}";
       }
     }

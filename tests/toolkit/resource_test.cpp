@@ -172,9 +172,9 @@ std::string stops_of(const frl_dialog& d) {
     if (c.kind == CTL_RADIO) {
       size_t j = i;
       while (j + 1 < d.controls.size() && d.controls[j + 1].group == c.group) ++j;
-      out += "r" + std::to_string(c.id) + "-" + std::to_string(d.controls[j].id);
+      out.append("r").append(std::to_string(c.id)).append("-").append(std::to_string(d.controls[j].id));
     } else {
-      out += std::string(1, "?bcre?l"[c.kind]) + std::to_string(c.id);
+      out.append(1, "?bcre?l"[c.kind]).append(std::to_string(c.id));
     }
   }
   return out;

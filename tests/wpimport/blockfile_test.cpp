@@ -2,6 +2,7 @@
 // against a plain byte-vector model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -67,8 +68,8 @@ TEST(BlockFile, WriteBeyondEndOfEmptyFileFillsTheGap) {
   const uint8_t ten[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
   ASSERT_EQ(block_file_write(file, 1030, ten, 10), 0);
   EXPECT_EQ(file->length, 1040u);
-  std::vector<uint8_t> expected(1030, BLOCK_FILL);
-  expected.insert(expected.end(), ten, ten + 10);
+  std::vector<uint8_t> expected(1040, BLOCK_FILL);
+  std::copy(ten, ten + 10, expected.begin() + 1030);
   std::vector<uint8_t> back(1040);
   ASSERT_EQ(block_file_read(file, 0, back.data(), back.size()), 0);
   EXPECT_EQ(back, expected);

@@ -48,7 +48,7 @@ class Charsets : public ::testing::Test {
       text += line + "\n";
       if (line.rfind("| ", 0) != 0) entries++;
     }
-    for (size_t c = entries; c <= charset_highest[set]; c++) text += "c" + std::to_string(c) + "\n";
+    for (size_t c = entries; c <= charset_highest[set]; c++) text.append("c").append(std::to_string(c)).append("\n");
     text += trailer;
     FILE* f = fopen(name(set).c_str(), "wb");
     fwrite(text.data(), 1, text.size(), f);

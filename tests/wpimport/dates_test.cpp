@@ -114,9 +114,9 @@ wpt::wp_body language_record(const std::string& code, const std::string& month_p
   field("vorm.", false);
   field("nachm.", true);
   for (int i = 1; i <= 12; i++) field(month_prefix + std::to_string(i), i == 12);
-  for (int i = 1; i <= 12; i++) field("m" + std::to_string(i), i == 12);
-  for (int i = 0; i < 7; i++) field("Tag" + std::to_string(i), i == 6);
-  for (int i = 0; i < 7; i++) field("T" + std::to_string(i), i == 6);
+  for (int i = 1; i <= 12; i++) field(std::string("m").append(std::to_string(i)), i == 12);
+  for (int i = 0; i < 7; i++) field(std::string("Tag").append(std::to_string(i)), i == 6);
+  for (int i = 0; i < 7; i++) field(std::string("T").append(std::to_string(i)), i == 6);
   body.text("extra").byte(0x0A);
   body.byte(0x05).byte(0x0C);
   return body;

@@ -150,7 +150,10 @@ struct model {
     if (cursor >= text.size()) return END;
     return text[cursor] == '\r' ? '\n' : uint8_t(text[cursor]);
   }
-  void insert(int c) { text.insert(cursor, c == '\n' ? std::string("\r\n") : std::string(1, char(c))); }
+  void insert(int c) {
+    if (c == '\n') text.insert(cursor, "\r\n", 2);
+    else text.insert(cursor, 1, char(c));
+  }
   int forward() {
     if (cursor >= text.size()) return END;
     cursor += pair_at(cursor) ? 2 : 1;
