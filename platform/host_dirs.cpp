@@ -2,6 +2,7 @@
 #include "platform/host_dirs.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -35,4 +36,14 @@ int host_delete_file(const char* path) {
   std::string resolved = host_resolve_name(path);
   if (resolved == path) return ENOENT;
   return unlink(resolved.c_str()) == 0 ? 0 : errno;
+}
+
+std::string host_real_path(const char* name) {
+  if (name == nullptr || *name == 0) return std::string();
+  std::string resolved = host_resolve_name(name);
+  char* real = realpath(resolved.c_str(), nullptr);
+  if (real == nullptr) return std::string();
+  std::string path = real;
+  free(real);
+  return path;
 }

@@ -2,6 +2,7 @@
 // directory and delete services.
 #pragma once
 #include <cstddef>
+#include <string>
 
 // The current directory with a trailing '/'; 0, or the errno (ERANGE when
 // it does not fit in size bytes).
@@ -14,3 +15,8 @@ bool host_directory_usable(const char* directory);
 // Deletes a file; a name missing exactly is matched case-insensitively as
 // on DOS media. 0 or the errno (ENOENT when there is no such file).
 int host_delete_file(const char* path);
+
+// The absolute path of an existing file as the file system holds it: links
+// followed, a name missing exactly matched case-insensitively. "" when there
+// is no such file.
+std::string host_real_path(const char* name);

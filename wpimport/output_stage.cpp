@@ -155,7 +155,7 @@ void font_mode_change() {
       emit_markup(spaces ? "$txi $cz`" : "$txi $cz ", false);
     cv.courier_state = 0;
   } else if (to == FONT_PLAIN) {  // from braille or courier
-    if (cv.courier_state == 0) {
+    if (from == FONT_BRAILLE && cv.courier_state == 0) {
       emit_markup("$tx ", spaces);
       cv.pending_spaces = 0;
     } else if (cv.courier_state == 1) {

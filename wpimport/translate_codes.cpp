@@ -285,12 +285,7 @@ void variable_code(int code) {
 
 }  // namespace
 
-// Read failures that do not move the reader on would otherwise loop for
-// ever; after this many in a row the input counts as ended.
-constexpr int MAX_ERRORS_IN_A_ROW = 64;
-
 int next_token() {
-  static int errors_in_a_row = 0;
   // Characters and one-byte codes straight from the file are the bulk of a
   // document: take them without the reader's general token path (which
   // gives exactly this for them) and hand everything else back to it.
@@ -299,20 +294,15 @@ int next_token() {
     if (c >= 0 && c < 0xC0) {
       cv.token[0] = uint8_t(c);
       cv.token_length = 1;
-      errors_in_a_row = 0;
       return c;
     }
     if (c >= 0) std::ungetc(c, cv.doc.stream);
   }
-  int t = wp_next_token(&cv.doc, cv.token, WPX_TOKEN_BYTES, &cv.token_length);
-  if (t == WP_ERROR) {
-    if (++errors_in_a_row >= MAX_ERRORS_IN_A_ROW) {
-      errors_in_a_row = 0;
-      return cv.doc.source_depth > 0 ? WP_ERROR : WP_END;
-    }
-  } else {
-    errors_in_a_row = 0;
-  }
+  const int t = wp_next_token(&cv.doc, cv.token, WPX_TOKEN_BYTES, &cv.token_length);
+  // Every other failure moves the reader on (an undefined code is one byte,
+  // a cut code runs to the end of its source), but a file that cannot be
+  // read any more would give this for ever: it counts as ended.
+  if (t == WP_ERROR && cv.doc.source_depth == 0 && std::ferror(cv.doc.stream)) return WP_END;
   return t;
 }
 

@@ -108,7 +108,7 @@ int run_output_job(const file_ref& braille, int print) {
   // Batch mode can ask to print with no printer type chosen; there is no
   // table to name then, so the job is refused before anything runs.
   if (print && printer_table(settings.prn_type) == nullptr) {
-    ui_error_box("%s", TEXT_NO_PRINTER_TABLE);
+    ui_error_box("%s", ui_message_text(MSG_NO_PRINTER_TABLE));
     return JOB_FAILED;
   }
   const device_desc& port = print ? settings.prn_port : settings.emb_port;
@@ -117,11 +117,11 @@ int run_output_job(const file_ref& braille, int print) {
   if (made == DEVICE_TEXT_TOO_LONG) {
     char shown[DEVICE_TEXT_BYTES];
     copy_bounded(shown, port.text, sizeof shown);
-    ui_error_box(TEXT_DEVICE_TOO_LONG, shown, DEVICE_STRING_MAX);
+    ui_error_box(ui_message_text(MSG_DEVICE_TOO_LONG), shown, DEVICE_STRING_MAX);
     return JOB_FAILED;
   }
   if (made != DEVICE_OK) {
-    ui_error_box("%s", TEXT_DEVICE_SETTINGS_BAD);
+    ui_error_box("%s", ui_message_text(MSG_DEVICE_SETTINGS_BAD));
     return JOB_FAILED;
   }
   char path[FULL_PATH_BYTES];

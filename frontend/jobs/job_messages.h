@@ -1,5 +1,5 @@
 // Numbers of the string resources that the job pipeline shows in its error
-// boxes and fatal errors, and the few texts that have no resource.
+// boxes and fatal errors.
 #pragma once
 
 constexpr int MSG_SETTINGS_SHORT = 810;        // path
@@ -22,13 +22,9 @@ constexpr int MSG_SETTINGS_NOT_CREATED = 843;  // file name
 constexpr int MSG_TEMP_NAME = 844;             // name
 constexpr int MSG_TABLE_MISSING = 845;         // table name
 
-// Refusals that protect a job from values no resource text covers.
-inline constexpr const char* TEXT_LINE_END_REFUSED =
-    "%s was not started: one of its values holds a line end, which would "
-    "reach it as two values.";
-inline constexpr const char* TEXT_NO_PRINTER_TABLE =
-    "No printer type is set up (printer set-up): nothing was printed.";
-inline constexpr const char* TEXT_DEVICE_TOO_LONG =
-    "The device name %s is longer than %d characters: nothing was sent.";
-inline constexpr const char* TEXT_DEVICE_SETTINGS_BAD =
-    "The port settings of the output device are not valid: nothing was sent.";
+// Refusals that protect a job from values it cannot pass on; numbered
+// above the shell's own strings.
+constexpr int MSG_LINE_END_REFUSED = 900;      // program name
+constexpr int MSG_NO_PRINTER_TABLE = 901;
+constexpr int MSG_DEVICE_TOO_LONG = 902;       // device text, longest length
+constexpr int MSG_DEVICE_SETTINGS_BAD = 903;

@@ -94,7 +94,7 @@ void report_run_failure(int code, const char* name) {
   }
   switch (runner.last_error) {
     case CHILD_ERROR_LINE_END:
-      ui_error_box(TEXT_LINE_END_REFUSED, name);
+      ui_error_box(ui_message_text(MSG_LINE_END_REFUSED), name);
       break;
     case ENOENT:
     case ENOTDIR:

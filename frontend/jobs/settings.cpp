@@ -1,6 +1,7 @@
 // The job settings record and TRVWP.SET.
 #include "frontend/jobs/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,8 +20,11 @@ std::string remembered_path;
 
 // The settings are saved where they were found even after the current
 // directory has moved on, so a name found in the current directory is
-// remembered with that directory.
+// remembered with that directory. A file reached through a link or under
+// another letter case is remembered as itself: the save replaces that file.
 void remember(const char* opened) {
+  remembered_path = host_real_path(opened);
+  if (!remembered_path.empty()) return;
   remembered_path = opened;
   if (remembered_path.empty() || remembered_path[0] == '/') return;
   char current[4096];
@@ -219,6 +223,12 @@ bool write_record(FILE* file, const uint8_t* bytes) {
 // the next start would throw away. A folder that takes no new file gets the
 // record written in place, as before.
 bool write_settings_file(const std::string& path, const uint8_t* bytes) {
+  // A file the user has write-protected stays as it is, just as it would
+  // if it were written in place.
+  if (FILE* existing = host_fopen(path.c_str(), "r+b"))
+    fclose(existing);
+  else if (errno != ENOENT)
+    return false;
   std::string fresh = path + ".new";
   FILE* file = host_fopen(fresh.c_str(), "wb");
   if (file == nullptr) {

@@ -1,10 +1,13 @@
 // Device strings, the SENDAL vectors for embossing and printing, and BILDOT.
+#include <cstdarg>
 #include <cstring>
 #include <filesystem>
 
 #include "common/helpers.h"
 #include "common/qel_state.h"
 #include "frontend/jobs/devices.h"
+#include "frontend/jobs/job_messages.h"
+#include "frontend/toolkit/ui_text.h"
 #include "tests/jobs/jobs_fixture.h"
 
 namespace {
@@ -154,6 +157,42 @@ TEST_F(DevicesTest, RefusedOutputJobsRunNothing) {
     ASSERT_EQ(boxes().size(), before + 1);
     EXPECT_NE(boxes().back().find(c.box_part), std::string::npos) << boxes().back();
   }
+  EXPECT_TRUE(runs("sendal").empty());
+}
+
+// A string resource filled in as an error box would show it; "" when the
+// resource file has no such string.
+std::string resource_text(int number, ...) {
+  std::string format = ui_message_text(number);
+  if (format == "trvwp error #" + std::to_string(number)) return "";
+  va_list args;
+  va_start(args, number);
+  char text[400];
+  vsnprintf(text, sizeof text, format.c_str(), args);
+  va_end(args);
+  return text;
+}
+
+TEST_F(DevicesTest, RefusalsSpeakWithTheResourceFilesTexts) {
+  const std::string long_name = "/home/someone/braille-out.brf";
+  int level = 0;
+  EXPECT_EQ(judge_step(run_program(arg_vector{{"SENDAL", "A\nB"}}), "SENDAL", &level), JOB_FAILED);
+  settings.prn_type = PRN_TYPE_NONE;
+  EXPECT_EQ(run_output_job(brf, 1), JOB_FAILED);
+  settings.emb_port.kind = 4;
+  copy_bounded(settings.emb_port.text, long_name.c_str(), sizeof settings.emb_port.text);
+  EXPECT_EQ(run_output_job(brf, 0), JOB_FAILED);
+  settings.emb_port = device_desc{};
+  settings.emb_port.baud = 9;
+  EXPECT_EQ(run_output_job(brf, 0), JOB_FAILED);
+  const std::vector<std::string> expected = {
+      resource_text(MSG_LINE_END_REFUSED, "SENDAL"),
+      resource_text(MSG_NO_PRINTER_TABLE),
+      resource_text(MSG_DEVICE_TOO_LONG, long_name.c_str(), DEVICE_STRING_MAX),
+      resource_text(MSG_DEVICE_SETTINGS_BAD),
+  };
+  for (const std::string& text : expected) EXPECT_FALSE(text.empty());
+  EXPECT_EQ(boxes(), expected);
   EXPECT_TRUE(runs("sendal").empty());
 }
 

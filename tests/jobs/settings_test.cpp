@@ -250,6 +250,44 @@ TEST_F(SettingsTest, IndexesOutsideTheirTablesAreRepairedOnLoadNumbersAreNot) {
   EXPECT_EQ(read_file(work + "/TRVWP.SET"), image);
 }
 
+TEST_F(SettingsTest, SavingWritesIntoTheVeryFileThatWasLoaded) {
+  // A name copied from DOS media in lower case, and a link to a shared file:
+  // the save must land in the file that was read, not in a new one beside it.
+  std::string shared = root + "/shared/real.set";
+  std::filesystem::create_directories(root + "/shared");
+  const struct { const char* name; bool link; } cases[] = {{"trvwp.set", false},
+                                                          {"TRVWP.SET", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string loaded = c.link ? shared : work + "/" + c.name;
+    write_file(loaded, default_bytes());
+    if (c.link) std::filesystem::create_symlink(shared, work + "/" + c.name);
+    settings = job_settings{};
+    load_settings();
+    settings.wp_unit = 999;
+    save_settings();
+    EXPECT_EQ(word_at(read_file(loaded), 38), 999);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work),
+                            std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::filesystem::is_symlink(work + "/" + c.name), c.link);
+    std::filesystem::remove(work + "/" + c.name);
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(SettingsTest, WriteProtectedFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes through any file mode";
+  write_file(work + "/TRVWP.SET", default_bytes());
+  std::filesystem::permissions(work + "/TRVWP.SET", std::filesystem::perms::owner_read);
+  load_settings();
+  settings.wp_unit = 999;
+  save_settings();
+  ASSERT_EQ(boxes().size(), 1u);
+  EXPECT_NE(boxes()[0].find("cannot be saved in " + work + "/TRVWP.SET"), std::string::npos);
+  EXPECT_EQ(read_file(work + "/TRVWP.SET"), default_bytes());
+  EXPECT_EQ(settings.wp_unit, 999);
+}
+
 TEST_F(SettingsTest, UnwritableFileKeepsTheRecordAndSays811) {
   load_settings();   // creates it in temp
   std::string file = temp + "TRVWP.SET";

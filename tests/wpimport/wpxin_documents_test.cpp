@@ -150,6 +150,9 @@ std::vector<doc_case> cases() {
       {"header holding a paragraph number with a line end",
        header(0, paragraph_number(text("1") + NL) + text("H")) + text("Body") + NL, DEFAULTS,
        "$g2 $tls 1 $l\r\nH $tle Body $l\r\n"},
+      {"a long run of undefined codes is skipped",
+       text("before") + wp_body{}.raw(wpt::bytes_t(70, 0xCC)) + text(" after") + NL, DEFAULTS,
+       "$g2 before after $l\r\n"},
       {"extended character", text("caf") + wp_body{}.ext_char(1, 41) + NL, DEFAULTS,
        "$g2 caf\xc3\xa9 $l\r\n"},
   };

@@ -200,6 +200,11 @@ TEST(wpxin_fonts, braille_and_courier) {
       {"courier inline closed at the line end", text("a ") + font(1) + text("b") + NL +
            text("c") + NL, "+",
        "$g2 a $cbi b$txi $l\r\nc $l\r\n"},
+      // Courier left on past the line end that closed it, then plain: the
+      // change from courier closes inline courier again.
+      {"courier to plain after the line end closed it",
+       text("a ") + font(1) + text("b") + NL + text("c") + font(0) + text(" d") + NL, "+",
+       "$g2 a $cbi b$txi $l\r\nc$txi` d $l\r\n"},
   };
   for (const font_case& c : cases) {
     SCOPED_TRACE(c.name);
