@@ -45,11 +45,16 @@ struct block_file {
 void block_cache_configure(uint16_t budget, uint16_t files, block_action before_first_write,
                            block_action read_failed, block_action write_failed);
 
-// nullptr when the record cannot be obtained.
+// nullptr when the record cannot be obtained. The stream is flushed: from
+// here on the block file reaches it by positioned reads and writes only.
 block_file* block_file_open(FILE* stream, uint32_t length);
+// Block b of file, made the most recently used. With create, a block not
+// cached is loaded (nullptr after a failure); without, it is nullptr.
+cached_block* block_lookup(block_file* file, uint32_t b, bool create);
 // Results: 0, or -1 after the failure action ran.
 int block_file_read(block_file* file, uint32_t position, uint8_t* buffer, size_t count);
 int block_file_write(block_file* file, uint32_t position, const uint8_t* buffer, size_t count);
+// Dirty blocks go out in ascending order, consecutive ones in one write.
 int block_file_flush(block_file* file);
 // Writes back and frees every block and the record; a final length above 0
 // becomes the file's length. The stream stays open.

@@ -62,8 +62,11 @@ void start_line(Layout& l, int cell) {
     if (rhi < s) rhi = hi;  // an indent that leaves no room is not kept
     if ((s >= lo && s <= rhi) || tries >= 4) {
       if (s < lo || s > rhi) s = std::clamp(s, lo, std::max(lo, rhi));
+      // Numbers that leave no cell free on any line of the page: the text
+      // still stays inside the line, never past its last cell.
+      s = std::min(s, l.cells);
       l.line.assign(s - 1, ' ');
-      l.line_hi = std::max(rhi, s);
+      l.line_hi = std::min(std::max(rhi, s), l.cells);
       break;
     }
     pager_skip_line(l.pager);

@@ -55,8 +55,8 @@ struct job_settings {
 // The program's one record, all zero until load_settings.
 extern job_settings settings;
 
-// The path TRVWP.SET was loaded from or created under, made absolute
-// ("" before loading).
+// The path TRVWP.SET was loaded from or created under, absolute, with
+// links and letter case resolved ("" before loading).
 const char* settings_file_path();
 
 // Byte image of a record and back, field by field.

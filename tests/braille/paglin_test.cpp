@@ -239,4 +239,29 @@ TEST(Paglin, StreamFaults) {
             PAGLIN_NOT_STREAM);
 }
 
+// Numbers at every corner of a tiny page leave no cell free beside them:
+// the text still never runs past the line's last cell (a fuzz finding).
+TEST(Paglin, NumbersThatFillTheLineKeepTextInsideIt) {
+  PaglinTables tables = shipped_tables();
+  PaglinSettings s = numbered(3, 3, NUM_BOTTOM_RIGHT, NUM_BOTTOM_LEFT);
+  s.print_numbers = true;
+  s.pos_print_odd = NUM_TOP_LEFT;
+  s.pos_print_even = NUM_TOP_RIGHT;
+  s.start_braille = 20;
+  std::string body = "{tls}T{tle}";
+  for (int i = 0; i < 40; ++i) body += "AB C{l}";
+  std::string brf = format(tables, s, body);
+  ASSERT_FALSE(brf.empty());
+  for (size_t a = 0; a < brf.size();) {
+    if (brf[a] == '\f') {
+      ++a;
+      continue;
+    }
+    size_t b = brf.find("\r\n", a);
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_LE(static_cast<int>(b - a), s.cells) << brf.substr(a, b - a);
+    a = b + 2;
+  }
+}
+
 }  // namespace

@@ -83,6 +83,16 @@ TEST(BlockFile, WriteBeyondEndOfEmptyFileFillsTheGap) {
   EXPECT_EQ(tmp.disk(), expected);
   EXPECT_EQ(first_writes, 1);
   EXPECT_EQ(read_failures + write_failures, 0);
+
+  // A gap of hundreds of blocks is filled on disk too, in several writes.
+  temp_file far;
+  file = block_file_open(far.stream, 0);
+  ASSERT_EQ(block_file_write(file, 300000, ten, 3), 0);
+  EXPECT_EQ(block_file_close(file, 0), 0);
+  std::vector<uint8_t> disk = far.disk();
+  ASSERT_EQ(disk.size(), 300003u);
+  EXPECT_EQ(std::count(disk.begin(), disk.begin() + 300000, BLOCK_FILL), 300000);
+  EXPECT_EQ(disk[300002], '2');
 }
 
 TEST(BlockFile, OneBlockCacheWritesBackBeforeLoadingTheOther) {
@@ -138,6 +148,26 @@ TEST(BlockFile, ReopenedFileKeepsItsBytesAndUnchangedBlocksStayClean) {
   EXPECT_EQ(tmp.disk(), std::vector<uint8_t>(content.begin(), content.begin() + 1000));
 }
 
+TEST(BlockFile, LookupWithoutCreationFindsOnlyCachedBlocks) {
+  configure(3200);
+  temp_file tmp(std::vector<uint8_t>(1500, 'k'));
+  block_file* file = block_file_open(tmp.stream, 1500);
+  EXPECT_EQ(block_lookup(file, 1, false), nullptr);
+  EXPECT_EQ(block_cache_state.allocated, 0);
+  uint8_t byte = 0;
+  ASSERT_EQ(block_file_read(file, 600, &byte, 1), 0);
+  ASSERT_EQ(block_file_read(file, 0, &byte, 1), 0);
+  cached_block* one = block_lookup(file, 1, false);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(block_cache_state.newest, one);  // found counts as used
+  EXPECT_EQ(block_lookup(file, 2, false), nullptr);
+  EXPECT_EQ(block_cache_state.allocated, 2);
+  EXPECT_NE(block_lookup(file, 2, true), nullptr);
+  EXPECT_EQ(block_cache_state.allocated, 3);
+  EXPECT_EQ(block_file_close(file, 0), 0);
+  EXPECT_EQ(read_failures + write_failures, 0);
+}
+
 TEST(BlockFile, FailuresGoToTheActions) {
   configure(600);
   temp_file tmp(std::vector<uint8_t>(600, 'z'));
@@ -159,7 +189,9 @@ TEST(BlockFile, FailuresGoToTheActions) {
 }
 
 TEST(BlockFile, RandomWritesAndReadsMatchAModel) {
-  for (uint16_t budget : {uint16_t(600), uint16_t(1700), uint16_t(3200)}) {
+  // The largest budget keeps every block: write-back then happens only at
+  // the flushes, many dirty blocks at once.
+  for (uint16_t budget : {uint16_t(600), uint16_t(1700), uint16_t(3200), uint16_t(65535)}) {
     configure(budget);
     std::mt19937 random(1234 + budget);
     std::vector<uint8_t> model(700, 0);
@@ -169,7 +201,12 @@ TEST(BlockFile, RandomWritesAndReadsMatchAModel) {
     for (int step = 0; step < 4000; step++) {
       uint32_t position = random() % 9000;
       uint32_t count = 1 + random() % 1200;
-      if (random() % 3 == 0) {
+      if (random() % 50 == 0) {
+        ASSERT_EQ(block_file_flush(file), 0);
+        std::vector<uint8_t> disk = tmp.disk();
+        ASSERT_LE(disk.size(), model.size());
+        ASSERT_TRUE(std::equal(disk.begin(), disk.end(), model.begin())) << "step " << step;
+      } else if (random() % 3 == 0) {
         std::vector<uint8_t> bytes(count);
         for (auto& b : bytes) b = uint8_t(random());
         ASSERT_EQ(block_file_write(file, position, bytes.data(), count), 0);
