@@ -14,6 +14,9 @@ void emit_markup(const char* s, bool separated) {
   if (s[0] == '\n' && cv.last_char == '-') {
     if (!cv.line.hard_hyphen && !cv.line.soft_hyphen) out_put(' ');
     out_put('-');
+    // Marked once, at the first break after it: a page marker brings more
+    // line feeds, and its number or "$sl-1" must not get a hyphen too.
+    cv.last_char = ' ';
   }
   if (separated && out_store_column() > 0 && out_store_char_before() != ' ') out_put(' ');
   for (const char* p = s; *p; ++p) out_put(static_cast<unsigned char>(*p));
