@@ -3,6 +3,7 @@
 // decoding into BIOS key words (terminfo keys and the raw xterm sequences
 // that terminfo entries such as "screen" do not list).
 #include <curses.h>
+#include <langinfo.h>
 #include <signal.h>
 
 #include <clocale>
@@ -257,6 +258,13 @@ int next_key(int* shift, bool wait) {
 
 int tk_term_open(bool monochrome, std::string* error) {
   std::setlocale(LC_ALL, "");
+  // Code page 437 is drawn as Unicode: with no locale at all (LANG unset in
+  // a bare ssh or container session, so plain ASCII) ncurses would drop
+  // every frame and accented letter; the terminal is then taken as UTF-8.
+  // A locale of another character set is the user's choice and stays.
+  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0 &&
+      !std::setlocale(LC_CTYPE, "C.UTF-8"))
+    std::setlocale(LC_CTYPE, "C.utf8");
   if (!newterm(nullptr, stdout, stdin)) {
     if (error) *error = "The terminal cannot be used (is TERM set?).";
     return -1;

@@ -33,9 +33,9 @@ class TmuxTest : public testing::Test {
   }
   void TearDown() override { run(tmux("kill-server") + " 2>/dev/null"); }
   std::string tmux(const std::string& args) { return "tmux -L " + socket_ + " -f /dev/null " + args; }
-  void launch(const char* term, int width, int height) {
+  void launch(const char* term, int width, int height, const char* env_options = "") {
     std::string cmd = tmux("new-session -d -x " + std::to_string(width) + " -y " +
-                           std::to_string(height) + " 'env TERM=" + term + " TRVSPEC=" +
+                           std::to_string(height) + " 'env " + env_options + " TERM=" + term + " TRVSPEC=" +
                            TRV_SOURCE_DIR + "/data/ " + TK_DEMO + "'");
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
@@ -138,6 +138,14 @@ TEST_F(TmuxTest, AltWithCapitalOIsNoSequence) {
   send("Escape");
   send("M-x");
   EXPECT_TRUE(shows("Last key: 1112")) << screen();
+}
+
+// Without a locale (a bare ssh or container session) the frames and the
+// letters beyond ASCII are still drawn: the terminal is taken as UTF-8.
+TEST_F(TmuxTest, NoLocaleStillDrawsTheFrames) {
+  launch("tmux-256color", 80, 25, "-u LANG -u LC_ALL -u LC_CTYPE");
+  ASSERT_TRUE(shows("Document Name: Demo")) << screen();
+  EXPECT_TRUE(shows("\u2554\u2550 DEMO.WP \u2550")) << screen();
 }
 
 TEST_F(TmuxTest, SmallTerminalGetsAMessage) {
