@@ -1,5 +1,6 @@
 // Opening a document into a window with its summary and preview, the
 // window ring, closing and releasing.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -55,7 +56,9 @@ void fill_preview(document_record* rec) {
     } else if (t == 0xC0) {
       rec->preview[written++] = char(wp_map_char(token[2], token[1]));
     } else if (t == WP_ERROR) {
-      break;   // a damaged body keeps answering errors: never loop on it
+      // A stray invalid code is passed over like any other code; a stream
+      // that failed answers errors for ever and ends the preview.
+      if (std::ferror(rec->stream)) break;
     } else if (t <= 126) {
       rec->preview[written++] = char(t);
     }

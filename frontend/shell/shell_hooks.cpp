@@ -48,20 +48,20 @@ bool opens_menu(int key) {
 }
 
 // A document named with a path keeps its directory apart from its name,
-// as every job hands the two on joined. A directory too long for the
-// reference is refused rather than cut, since a cut one names another.
-int split_document_path(file_ref* ref) {
-  char* slash = std::strrchr(ref->name, '/');
-  if (!slash) return 1;
-  size_t dir_length = size_t(slash - ref->name) + 1;
-  if (dir_length >= FILE_REF_DIR_BYTES) {
-    shell_error_box(ui_message_text(ERR_CANNOT_OPEN), ref->name);
+// as every job hands the two on joined. The path is taken whole from the
+// command line (the reference's name field is shorter than many paths);
+// a directory or name too long for the reference is refused rather than
+// cut, since a cut one names another file.
+int split_document_path(const char* argument, file_ref* ref) {
+  const char* slash = std::strrchr(argument, '/');
+  const char* name = slash ? slash + 1 : argument;
+  size_t dir_length = slash ? size_t(slash - argument) + 1 : 0;
+  if (dir_length >= FILE_REF_DIR_BYTES || std::strlen(name) >= FILE_REF_NAME_BYTES) {
+    shell_error_box(ui_message_text(ERR_CANNOT_OPEN), argument);
     return 0;
   }
-  std::string name = slash + 1;
-  std::memcpy(ref->dir, ref->name, dir_length);
-  ref->dir[dir_length] = 0;
-  copy_bounded(ref->name, name.c_str(), sizeof ref->name);
+  std::string dir(argument, dir_length);
+  set_file_ref(ref, dir.c_str(), name);
   return 1;
 }
 
@@ -151,7 +151,7 @@ int shell_init() {
   for (int i = 0; i < documents; ++i) {
     file_ref ref;
     if (!next_document_argument(&ref)) break;
-    if (split_document_path(&ref)) open_document(&ref);
+    if (split_document_path(switches.argv[switches.next_arg - 1], &ref)) open_document(&ref);
   }
   // A batch run whose documents all failed to open has no window whose
   // closing would end it; it must not wait for a user who is not there.

@@ -1,6 +1,7 @@
 // Document windows: the header, the preview, the reading line that the
 // cursor follows, refused files, and the arrow-key modes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/shell/shell_fixture.h"
 
@@ -85,6 +86,11 @@ TEST(DocumentWindow, PreviewKeepsOnlyWholeLines) {
   EXPECT_NE(row(t.screen, LIST_ROW).find("First"), std::string::npos);
   EXPECT_NE(row(t.screen, LIST_ROW + 1).find("Second"), std::string::npos);
   EXPECT_EQ(cursor(t.screen).first, LIST_ROW + 2);
+  // A stray invalid code is passed over; the lines after it still show.
+  std::string stray = s.document("STRAY.WP", wpt::wp_body().text("First").byte(0x0A).raw({0xC8})
+                                                 .text("Second").byte(0x0A));
+  auto st = s.run({stray}, "");
+  EXPECT_NE(row(st.screen, LIST_ROW + 1).find("Second"), std::string::npos) << st.screen;
   // An extended character shows through the character map.
   std::string accent = s.document("ACC.WP", wpt::wp_body().text("caf").ext_char(1, 41).byte(0x0A));
   auto a = s.run({accent}, "");
@@ -226,4 +232,17 @@ TEST(DocumentWindow, UnreadableSummariesEndTheProgram) {
     EXPECT_EQ(r.status, 1) << c.file;
     EXPECT_NE(r.stderr_text.find(c.message), std::string::npos) << r.stderr_text;
   }
+}
+
+TEST(DocumentWindow, DocumentNamedWithALongPathOpens) {
+  shell_run s;
+  // Longer than a reference's name, though directory and name each fit.
+  const std::string sub = "a_directory_whose_name_makes_the_path_long";
+  ASSERT_EQ(mkdir(s.path(sub).c_str(), 0755), 0);
+  std::string doc = s.document(sub + "/CHAPTER_ONE_OF_THE_BOOK.WP", numbered_lines(1));
+  ASSERT_GT(doc.size(), 63u);
+  auto r = s.run({doc}, "");
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+  EXPECT_NE(row(r.screen, 11).find("CHAPTER_ONE_OF_THE_BOOK.WP"), std::string::npos) << r.screen;
+  EXPECT_NE(row(r.screen, LIST_ROW).find("Line 1"), std::string::npos);
 }

@@ -63,6 +63,14 @@ std::vector<doc_case> cases() {
        "$g2 a $l\r\n\r\n$leaf- 2\r\nb $l\r\n"},
       {"soft page inside a line", text("a") + B(0x0B) + text("b"), with({{50, "+"}}),
        "$g2 a\r\n$leaf- 2\r\nb $l\r\n"},
+      // A hyphen is marked at the first line break after it, never again at
+      // the page marker's own line ends.
+      {"hyphen before a hard page end with markers", text("ab-") + B(0x0C) + text("cd"),
+       with({{50, "+"}}), "$g2 ab- -\r\n$l $sl-1\r\n$leaf- 2\r\ncd $l\r\n"},
+      {"hyphen ending the line before a hard page", text("a-") + NL + B(0x0C) + text("b"),
+       DEFAULTS, "$g2 a- $l\r\n\r\n$pg\r\n$p b $l\r\n"},
+      {"hyphenation at a soft page end with markers", text("ab") + B(0xAE) + text("cd"),
+       with({{50, "+"}}), "$g2 ab--\r\n$leaf- 2\r\ncd $l\r\n"},
       {"roman page marker after D3",
        page_number(0x8003) + text("a") + B(0x0C) + text("b"), with({{50, "+"}}),
        "$g2 a\r\n$l $sl-1\r\n$leaf- IV\r\nb $l\r\n"},
