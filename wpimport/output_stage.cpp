@@ -3,6 +3,7 @@
 #include "wpimport/output_stage.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "wpimport/converter_state.h"
 #include "wpimport/output_store.h"
@@ -14,12 +15,12 @@ void emit_markup(const char* s, bool separated) {
   if (s[0] == '\n' && cv.last_char == '-') {
     if (!cv.line.hard_hyphen && !cv.line.soft_hyphen) out_put(' ');
     out_put('-');
-    // Marked once, at the first break after it: a page marker brings more
-    // line feeds, and its number or "$sl-1" must not get a hyphen too.
-    cv.last_char = ' ';
   }
   if (separated && out_store_column() > 0 && out_store_char_before() != ' ') out_put(' ');
   for (const char* p = s; *p; ++p) out_put(static_cast<unsigned char>(*p));
+  // A hyphen is marked only at the line break right after it: once a line
+  // has ended, a page marker, "$pg" or "$sl-1" must not get one too.
+  if (std::strchr(s, '\n')) cv.last_char = ' ';
 }
 
 void emit_text(const char* s) {

@@ -67,6 +67,8 @@ std::vector<doc_case> cases() {
       // the page marker's own line ends.
       {"hyphen before a hard page end with markers", text("ab-") + B(0x0C) + text("cd"),
        with({{50, "+"}}), "$g2 ab- -\r\n$l $sl-1\r\n$leaf- 2\r\ncd $l\r\n"},
+      {"hyphen ending the line before a hard page", text("a-") + NL + B(0x0C) + text("b"),
+       DEFAULTS, "$g2 a- $l\r\n\r\n$pg\r\n$p b $l\r\n"},
       {"hyphenation at a soft page end with markers", text("ab") + B(0xAE) + text("cd"),
        with({{50, "+"}}), "$g2 ab--\r\n$leaf- 2\r\ncd $l\r\n"},
       {"roman page marker after D3",
