@@ -232,11 +232,7 @@ int next_key(int* shift, bool wait) {
           *shift = KEY_STATE_ALT;
           return KEY_CODE_ALT_LETTER + 'O';
         }
-        if (code == NO_SEQUENCE) {
-          unget_wch(next);
-          return KEY_CODE_ESC;
-        }
-        if (code) return code;
+        if (code > 0) return code;
         continue;
       }
       if (r2 == OK && next < 128 && std::isalnum(static_cast<int>(next))) {
