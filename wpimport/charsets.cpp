@@ -2,6 +2,7 @@
 // one buffer; the others keep theirs once read.
 #include "wpimport/charsets.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -60,7 +61,8 @@ void load_charset(int set) {
     mem_fill(reinterpret_cast<uint8_t*>(slot), CHARSET_SLOT_BYTES, 0);
     table_read_entry(slot);
   }
-  table_read_raw(line, TABLE_LINE_BYTES);
+  // Any other line here is a wrong trailer, however long it is.
+  table_read_raw(line, INT_MAX);
   if (strcmp(line, CHARSET_TRAILER) != 0) table_fatal(RTBLI_BAD_TRAILER);
   table_close();
   if (charsets.own[set]) charsets.loaded[set] = true;

@@ -63,7 +63,7 @@ void table_read_raw(char* out, int limit) {
     return;
   }
   if (length > limit) table_fatal(RTBLI_TOO_LONG);
-  memcpy(out, reader.line, size_t(length) + 1);
+  memcpy(out, reader.line, strlen(reader.line) + 1);  // the kept bytes only
 }
 
 int table_read_entry(char* out) {

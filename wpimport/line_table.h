@@ -20,8 +20,9 @@ constexpr int RTBLI_WHERE = -150;
 
 // Opens name along the search path in text mode (not found is fatal).
 void table_open(const char* name);
-// Reads one raw line (without its line feed) of at most limit bytes; a
-// longer line is fatal (-75). For header and trailer lines.
+// Reads one raw line (without its line feed) into out (32 bytes), at most
+// 31 bytes of it kept; a line longer than limit is fatal (-75). For header
+// and trailer lines.
 void table_read_raw(char* out, int limit);
 // Reads and decodes one entry (comment lines skipped), at most 31 bytes,
 // trailing spaces removed; returns its length. May hold NUL bytes from "|000".

@@ -3,6 +3,7 @@
 #include "wpimport/output_stage.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "wpimport/converter_state.h"
 #include "wpimport/output_store.h"
@@ -17,6 +18,9 @@ void emit_markup(const char* s, bool separated) {
   }
   if (separated && out_store_column() > 0 && out_store_char_before() != ' ') out_put(' ');
   for (const char* p = s; *p; ++p) out_put(static_cast<unsigned char>(*p));
+  // A hyphen is marked only at the line break right after it: once a line
+  // has ended, a page marker, "$pg" or "$sl-1" must not get one too.
+  if (std::strchr(s, '\n')) cv.last_char = ' ';
 }
 
 void emit_text(const char* s) {

@@ -61,6 +61,12 @@ int split_document_path(const char* argument, file_ref* ref) {
     return 0;
   }
   std::string dir(argument, dir_length);
+  // A mistyped directory is a document that cannot be opened, not a
+  // reason to end the program as a directory that cannot be entered is.
+  if (!host_directory_usable(dir.c_str())) {
+    shell_error_box(ui_message_text(ERR_CANNOT_OPEN), name);
+    return 0;
+  }
   set_file_ref(ref, dir.c_str(), name);
   return 1;
 }
@@ -151,6 +157,7 @@ int shell_init() {
   for (int i = 0; i < documents; ++i) {
     file_ref ref;
     if (!next_document_argument(&ref)) break;
+    // The argument it just took, uncut.
     if (split_document_path(switches.argv[switches.next_arg - 1], &ref)) open_document(&ref);
   }
   // A batch run whose documents all failed to open has no window whose

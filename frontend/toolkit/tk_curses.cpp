@@ -109,6 +109,8 @@ int with_arrow_shift(int code, int kind, int* shift) {
   return code;
 }
 
+constexpr int NO_SEQUENCE = -1;   // nothing came after ESC [ or ESC O
+
 // ESC [ params final, or ESC O final: the raw sequences of xterm-like
 // terminals, which arrive undecoded when terminfo lacks them.
 int decode_sequence(char intro, int* shift) {
@@ -118,7 +120,13 @@ int decode_sequence(char intro, int* shift) {
   timeout(ESC_WAIT_MS);
   for (int i = 0; i < 16; ++i) {
     int rc = get_wch(&ch);
-    if (rc == ERR) break;
+    if (rc == ERR) {
+      if (i == 0) {
+        timeout(-1);
+        return NO_SEQUENCE;
+      }
+      break;
+    }
     if (rc == OK && ch >= 0x40 && ch <= 0x7E) { final_char = static_cast<int>(ch); break; }
     if (rc == OK) params += static_cast<char>(ch);
   }
@@ -219,7 +227,12 @@ int next_key(int* shift, bool wait) {
       if (r2 == ERR) return KEY_CODE_ESC;
       if (r2 == OK && (next == '[' || next == 'O')) {
         int code = decode_sequence(static_cast<char>(next), shift);
-        if (code) return code;
+        if (code == NO_SEQUENCE && next == 'O') {
+          // Alt with a capital O (Shift or Caps Lock): no sequence follows.
+          *shift = KEY_STATE_ALT;
+          return KEY_CODE_ALT_LETTER + 'O';
+        }
+        if (code > 0) return code;
         continue;
       }
       if (r2 == OK && next < 128 && std::isalnum(static_cast<int>(next))) {

@@ -28,7 +28,11 @@ void record_tone(int divisor) { scr.tones.push_back(divisor); }
 
 uint16_t base_read() {
   if (scr.backend == BACKEND_TERMINAL) {
-    ui_screen_flush();
+    // Shown before waiting; a key typed ahead is taken without a redraw,
+    // as the toolkit's refresh skips it too while keys wait.
+    uint16_t waiting = 0;
+    int state = 0;
+    if (!tk_term_check(&waiting, &state)) ui_screen_flush();
     return tk_term_read(&scr.shift_state);
   }
   while (!scr.keys.empty() && scr.keys.front() == KEY_WORD_SNAPSHOT) {

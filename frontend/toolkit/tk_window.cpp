@@ -202,9 +202,28 @@ ui_rect ui_window_client_rect(ui_win w) {
 
 ui_rect ui_screen_rect() { return ui_rect{0, 0, UI_SCREEN_HEIGHT, UI_SCREEN_WIDTH}; }
 
+namespace {
+
+// A document window may hang over the bottom and right edges, but its
+// title stays below the menu bar and the first cell of its client area on
+// the screen: moved by the arrow keys, it (and the reading cursor on it)
+// can never go out of sight.
+constexpr int KEEP_TOP = 2 * UI_CELL, KEEP_LEFT = UI_CELL;
+constexpr int KEEP_BOTTOM = UI_SCREEN_HEIGHT - UI_CELL, KEEP_RIGHT = UI_SCREEN_WIDTH - UI_CELL;
+
+ui_rect kept_on_screen(ui_rect r) {
+  int height = r.bottom - r.top, width = r.right - r.left;
+  r.top = std::clamp(r.top, KEEP_TOP, KEEP_BOTTOM);
+  r.left = std::clamp(r.left, KEEP_LEFT, KEEP_RIGHT);
+  return ui_rect{r.top, r.left, r.top + height, r.left + width};
+}
+
+}  // namespace
+
 void ui_window_move(ui_win w, ui_rect rect) {
   tk_window* win = tk_find_window(w);
   if (!win || rect.bottom <= rect.top || rect.right <= rect.left) return;
+  if (win->kind == WIN_DOCUMENT) rect = kept_on_screen(rect);
   bool resized = rect.bottom - rect.top != win->rect.bottom - win->rect.top ||
                  rect.right - rect.left != win->rect.right - win->rect.left;
   win->rect = rect;

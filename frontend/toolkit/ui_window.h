@@ -27,7 +27,9 @@ int ui_window_shown(ui_win w);
 
 ui_rect ui_window_rect(ui_win w);              // client area in screen units
 ui_rect ui_window_client_rect(ui_win w);       // 0, 0, height, width
-// New client rectangle (kept on the screen); a new size sends E_SIZE.
+// New client rectangle; a document window keeps its title below the menu
+// bar and the first cell of its client area on the screen. A new size
+// sends E_SIZE.
 void ui_window_move(ui_win w, ui_rect rect);
 ui_point ui_window_to_screen(ui_win w, ui_point p);
 ui_rect ui_screen_rect();                      // 0, 0, 200, 640

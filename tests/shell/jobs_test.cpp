@@ -2,6 +2,7 @@
 // to a named braille file, import to text, embossing to a device file,
 // the temporary braille file, batch mode, warnings and their keys.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 
@@ -24,7 +25,55 @@ wpt::wp_body two_paragraphs() {
       .text("And a second one.").byte(0x0A);
 }
 
+// A child program in the run's directory (found before the real one) that
+// leaves a message and the temporary braille file and ends with status.
+void fake_child(const shell_run& s, const std::string& program, int status) {
+  std::string path = s.path(program);
+  std::string script = "#!/bin/sh\necho \"" + program + " ended with " + std::to_string(status) +
+                       "\" >> \"${1#@}\"\n: > " + TEMP_BRAILLE + "\nexit " +
+                       std::to_string(status) + "\n";
+  wpt::write_bytes(path, wpt::bytes_t(script.begin(), script.end()));
+  chmod(path.c_str(), 0755);
+}
+
 }  // namespace
+
+TEST(DocumentJobs, EachOutcomeShowsItsStateAndTone) {
+  constexpr int OK = 3000, WARN_1 = 4000, WARN_2 = 5000, STOP = 14000;
+  struct outcome {
+    const char* program;
+    int status;
+    const char* heading;
+    const char* prompt;
+    std::vector<int> tones;   // the speaker's divisors, silences left out
+    bool braille_kept;
+  } cases[] = {
+      {"paglin", 2, "Finished with errors", "Esc to delete the braille file", {WARN_1, WARN_2}, true},
+      // A stopped translation takes its temporary braille file with it.
+      {"paglin", 4, "Conversion stopped", "Up and Down", {STOP}, false},
+      {"sendal", 2, "Output finished with errors", "Up and Down", {OK, WARN_1, WARN_2}, true},
+      {"sendal", 4, "Output stopped", "Up and Down", {OK, STOP}, true},
+  };
+  for (const outcome& c : cases) {
+    shell_run s;
+    s.emboss_to(DEVICE);
+    s.record.sound_on = 1;
+    std::string doc = s.document("MEMO.WP", two_paragraphs());
+    fake_child(s, c.program, c.status);
+    auto r = s.run({doc}, "A-F E Enter Snap");
+    ASSERT_EQ(r.snaps.size(), 1u) << r.stderr_text;
+    const std::string& shown = r.snaps[0];
+    EXPECT_NE(row(shown, STATUS_ROW).find(c.heading), std::string::npos) << c.program << "\n" << shown;
+    EXPECT_NE(row(shown, TYPE_ROW).find(c.prompt), std::string::npos) << shown;
+    EXPECT_TRUE(shows(shown, std::string(c.program) + " ended with")) << shown;
+    EXPECT_EQ(cursor(shown), std::make_pair(NAME_ROW, 2));
+    std::vector<int> heard;
+    for (int divisor : r.tones)
+      if (divisor) heard.push_back(divisor);
+    EXPECT_EQ(heard, c.tones) << c.program << " " << c.status;
+    EXPECT_EQ(s.exists(TEMP_BRAILLE), c.braille_kept) << c.program << " " << c.status;
+  }
+}
 
 TEST(DocumentJobs, TranslateAndImportToNamedFiles) {
   shell_run s;

@@ -118,6 +118,8 @@ TEST(DocumentWindow, FilesThatAreNoDocumentsAreRefused) {
       {"MAJOR.WP", "The file MAJOR.WP is not a WordPerfect 5.0 or 5.1 document."},
       {"MINOR.WP", "The file MINOR.WP is not a WordPerfect 5.0 or 5.1 document."},
       {"MISSING.WP", "The file MISSING.WP cannot be opened."},
+      // A directory that is not there is just as little a reason to stop.
+      {"NO_SUCH_DIR/MISSING.WP", "The file MISSING.WP cannot be opened."},
   };
   std::string good = s.document("GOOD.WP", numbered_lines(1));
   for (const refusal& c : cases) {

@@ -128,6 +128,18 @@ TEST_F(TmuxTest, ModifiedFunctionKeysWhateverTermSays) {
   }
 }
 
+// Alt with a capital O (Shift or Caps Lock) arrives as ESC O, the start of
+// the terminal's SS3 sequences; with nothing after it, it is Alt+O.
+TEST_F(TmuxTest, AltWithCapitalOIsNoSequence) {
+  launch("tmux-256color", 80, 25);
+  ASSERT_TRUE(shows("Document Name: Demo")) << screen();
+  send("M-O");
+  EXPECT_TRUE(shows("Import options...")) << screen();
+  send("Escape");
+  send("M-x");
+  EXPECT_TRUE(shows("Last key: 1112")) << screen();
+}
+
 TEST_F(TmuxTest, SmallTerminalGetsAMessage) {
   launch("tmux-256color", 60, 20);
   EXPECT_TRUE(shows("at least 80 columns")) << screen();

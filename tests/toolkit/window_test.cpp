@@ -81,6 +81,30 @@ TEST_F(ToolkitTest, WindowsStackActivateAndUpdate) {
   EXPECT_EQ(ui_window_exists(a), 0);
 }
 
+// Moved by the arrow keys, a document window never goes out of sight: its
+// title stays below the menu bar, the first cell of its client area on the
+// screen; it may hang over the bottom and right edges.
+TEST_F(ToolkitTest, MovedWindowsStayOnTheScreen) {
+  start("");
+  ui_win w = ui_window_create("A.WP", ui_rect{96, 8, 192, 624});
+  struct row { ui_rect to, want; };
+  const row table[] = {
+      {{-64, 8, 32, 624}, {16, 8, 112, 624}},         // far up: the title on row 1
+      {{120, -40, 216, 576}, {120, 8, 216, 624}},     // far left: the frame on column 0
+      {{400, 8, 496, 624}, {192, 8, 288, 624}},       // far down: the first row on row 24
+      {{96, 700, 192, 1316}, {96, 632, 192, 1248}},   // far right: the first column on 79
+      {{104, 16, 200, 632}, {104, 16, 200, 632}},     // over the edges a little: as asked
+  };
+  for (const row& r : table) {
+    ui_window_move(w, r.to);
+    ui_rect got = ui_window_rect(w);
+    EXPECT_EQ(got.top, r.want.top) << r.to.top << "," << r.to.left;
+    EXPECT_EQ(got.left, r.want.left) << r.to.top << "," << r.to.left;
+    EXPECT_EQ(got.bottom, r.want.bottom) << r.to.top << "," << r.to.left;
+    EXPECT_EQ(got.right, r.want.right) << r.to.top << "," << r.to.left;
+  }
+}
+
 TEST_F(ToolkitTest, ScrollBarsDrawLinesAndTextWidth) {
   start("");
   ui_win w = ui_window_create("S", ui_rect{80, 80, 160, 320});

@@ -148,6 +148,31 @@ TEST(BlockFile, ReopenedFileKeepsItsBytesAndUnchangedBlocksStayClean) {
   EXPECT_EQ(tmp.disk(), std::vector<uint8_t>(content.begin(), content.begin() + 1000));
 }
 
+// A stream with no file descriptor under it (here a memory stream) is
+// reached through stdio: the same bytes land in it.
+TEST(BlockFile, AStreamWithoutADescriptorGoesThroughStdio) {
+  configure(3200);
+  std::vector<uint8_t> memory(4096, 0);
+  FILE* stream = fmemopen(memory.data(), memory.size(), "w+b");
+  ASSERT_NE(stream, nullptr);
+  ASSERT_LT(fileno(stream), 0);
+  block_file* file = block_file_open(stream, 0);
+  const uint8_t ten[10] = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  ASSERT_EQ(block_file_write(file, 1030, ten, 10), 0);
+  ASSERT_EQ(block_file_close(file, 0), 0);
+  fflush(stream);
+  EXPECT_EQ(std::count(memory.begin(), memory.begin() + 1030, BLOCK_FILL), 1030);
+  EXPECT_TRUE(std::equal(ten, ten + 10, memory.begin() + 1030));
+  block_cache_configure(600, 1, nullptr, on_read_failed, on_write_failed);  // one block
+  file = block_file_open(stream, 1040);
+  uint8_t back[10] = {};
+  ASSERT_EQ(block_file_read(file, 1030, back, 10), 0);
+  EXPECT_TRUE(std::equal(ten, ten + 10, back));
+  ASSERT_EQ(block_file_close(file, 0), 0);
+  EXPECT_EQ(read_failures + write_failures, 0);
+  fclose(stream);
+}
+
 TEST(BlockFile, LookupWithoutCreationFindsOnlyCachedBlocks) {
   configure(3200);
   temp_file tmp(std::vector<uint8_t>(1500, 'k'));

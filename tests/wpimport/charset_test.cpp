@@ -116,6 +116,8 @@ TEST_F(Charsets, MalformedTablesEndTheRun) {
       {"short escape", {"|06"}, "-for csm 1", "***\n", "rtbli.*-150.*CHMAP009\\.CSM 2.*rtbli.*-60"},
       {"above 255", {"|256"}, "-for csm 1", "***\n", "rtbli.*-150.*CHMAP009\\.CSM 2.*rtbli.*-70"},
       {"wrong trailer", {}, "-for csm 1", "**\n", "rtbli.*-150.*CHMAP009\\.CSM 46.*rtbli.*-100"},
+      {"long line for the trailer", {}, "-for csm 1", "*** and then a line longer than an entry\n",
+       "rtbli.*-150.*CHMAP009\\.CSM 46.*rtbli.*-100"},
       {"no trailer", {}, "-for csm 1", "", "rtbli.*-150.*CHMAP009\\.CSM 46.*rtbli.*-100"},
       {"ends inside a line", {}, "-for csm 1", "***", "rtbli.*-150.*CHMAP009\\.CSM 46.*rtbli.*-30"},
   };

@@ -42,6 +42,9 @@ std::vector<doc_case> cases() {
       {"empty uncontracted", wp_body{}, with({{30, "-"}}), "$g1 "},
       {"dollar doubled", text("a$b"), DEFAULTS, "$g2 a$$b $l\r\n"},
       {"two spaces become one", text("a  b") + NL, DEFAULTS, "$g2 a b $l\r\n"},
+      // A hard space keeps the words apart like any space.
+      {"hard space separates words", text("Mr.") + B(0xA0) + text("Smith") + NL, DEFAULTS,
+       "$g2 Mr. Smith $l\r\n"},
       {"line units with and without text", text("one") + NL + NL + text("two") + NL, DEFAULTS,
        "$g2 one $l\r\n$p two $l\r\n"},
       {"8C ends a line", text("one") + B(0x8C) + text("two") + NL, DEFAULTS,
@@ -63,6 +66,14 @@ std::vector<doc_case> cases() {
        "$g2 a $l\r\n\r\n$leaf- 2\r\nb $l\r\n"},
       {"soft page inside a line", text("a") + B(0x0B) + text("b"), with({{50, "+"}}),
        "$g2 a\r\n$leaf- 2\r\nb $l\r\n"},
+      // A hyphen is marked at the first line break after it, never again at
+      // the page marker's own line ends.
+      {"hyphen before a hard page end with markers", text("ab-") + B(0x0C) + text("cd"),
+       with({{50, "+"}}), "$g2 ab- -\r\n$l $sl-1\r\n$leaf- 2\r\ncd $l\r\n"},
+      {"hyphen ending the line before a hard page", text("a-") + NL + B(0x0C) + text("b"),
+       DEFAULTS, "$g2 a- $l\r\n\r\n$pg\r\n$p b $l\r\n"},
+      {"hyphenation at a soft page end with markers", text("ab") + B(0xAE) + text("cd"),
+       with({{50, "+"}}), "$g2 ab--\r\n$leaf- 2\r\ncd $l\r\n"},
       {"roman page marker after D3",
        page_number(0x8003) + text("a") + B(0x0C) + text("b"), with({{50, "+"}}),
        "$g2 a\r\n$l $sl-1\r\n$leaf- IV\r\nb $l\r\n"},
