@@ -128,6 +128,22 @@ TEST_F(TmuxTest, ModifiedFunctionKeysWhateverTermSays) {
   }
 }
 
+// The Linux console (where braille displays often run) gives Shift+F1 to
+// Shift+F10 as its F11 to F20 (sent here as the console's own bytes).
+TEST_F(TmuxTest, LinuxConsoleShiftedFunctionKeys) {
+  launch("linux", 80, 25);
+  ASSERT_TRUE(shows("Document Name: Demo")) << screen();
+  const std::pair<const char*, const char*> keys[] = {
+      {"1b 5b 32 33 7e", "341 shift 1"},   // ESC [ 2 3 ~
+      {"1b 5b 32 35 7e", "343 shift 1"},   // ESC [ 2 5 ~
+      {"1b 5b 33 34 7e", "350 shift 1"},   // ESC [ 3 4 ~
+      {"1b 5b 5b 43", "333 shift 0"}};     // ESC [ [ C: F3
+  for (const auto& [bytes, shown] : keys) {
+    send(std::string("-H ") + bytes);
+    EXPECT_TRUE(shows(std::string("Last key: ") + shown)) << bytes << "\n" << screen();
+  }
+}
+
 // Alt with a capital O (Shift or Caps Lock) arrives as ESC O, the start of
 // the terminal's SS3 sequences; with nothing after it, it is Alt+O.
 TEST_F(TmuxTest, AltWithCapitalOIsNoSequence) {
