@@ -334,6 +334,7 @@ bool translate_codes() {
         break;
       case 0x20:
       case 0x93:
+      case 0xA0:  // a hard space still parts two words; dropping it joined them
         cv.pending_spaces = inc16(cv.pending_spaces);
         break;
       case 0x83:

@@ -157,6 +157,7 @@ int shell_init() {
   for (int i = 0; i < documents; ++i) {
     file_ref ref;
     if (!next_document_argument(&ref)) break;
+    // The argument it just took, uncut.
     if (split_document_path(switches.argv[switches.next_arg - 1], &ref)) open_document(&ref);
   }
   // A batch run whose documents all failed to open has no window whose
