@@ -1,4 +1,4 @@
-// Child programs on the host: DOS-style command search and fork/exec.
+// Child programs on the host: command search along PATH and fork/exec.
 #include "platform/host_process.h"
 
 #include <cerrno>
@@ -30,7 +30,7 @@ int check_candidate(const std::string& path) {
   return 0;
 }
 
-// Looks for `name` in one directory ("" is the current one): the exact name
+// Looks for `name` in one directory: the exact name
 // first, then any entry equal to it ignoring letter case. Returns 0 when an
 // executable was found; *denied is set when only unusable matches exist.
 int find_in_directory(const std::string& dir, const char* name, std::string* path,
@@ -44,7 +44,7 @@ int find_in_directory(const std::string& dir, const char* name, std::string* pat
     return 0;
   }
   if (rc == EACCES) *denied = true;
-  DIR* stream = opendir(dir.empty() ? "." : dir.c_str());
+  DIR* stream = opendir(dir.c_str());
   if (stream == nullptr) return ENOENT;
   int found = ENOENT;
   while (struct dirent* entry = readdir(stream)) {
@@ -99,13 +99,18 @@ int host_find_program(const char* name, std::string* path) {
     if (rc == 0) *path = name;
     return rc;
   }
-  if (find_in_directory("", name, path, &denied) == 0) return 0;
+  // No implicit look in the current directory: documents live there, and a
+  // file named like a step (on a stick where every file is executable) must
+  // not run in its place. PATH entries keep their POSIX meaning, so an
+  // empty entry or "." is the user's own choice of the current directory;
+  // a PATH that is empty as a whole names no directory at all.
   const char* search = getenv("PATH");
-  if (search != nullptr) {
+  if (search != nullptr && *search != 0) {
     const char* start = search;
     for (;;) {
       const char* end = strchr(start, ':');
       std::string dir = end ? std::string(start, end) : std::string(start);
+      if (dir.empty()) dir.push_back('.');   // the current directory
       if (find_in_directory(dir, name, path, &denied) == 0) return 0;
       if (end == nullptr) break;
       start = end + 1;

@@ -1,6 +1,6 @@
 // Starting a child program and waiting for it, in place of the DOS exec
-// service: the program is looked up like a DOS command (current directory,
-// then PATH) with a case-insensitive name match, and its end is read on the
+// service: the program is looked up along PATH, then beside the running
+// executable, with a case-insensitive name match, and its end is read on the
 // exit-status scale 0..4.
 #pragma once
 #include <string>
@@ -9,10 +9,12 @@
 // Exit status given for a child that died by a signal: it was stopped.
 constexpr int HOST_STATUS_KILLED = 4;
 
-// Finds an executable file for `name` in the current directory, then in each
-// directory of PATH, then in the folder of the running executable; a directory entry matching the name case-insensitively
-// counts. 0 and the path when found, else the errno that tells why (ENOENT,
-// or EACCES when only non-executable matches exist).
+// Finds an executable file for `name` in each directory of PATH (an empty
+// entry or "." is the current directory; it is never searched otherwise),
+// then in the folder of the running executable; a directory entry matching
+// the name case-insensitively counts. 0 and the path when found, else the
+// errno that tells why (ENOENT, or EACCES when only non-executable matches
+// exist).
 int host_find_program(const char* name, std::string* path);
 
 // Runs `name` with `args` after it (argv[0] is the name found) and waits.

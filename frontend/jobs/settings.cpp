@@ -168,15 +168,20 @@ void settings_apply_defaults(job_settings* record) {
 }
 
 // A settings file written elsewhere (or damaged) may hold any value; the
-// dialogs and the device strings index tables with these fields, so they
-// are brought back into their tables here, once, where they enter.
+// dialogs and the device strings index tables with these fields, and a
+// dialog enters a radio group with as many scripted Right keys as its
+// value, so they are brought back into their tables here, once, where they
+// enter. Two values keep a meaning of their own and stay as read: a port
+// kind above LPT2 names the device by its text, and a unit scale of
+// neither inches nor centimetres shows no length until one is chosen.
 int settings_repair(job_settings* record) {
-  return keep_in_table(&record->wp_level, WP_LEVEL_CHOICES, 0) +
+  return keep_in_table(&record->wp_opt_30, YES_NO_CHOICES, 1) +
+         keep_in_table(&record->page_range_on, YES_NO_CHOICES, 0) +
+         keep_in_table(&record->wp_level, WP_LEVEL_CHOICES, 0) +
          keep_in_table(&record->num_pos_a1, NUM_POS_CHOICES, 2) +
          keep_in_table(&record->num_pos_a2, NUM_POS_CHOICES, 0) +
          keep_in_table(&record->num_pos_b1, NUM_POS_CHOICES, 2) +
          keep_in_table(&record->num_pos_b2, NUM_POS_CHOICES, 0) +
-         keep_in_table(&record->wp_unit_scale, UNIT_SCALE_CHOICES, 0) +
          keep_in_table(&record->spare_choice, SPARE_CHOICES, 0) +
          keep_in_table(&record->prn_type, PRN_TYPE_NONE + 1, PRN_TYPE_NONE) +
          repair_device(&record->emb_port) + repair_device(&record->prn_port);

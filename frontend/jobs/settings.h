@@ -23,7 +23,7 @@ constexpr int PRN_TYPE_NONE = 6;      // no printer table: printing not offered
 constexpr int WP_LEVEL_CHOICES = 3;
 constexpr int NUM_POS_CHOICES = 5;
 constexpr int SPARE_CHOICES = 3;
-constexpr int UNIT_SCALE_CHOICES = 2;
+constexpr int YES_NO_CHOICES = 2;     // a yes/no shown as a two-button group
 
 struct device_desc {
   int16_t kind;
@@ -66,8 +66,10 @@ void settings_decode(const uint8_t bytes[SETTINGS_BYTES], job_settings* record);
 // Defaults of every field except copies, page_range_on, page_from, page_to.
 void settings_apply_defaults(job_settings* record);
 
-// Puts every table index that lies outside its table back to its default
-// and terminates both device texts; returns how many fields it changed.
+// Puts every table index and every yes/no shown as a radio group that lies
+// outside its table back to its default (page_range_on to 0) and
+// terminates both device texts; returns how many fields it changed. Port
+// kinds and wp_unit_scale stay as read (the dialogs bound them).
 int settings_repair(job_settings* record);
 
 // Reads TRVWP.SET (current directory, search path, temp directory), creating

@@ -71,7 +71,13 @@ void standard_counts(int position, int counts[4]) {
   if (position == DLG_FIRST_FIELD) counts[0] = 3;
   if (position == dialog.position_count) counts[1] = 3;
   if (f->kind == FIELD_RADIO) {
-    counts[2] = current->entry_right_count ? current->entry_right_count(*f) : field_value(*f);
+    // A value that names no button of the group (a port kind that names its
+    // device by text, a unit scale from elsewhere) enters on the first one
+    // instead of playing that many Right keys.
+    int value = field_value(*f);
+    bool in_group = value >= 0 && value <= f->last - f->control;
+    counts[2] = !in_group ? 0
+                : current->entry_right_count ? current->entry_right_count(*f) : value;
     if (counts[2] < 0) counts[2] = 0;
     counts[3] = 1;
   }

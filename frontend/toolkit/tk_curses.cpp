@@ -3,10 +3,12 @@
 // decoding into BIOS key words (terminfo keys and the raw xterm sequences
 // that terminfo entries such as "screen" do not list).
 #include <curses.h>
+#include <langinfo.h>
 #include <signal.h>
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -21,6 +23,7 @@ constexpr int ESC_WAIT_MS = 80;   // an Esc alone against the start of a sequenc
 struct term_state {
   bool open = false;
   bool color = false;
+  bool linux_console = false;   // TERM names the Linux console
   ui_grid last;
   bool have_pending = false;
   uint16_t pending = 0;
@@ -165,6 +168,11 @@ int decode_sequence(char intro, int* shift) {
 
 int decode_curses_key(int key, int* shift) {
   if (key >= KEY_F(1) && key <= KEY_F(10)) return KEY_CODE_F1 + key - KEY_F(1);
+  // The Linux console's keymap gives Shift+F1..F10 as its F11..F20.
+  if (term.linux_console && key >= KEY_F(11) && key <= KEY_F(20)) {
+    *shift = 0x02;
+    return KEY_CODE_SHIFT_F1 + key - KEY_F(11);
+  }
   if (key >= KEY_F(13) && key <= KEY_F(22)) { *shift = 0x02; return KEY_CODE_SHIFT_F1 + key - KEY_F(13); }
   if (key >= KEY_F(25) && key <= KEY_F(34)) { *shift = KEY_STATE_CTRL; return KEY_CODE_CTRL_F1 + key - KEY_F(25); }
   if (key >= KEY_F(49) && key <= KEY_F(58)) { *shift = KEY_STATE_ALT; return KEY_CODE_ALT_F1 + key - KEY_F(49); }
@@ -257,6 +265,13 @@ int next_key(int* shift, bool wait) {
 
 int tk_term_open(bool monochrome, std::string* error) {
   std::setlocale(LC_ALL, "");
+  // Code page 437 is drawn as Unicode: with no locale at all (LANG unset in
+  // a bare ssh or container session, so plain ASCII) ncurses would drop
+  // every frame and accented letter; the terminal is then taken as UTF-8.
+  // A locale of another character set is the user's choice and stays.
+  if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0 &&
+      !std::setlocale(LC_CTYPE, "C.UTF-8"))
+    std::setlocale(LC_CTYPE, "C.utf8");
   if (!newterm(nullptr, stdout, stdin)) {
     if (error) *error = "The terminal cannot be used (is TERM set?).";
     return -1;
@@ -269,6 +284,8 @@ int tk_term_open(bool monochrome, std::string* error) {
   curs_set(1);
   term = term_state{};
   term.open = true;
+  const char* name = std::getenv("TERM");
+  term.linux_console = name && std::strncmp(name, "linux", 5) == 0;
   if (!monochrome && has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64) {
     term.color = true;
     for (int bg = 0; bg < 8; ++bg)

@@ -10,6 +10,7 @@
 #include "frontend/jobs/file_ref.h"
 #include "frontend/jobs/runner.h"
 #include "frontend/jobs/switches.h"
+#include "platform/host_process.h"
 #include "tests/jobs/jobs_fixture.h"
 
 namespace {
@@ -87,17 +88,68 @@ TEST_F(RunnerTest, ExitStatusesAndSignalsOnTheStatusScale) {
   EXPECT_TRUE(boxes().empty());
 }
 
-TEST_F(RunnerTest, CurrentDirectoryIsSearchedBeforePathAndOutputStaysOffTheScreen) {
-  make_program(work + "/SENDAL", "#!/bin/sh\necho to-stdout\necho to-stderr >&2\nexit 2\n", 0755);
+TEST_F(RunnerTest, ProgramsComeFromPathAndOutputStaysOffTheScreen) {
+  std::string bin = root + "/bin";
+  std::filesystem::create_directories(bin);
+  setenv("PATH", (bin + ":" + JOBS_FAKE_BIN).c_str(), 1);
+  make_program(bin + "/SENDAL", "#!/bin/sh\necho to-stdout\necho to-stderr >&2\nexit 2\n", 0755);
+  // A file in the document folder named like a step is never run by itself.
+  std::string marker = root + "/planted-ran";
+  make_program(work + "/wpxin", "#!/bin/sh\necho > '" + marker + "'\n", 0755);
+  make_program(work + "/PAGLIN", "#!/bin/sh\necho > '" + marker + "'\n", 0755);
   EXPECT_EQ(run_program(vector_of({"sendal"})), 2);
-  EXPECT_TRUE(runs("sendal").empty());   // the fake on PATH never ran
+  EXPECT_TRUE(runs("sendal").empty());   // the first match on PATH wins
   // What a child prints outside its message stream lands in the error file.
   EXPECT_EQ(read_file(runner.error_path), "to-stdout\nto-stderr\n");
+  EXPECT_EQ(run_program(vector_of({"WPXIN"})), 0);
+  EXPECT_EQ(run_program(vector_of({"PAGLIN"})), 0);
+  EXPECT_EQ(runs("wpxin").size(), 1u);
+  EXPECT_EQ(runs("paglin").size(), 1u);
+  EXPECT_FALSE(exists(marker));
+}
+
+TEST_F(RunnerTest, CurrentDirectoryOnlyWhenPathNamesIt) {
+  std::string with = root + "/with", without = root + "/without";
+  std::filesystem::create_directories(with);
+  std::filesystem::create_directories(without);
+  make_program(with + "/planted", "#!/bin/sh\n", 0755);
+  make_program(work + "/Planted", "#!/bin/sh\n", 0755);
+  const struct { std::string search; std::string found; } cases[] = {
+      {without, ""},
+      {with, with + "/planted"},
+      {"", ""},                                // a cleared PATH names nothing
+      {".:" + with, "./Planted"},
+      {":" + with, "./Planted"},               // an empty entry is the current one
+      {without + "::" + with, "./Planted"},
+      {without + ":", "./Planted"},
+      {with + ":", with + "/planted"},
+      {"no/such/dir:" + without, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("PATH=" + c.search);
+    setenv("PATH", c.search.c_str(), 1);
+    std::string found;
+    int rc = host_find_program("PLANTED", &found);
+    EXPECT_EQ(rc, c.found.empty() ? ENOENT : 0);
+    if (rc == 0) {
+      EXPECT_EQ(found, c.found);
+    }
+  }
+  unsetenv("PATH");
+  std::string found;
+  EXPECT_EQ(host_find_program("PLANTED", &found), ENOENT);
+  // Without PATH a program still finds what sits beside its own executable.
+  EXPECT_EQ(host_find_program("JOBS_TESTS", &found), 0);
+  EXPECT_EQ(std::filesystem::path(found).parent_path(),
+            std::filesystem::canonical("/proc/self/exe").parent_path());
 }
 
 TEST_F(RunnerTest, StartFailuresShowTheirBoxAndRunNothing) {
-  make_program(work + "/NOEXEC", "#!/bin/sh\nexit 0\n", 0644);
-  make_program(work + "/GARBAGE", std::string("\x01\x02\x03\x04 not a program"), 0755);
+  std::string bin = root + "/bin";
+  std::filesystem::create_directories(bin);
+  setenv("PATH", (bin + ":" + JOBS_FAKE_BIN).c_str(), 1);
+  make_program(bin + "/NOEXEC", "#!/bin/sh\nexit 0\n", 0644);
+  make_program(bin + "/GARBAGE", std::string("\x01\x02\x03\x04 not a program"), 0755);
   const struct { const char* name; const char* box; } cases[] = {
       {"NOSUCH", "The program NOSUCH cannot be found."},
       {"NOEXEC", "Access to NOEXEC is refused."},

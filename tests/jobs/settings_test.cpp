@@ -215,6 +215,8 @@ TEST_F(SettingsTest, IndexesOutsideTheirTablesAreRepairedOnLoadNumbersAreNot) {
   wild.num_pos_b2 = -32768;
   wild.wp_unit_scale = 2;
   wild.spare_choice = 9;
+  wild.wp_opt_30 = 32767;      // a yes/no shown as a radio group
+  wild.page_range_on = -2;
   wild.prn_type = 7;
   for (device_desc* port : {&wild.emb_port, &wild.prn_port}) {
     port->kind = 4;
@@ -236,8 +238,12 @@ TEST_F(SettingsTest, IndexesOutsideTheirTablesAreRepairedOnLoadNumbersAreNot) {
   EXPECT_EQ(settings.num_pos_a2, 0);
   EXPECT_EQ(settings.num_pos_b1, 2);
   EXPECT_EQ(settings.num_pos_b2, 0);
-  EXPECT_EQ(settings.wp_unit_scale, 0);
+  // The length dialog shows no unit for a scale of neither inches nor
+  // centimetres and cannot be confirmed until one is chosen: kept as read.
+  EXPECT_EQ(settings.wp_unit_scale, 2);
   EXPECT_EQ(settings.spare_choice, 0);
+  EXPECT_EQ(settings.wp_opt_30, 1);
+  EXPECT_EQ(settings.page_range_on, 0);
   EXPECT_EQ(settings.prn_type, PRN_TYPE_NONE);
   for (const device_desc* port : {&settings.emb_port, &settings.prn_port}) {
     EXPECT_EQ(port->kind, 4);

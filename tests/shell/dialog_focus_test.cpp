@@ -121,6 +121,61 @@ TEST_F(DialogTest, CancelAndEscLeaveTheSettingsAsTheyWere) {
   EXPECT_EQ(shell.screen_mode, SCREEN_SHELL);
 }
 
+// A settings file written elsewhere with every word at 32767: each dialog
+// still opens on its first field, enters every radio group on a button of
+// that group (the first one where the value names none) and closes on Esc
+// without touching the settings.
+TEST_F(DialogTest, HugeValuesFromTheSettingsFileKeepEveryDialogUsable) {
+  std::string wild;
+  for (int i = 0; i < SETTINGS_BYTES / 2; ++i) wild += "\xff\x7f";
+  FILE* file = fopen("TRVWP.SET", "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(fwrite(wild.data(), 1, wild.size(), file), wild.size());
+  fclose(file);
+  load_settings();
+  ASSERT_TRUE(errors().empty());
+  EXPECT_EQ(settings.wp_unit_scale, 32767);   // kept: the dialog shows no unit for it
+  EXPECT_EQ(settings.emb_port.kind, 32767);   // kept: the descriptor's text names the device
+  const struct {
+    const char* name;
+    int (*run)();
+    std::vector<seen> want;
+  } cases[] = {
+      {"numbering", numbering_dialog,
+       {{4, 3}, {5, 4}, {9, 5}, {15, 6}, {19, 7}, {25, 8}, {31, 9}, {33, 10}, {34, 11}}},
+      {"embosser set-up", embosser_setup_dialog,
+       {{5, 3}, {6, 4}, {8, 5}, {9, 6}, {11, 7}, {19, 8}, {24, 9}, {27, 10}, {29, 11}}},
+      {"emboss options", emboss_options_dialog, {{5, 3}, {7, 4}, {10, 5}, {11, 6}}},
+      {"import options", import_options_dialog,
+       {{6, 3}, {7, 4}, {8, 5}, {9, 6}, {10, 7}, {11, 8}}},
+      {"spare choice", spare_choice_dialog, {{5, 3}}},
+      {"import length", import_length_dialog, {{5, 3}, {6, 4}}},
+      {"printer set-up", printer_setup_dialog,
+       {{11, 3}, {13, 4}, {18, 5}, {24, 6}, {28, 7}, {31, 8}}},
+      {"print options", print_options_dialog,
+       {{5, 3}, {7, 4}, {10, 5}, {11, 6}, {12, 7}, {13, 8}}},
+      {"page layout", page_layout_dialog, {{5, 3}, {7, 4}, {9, 5}, {11, 6}, {12, 7}}},
+      {"preferences", preferences_dialog, {{4, 3}, {5, 4}}},
+  };
+  uint8_t loaded[SETTINGS_BYTES];
+  settings_encode(settings, loaded);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string script = "Mark";
+    for (size_t i = 1; i < c.want.size(); ++i) script += " Tab Mark";
+    marks.clear();
+    keys(script + " Esc");
+    EXPECT_EQ(c.run(), 0);
+    EXPECT_EQ(marks, c.want);
+    EXPECT_EQ(ui_headless_keys_left(), 0);
+    EXPECT_TRUE(errors().empty());
+  }
+  uint8_t after[SETTINGS_BYTES];
+  settings_encode(settings, after);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(loaded), SETTINGS_BYTES),
+            std::string(reinterpret_cast<char*>(after), SETTINGS_BYTES));
+}
+
 // The disabled corners follow the partner group's choice as it changes.
 TEST_F(DialogTest, NumberingDisablesThePartnersCorner) {
   static std::vector<std::vector<int>> enabled;

@@ -25,10 +25,12 @@ wpt::wp_body two_paragraphs() {
       .text("And a second one.").byte(0x0A);
 }
 
-// A child program in the run's directory (found before the real one) that
-// leaves a message and the temporary braille file and ends with status.
-void fake_child(const shell_run& s, const std::string& program, int status) {
-  std::string path = s.path(program);
+// A child program on PATH before the real one that leaves a message and
+// the temporary braille file and ends with status.
+void fake_child(shell_run& s, const std::string& program, int status) {
+  s.fake_bin = s.path("fakes");
+  mkdir(s.fake_bin.c_str(), 0755);
+  std::string path = s.fake_bin + "/" + program;
   std::string script = "#!/bin/sh\necho \"" + program + " ended with " + std::to_string(status) +
                        "\" >> \"${1#@}\"\n: > " + TEMP_BRAILLE + "\nexit " +
                        std::to_string(status) + "\n";

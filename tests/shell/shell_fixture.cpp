@@ -135,6 +135,7 @@ run_result shell_run::run(const std::vector<std::string>& args, const std::strin
     setenv("TRVTEMP", (dir.path + "/").c_str(), 1);
     unsetenv("TRVDRVS");
     std::string search = std::string(TRV_BIN_DIR) + ":" + (getenv("PATH") ? getenv("PATH") : "");
+    if (!fake_bin.empty()) search = fake_bin + ":" + search;
     setenv("PATH", search.c_str(), 1);
     std::vector<char*> argv;
     for (std::string& a : argv_text) argv.push_back(a.data());

@@ -30,6 +30,8 @@ struct shell_run {
   wpt::temp_dir dir;                  // the run's current and temporary directory
   job_settings record{};              // written as TRVWP.SET before each run
   bool write_settings = true;
+  // A folder put on PATH before the real programs (fake steps); "" none.
+  std::string fake_bin;
 
   shell_run();
   // Runs the probe (probe) or the real trvwp with arguments after the

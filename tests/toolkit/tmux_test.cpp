@@ -33,9 +33,9 @@ class TmuxTest : public testing::Test {
   }
   void TearDown() override { run(tmux("kill-server") + " 2>/dev/null"); }
   std::string tmux(const std::string& args) { return "tmux -L " + socket_ + " -f /dev/null " + args; }
-  void launch(const char* term, int width, int height) {
+  void launch(const char* term, int width, int height, const char* env_options = "") {
     std::string cmd = tmux("new-session -d -x " + std::to_string(width) + " -y " +
-                           std::to_string(height) + " 'env TERM=" + term + " TRVSPEC=" +
+                           std::to_string(height) + " 'env " + env_options + " TERM=" + term + " TRVSPEC=" +
                            TRV_SOURCE_DIR + "/data/ " + TK_DEMO + "'");
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
@@ -128,6 +128,22 @@ TEST_F(TmuxTest, ModifiedFunctionKeysWhateverTermSays) {
   }
 }
 
+// The Linux console (where braille displays often run) gives Shift+F1 to
+// Shift+F10 as its F11 to F20 (sent here as the console's own bytes).
+TEST_F(TmuxTest, LinuxConsoleShiftedFunctionKeys) {
+  launch("linux", 80, 25);
+  ASSERT_TRUE(shows("Document Name: Demo")) << screen();
+  const std::pair<const char*, const char*> keys[] = {
+      {"1b 5b 32 33 7e", "341 shift 1"},   // ESC [ 2 3 ~
+      {"1b 5b 32 35 7e", "343 shift 1"},   // ESC [ 2 5 ~
+      {"1b 5b 33 34 7e", "350 shift 1"},   // ESC [ 3 4 ~
+      {"1b 5b 5b 43", "333 shift 0"}};     // ESC [ [ C: F3
+  for (const auto& [bytes, shown] : keys) {
+    send(std::string("-H ") + bytes);
+    EXPECT_TRUE(shows(std::string("Last key: ") + shown)) << bytes << "\n" << screen();
+  }
+}
+
 // Alt with a capital O (Shift or Caps Lock) arrives as ESC O, the start of
 // the terminal's SS3 sequences; with nothing after it, it is Alt+O.
 TEST_F(TmuxTest, AltWithCapitalOIsNoSequence) {
@@ -138,6 +154,14 @@ TEST_F(TmuxTest, AltWithCapitalOIsNoSequence) {
   send("Escape");
   send("M-x");
   EXPECT_TRUE(shows("Last key: 1112")) << screen();
+}
+
+// Without a locale (a bare ssh or container session) the frames and the
+// letters beyond ASCII are still drawn: the terminal is taken as UTF-8.
+TEST_F(TmuxTest, NoLocaleStillDrawsTheFrames) {
+  launch("tmux-256color", 80, 25, "-u LANG -u LC_ALL -u LC_CTYPE");
+  ASSERT_TRUE(shows("Document Name: Demo")) << screen();
+  EXPECT_TRUE(shows("\u2554\u2550 DEMO.WP \u2550")) << screen();
 }
 
 TEST_F(TmuxTest, SmallTerminalGetsAMessage) {
