@@ -110,7 +110,7 @@ int host_find_program(const char* name, std::string* path) {
     for (;;) {
       const char* end = strchr(start, ':');
       std::string dir = end ? std::string(start, end) : std::string(start);
-      if (dir.empty()) dir = ".";
+      if (dir.empty()) dir.push_back('.');   // the current directory
       if (find_in_directory(dir, name, path, &denied) == 0) return 0;
       if (end == nullptr) break;
       start = end + 1;
