@@ -35,6 +35,7 @@ struct Layout {
   std::string line;
   int line_hi = 0;
   Collect collect = COLLECT_NONE;
+  bool heading_placed = false;  // a line of the open centred block is out
   std::vector<std::string> words;
   bool flush_leader = false;
   int aligned_cell = 0;     // the tab's cell
@@ -113,8 +114,11 @@ void place_heading(Layout& l) {
   std::vector<std::string> lines = pager_centred_lines(l.words, l.cells);
   l.words.clear();
   if (lines.empty()) return;
-  pager_blank(l.pager, l.t->heading_before);
-  pager_keep(l.pager, static_cast<int>(lines.size()) + l.t->heading_keep);
+  if (!l.heading_placed) {
+    pager_blank(l.pager, l.t->heading_before);
+    pager_keep(l.pager, static_cast<int>(lines.size()) + l.t->heading_keep);
+  }
+  l.heading_placed = true;
   for (const std::string& text : lines) {
     int first = static_cast<int>(text.find_first_not_of(' ')) + 1;
     int last = static_cast<int>(text.size());
@@ -215,6 +219,13 @@ void end_unit(Layout& l) {
   l.right_indent = 0;
 }
 
+// Keeps keep lines together after blanks blank lines.
+void keep_lines(Layout& l, int keep, int blanks) {
+  blanks = std::min(blanks, l.t->blank_max);
+  pager_keep(l.pager, std::max(keep, blanks + 1));
+  pager_blank(l.pager, blanks);
+}
+
 // Ends what was being gathered; titles and footers only end with their own
 // codes.
 void end_collect(Layout& l) {
@@ -240,6 +251,13 @@ void code(Layout& l, const BrlToken& k) {
   if (l.collect == COLLECT_FLUSH && n == "tab") return;
   if (l.collect == COLLECT_HEADING && n == "hde") {
     end_collect(l);
+    return;
+  }
+  if (l.collect == COLLECT_HEADING && (n == "l" || n == "cp")) {
+    // Centred justification holds whole lines, blank ones too: each is
+    // centred in turn until the block's end.
+    place_heading(l);
+    if (n == "cp") keep_lines(l, arg(0, 0), arg(1, 0));
     return;
   }
   end_collect(l);
@@ -280,14 +298,12 @@ void code(Layout& l, const BrlToken& k) {
   } else if (n == "hds") {
     end_line(l);
     l.collect = COLLECT_HEADING;
+    l.heading_placed = false;
   } else if (n == "hde") {
     // a heading end without its start: nothing to centre
   } else if (n == "cp") {
     end_line(l);
-    int keep = arg(0, 0);
-    int blanks = std::min(arg(1, 0), l.t->blank_max);
-    pager_keep(l.pager, std::max(keep, blanks + 1));
-    pager_blank(l.pager, blanks);
+    keep_lines(l, arg(0, 0), arg(1, 0));
   } else if (n == "pg") {
     end_line(l);
     pager_page_break(l.pager);

@@ -259,7 +259,10 @@ void layout_code(Run& r, const MarkupToken& t) {
     if (t.has_second) args.push_back(num(t.second));
     put_code(r, brl_code("cp", args), false);
   } else if (n == "sl") {
-    if (t.has_number && t.number > 0) put_code(r, brl_code("cp", {num(t.number), num(t.number)}), false);
+    // "$sl-1" is the page-break markup of a document with print page
+    // markers: the rest of the page is skipped, as "$pg" does without them.
+    if (t.has_number && t.number < 0) put_code(r, brl_code("pg"), true);
+    else if (t.has_number && t.number > 0) put_code(r, brl_code("cp", {num(t.number), num(t.number)}), false);
   } else if (n == "leaf-") {
     std::string page;
     for (char c : t.text)

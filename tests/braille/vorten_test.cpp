@@ -86,6 +86,8 @@ TEST(Vorten, LayoutCodesIntoTheStream) {
       {"$g2 x $tas12Lp\" y $frp\" $:z", g2("x") + "{tab 12 l dots}" + g2("y") + "{fr dots}" + g2("z") + "\n"},
       {"$g2 $cp3:2 $l $hds title $hde $l\r\n", "{cp 3 2}{l}\n{hds}" + g2("title") + "{hde}{l}\n"},
       {"$g2 a\r\n$pg\r\nb\r\n$leaf- IV\r\nc", g2("a") + "{pg}\n" + g2("b") + "{leaf IV}\n" + g2("c") + "\n"},
+      // With print page markers a hard page break is "$l $sl-1": still a new page.
+      {"$g2 a $l\r\n\r\n$l $sl-1\r\n$leaf- 2\r\nb", g2("a") + "{l}\n{l}\n{pg}\n{leaf 2}\n" + g2("b") + "\n"},
       {"$g2 $tls head $tle $rfs foot $rfe $cp2 x", "{tls}" + g2("head") + "{tle}{rfs}" + g2("foot") + "{rfe}{cp 2}" + g2("x") + "\n"},
       {"$g2 $ind5\r\n$tab7\r\n1note $l\r\n$ind\r\n", "{ind 5}{tab 7}" + g2("1note") + "{l}\n{ind}\n"},
       {"$g2 $ptys4 $inm3 $taa3 v$ptye $ind1 $inm1 $rm0w", "{inm 3}{tab 3}" + g2("v") + "{ind 1}{inm 1}{rm 0}" + g2("w") + "\n"},
