@@ -129,6 +129,7 @@ void finish_page(Pager& p) {
   p.out += '\f';
   ++p.pages;
   p.open = false;
+  p.change.clear();  // the next page shows the new print page at its top
 }
 
 void advance(Pager& p) {
@@ -183,7 +184,9 @@ void pager_start(Pager& pager, const PaglinTables& tables, const PaglinSettings&
   pager.print_page = std::to_string(settings.start_print);
 }
 
-void pager_limits(Pager& p, int& lo, int& hi) {
+namespace {
+
+void line_limits(Pager& p, int& lo, int& hi) {
   lo = 1;
   hi = p.settings.cells;
   if (!p.settings.paginate) return;
@@ -201,7 +204,7 @@ void pager_limits(Pager& p, int& lo, int& hi) {
   }
 }
 
-void pager_put_line(Pager& p, const std::string& cells) {
+void put_line(Pager& p, const std::string& cells) {
   if (!p.settings.paginate) {
     emit_line(p, cells);
     p.has_body = true;
@@ -212,9 +215,48 @@ void pager_put_line(Pager& p, const std::string& cells) {
   advance(p);
 }
 
+// The change line goes out only once text follows it on the same page: it
+// needs a whole line that is not the page's last; otherwise the page ends
+// there and the next one shows the new number at its top.
+void put_change(Pager& p) {
+  if (p.change.empty()) return;
+  std::string number = pager_number_cells(*p.tables, p.change);
+  p.change.clear();
+  const int C = p.settings.cells;
+  if (static_cast<int>(number.size()) > C) number.resize(C);
+  std::string line = std::string(C - number.size(), p.tables->page_line) + number;
+  if (!p.settings.paginate) {
+    put_line(p, line);
+    return;
+  }
+  while (p.open) {
+    if (p.next >= p.body_last) {
+      finish_page(p);
+      return;
+    }
+    int lo, hi;
+    line_limits(p, lo, hi);
+    if (lo == 1 && hi == C) {
+      put_line(p, line);
+      return;
+    }
+    put_line(p, std::string());  // a line shared with a number
+  }
+}
+
+}  // namespace
+
+void pager_limits(Pager& p, int& lo, int& hi) {
+  put_change(p);
+  line_limits(p, lo, hi);
+}
+
+void pager_put_line(Pager& p, const std::string& cells) { put_line(p, cells); }
+
 void pager_skip_line(Pager& p) { pager_put_line(p, std::string()); }
 
 void pager_blank(Pager& p, int count) {
+  if (count > 0) put_change(p);
   if (!p.settings.paginate) {
     if (p.has_body)
       for (int i = 0; i < count; ++i) emit_line(p, std::string());
@@ -230,6 +272,7 @@ void pager_blank(Pager& p, int count) {
 void pager_keep(Pager& p, int count) {
   if (!p.settings.paginate || !p.open || !p.has_body) return;
   int left = p.body_last - p.next + 1;
+  if (!p.change.empty()) ++count;  // the change line goes first
   if (left < count && count <= p.body_last - p.body_first + 1) finish_page(p);
 }
 
@@ -244,31 +287,12 @@ void pager_print_page(Pager& p, const std::string& page) {
       page.size() < 7)
     shown = std::to_string(std::stol(page) + p.settings.start_print - 1);
   p.print_page = shown;
-  const int C = p.settings.cells;
-  if (p.settings.paginate) {
-    if (!p.open || !p.has_body) {
-      if (p.open) p.page_print = shown;  // the page has no text yet: it starts here
-      return;
-    }
-    // The change line needs a whole line; lines shared with numbers are
-    // left to them.
-    int lo, hi;
-    while (true) {
-      pager_limits(p, lo, hi);
-      if (!p.has_body) {
-        p.page_print = shown;
-        return;
-      }
-      if (lo == 1 && hi == C) break;
-      pager_skip_line(p);
-      if (!p.open) return;  // the new page starts with the new print page
-    }
-  } else if (!p.has_body) {
+  if (!p.has_body || (p.settings.paginate && !p.open)) {
+    if (p.open) p.page_print = shown;  // the page has no text yet: it starts here
+    p.change.clear();
     return;
   }
-  std::string number = pager_number_cells(*p.tables, shown);
-  if (static_cast<int>(number.size()) > C) number.resize(C);
-  pager_put_line(p, std::string(C - number.size(), p.tables->page_line) + number);
+  p.change = shown;
 }
 
 void pager_set_title(Pager& p, const std::vector<std::string>& words) {

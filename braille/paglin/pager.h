@@ -41,6 +41,7 @@ struct Pager {
   bool has_body = false;             // a body line (or blank) is on the page
   std::string print_page;            // the print page number now (as text)
   std::string page_print;            // the one the open page shows
+  std::string change;                // a print page change waiting for text after it
   std::vector<std::string> title;    // words of the running title
   std::vector<std::string> next_title;
   bool title_waiting = false;        // next_title starts with the next page

@@ -115,8 +115,10 @@ void place_heading(Layout& l) {
   l.words.clear();
   if (lines.empty()) return;
   if (!l.heading_placed) {
+    // Kept first, so a heading moved to the next page leaves no blank line
+    // (nor a print page change line) alone at the end of this one.
+    pager_keep(l.pager, l.t->heading_before + static_cast<int>(lines.size()) + l.t->heading_keep);
     pager_blank(l.pager, l.t->heading_before);
-    pager_keep(l.pager, static_cast<int>(lines.size()) + l.t->heading_keep);
   }
   l.heading_placed = true;
   for (const std::string& text : lines) {
