@@ -102,6 +102,10 @@ int popup_box(const char* const* lines, int count, const char* answer_letters) {
       put(BOX_TOP + i, left + col++, static_cast<uint8_t>(c));
     }
   }
+  // Screen readers and braille displays follow the cursor: put it on the
+  // box's first line while the box waits, so the message is what they read.
+  g->cursor_row = BOX_TOP;
+  g->cursor_col = left;
   ui_screen_flush();
   // Keys typed before the box appeared are no answer to it.
   ui_kbd_service kbd = ui_kbd_vector();

@@ -14,6 +14,7 @@ namespace {
 // Keys already waiting when the box appears, and keys typed afterwards.
 std::deque<uint16_t> waiting_keys, later_keys;
 std::string picture_while_waiting;
+int cursor_row_while_waiting = -1, cursor_col_while_waiting = -1;
 
 uint16_t box_read() {
   if (!waiting_keys.empty()) {
@@ -21,7 +22,11 @@ uint16_t box_read() {
     waiting_keys.pop_front();
     return k;
   }
-  if (picture_while_waiting.empty()) picture_while_waiting = ui_screen_text();
+  if (picture_while_waiting.empty()) {
+    picture_while_waiting = ui_screen_text();
+    cursor_row_while_waiting = ui_screen_grid()->cursor_row;
+    cursor_col_while_waiting = ui_screen_grid()->cursor_col;
+  }
   if (later_keys.empty()) return 0;
   uint16_t k = later_keys.front();
   later_keys.pop_front();
@@ -130,6 +135,18 @@ TEST_F(CritErrorTest, BoxShowsFourLinesSkipsBackslashesCutsLongLines) {
   EXPECT_EQ(row(p, 9), "\u2551" + std::string(78, 'x') + "\u2551");
   EXPECT_EQ(row(p, 11).substr(0, 7), "\u2551four");
   EXPECT_EQ(row(p, 12).substr(0, 3), "\u255a");   // no fifth line
+}
+
+// A screen reader follows the cursor: while the box waits the cursor sits
+// on the box's first text cell, and afterwards it is back where it was.
+TEST_F(CritErrorTest, CursorOnTheBoxWhileItWaitsThenBack) {
+  const char* lines[3] = {"Drive A: not ready", "", "Retry or Fail?"};
+  later_keys = {0x2166};   // f
+  EXPECT_EQ(popup_box(lines, 3, "RrFf"), 'f');
+  EXPECT_EQ(cursor_row_while_waiting, 8);
+  EXPECT_EQ(cursor_col_while_waiting, (80 - 18) / 2);
+  EXPECT_EQ(ui_screen_grid()->cursor_row, 3);
+  EXPECT_EQ(ui_screen_grid()->cursor_col, 4);
 }
 
 }  // namespace
