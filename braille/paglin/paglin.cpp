@@ -315,6 +315,8 @@ void code(Layout& l, const BrlToken& k) {
   } else if (n == "tls" || n == "rfs") {
     l.collect = n == "tls" ? COLLECT_TITLE : COLLECT_FOOTER;
     l.words.clear();
+  } else if (n == "ae") {
+    // ends aligned or flush-right text, done above
   } else if (n == "tle" || n == "rfe") {
     // an end without its start
   } else {

@@ -263,13 +263,17 @@ void layout_code(Run& r, const MarkupToken& t) {
     // markers: the rest of the page is skipped, as "$pg" does without them.
     if (t.has_number && t.number < 0) put_code(r, brl_code("pg"), true);
     else if (t.has_number && t.number > 0) put_code(r, brl_code("cp", {num(t.number), num(t.number)}), false);
+  } else if (n == ";") {
+    // The end of tab-aligned or flush-right text: what follows on the line
+    // is ordinary text again.
+    put_code(r, brl_code("ae"), false);
   } else if (n == "leaf-") {
     std::string page;
     for (char c : t.text)
       if (std::isalnum(static_cast<unsigned char>(c))) page += c;
     if (!page.empty()) put_code(r, brl_code("leaf", {page}), true);
   }
-  // "$:", "$;", "$wb", "$wb-cb", "$ptys", "$ptye" carry nothing paglin uses:
+  // "$:", "$wb", "$wb-cb", "$ptys", "$ptye" carry nothing paglin uses:
   // alignment is in the tab code, and the rest only brackets what the other
   // codes already say.
 }

@@ -135,6 +135,8 @@ TEST(Paglin, LayoutTable) {
       {"right tab ends the text at its cell, with a leader", page(25, 20),
        "A{tab 10 r}BB{l}CHAPTER{tab 20 r dots}12{l}{tab 10 c}ABCD{l}AAAAAAAA{tab 5 r}BB",
        "A       BB\nCHAPTER \"\"\"\"\"\"\"\"\" 12\n       ABCD\nAAAAAAAA BB\n~"},
+      {"text after the end of aligned text follows it", page(25, 20),
+       "A{tab 10 r}BB{ae}CC{l}NAME{fr}PAGE{ae}MORE", "A       BB CC\nNAME            PAGE\nMORE\n~"},
       {"flush right with a leader", page(25, 20), "{p}NAME{fr dots}PAGE{l}",
        "  NAME \"\"\"\"\"\"\"\" PAGE\n~"},
       {"a hard page break, and none for an empty page", page(25, 12), "{pg}A{pg}{pg}B",
@@ -144,8 +146,11 @@ TEST(Paglin, LayoutTable) {
       {"without pages: no form feed, no numbers", flat, "{p}AAA BBB CCC DDD{leaf 2}EEE",
        "  AAA BBB\nCCC DDD\n----------#B\nEEE\n"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(format(tables, c.settings, c.stream), brf_of(c.expected)) << c.what;
+  for (const Case& c : cases) {
+    std::vector<PaglinNote> notes;
+    EXPECT_EQ(format(tables, c.settings, c.stream, &notes), brf_of(c.expected)) << c.what;
+    EXPECT_TRUE(notes.empty()) << c.what << ": " << notes[0].extra;
+  }
 }
 
 TEST(Paglin, LimitsHoldOnLongText) {

@@ -83,6 +83,7 @@ TEST(Vorten, LayoutCodesIntoTheStream) {
   const Case cases[] = {
       {"$g2 $ind5 $p word $l\r\n", "{ind 5}{p}\n" + g2("word") + "{l}\n"},
       {"$g2 $inm3 $taa3 a$tas9R $:b $rm6 c", "{inm 3}{tab 3}" + g2("a") + "{tab 9 r}" + g2("b") + "{rm 6}" + g2("c") + "\n"},
+      {"$g2 a$tas9R $:b$; c $fr $:d$;", g2("a") + "{tab 9 r}" + g2("b") + "{ae} " + g2("c") + "{fr}" + g2("d") + "{ae}\n"},
       {"$g2 x $tas12Lp\" y $frp\" $:z", g2("x") + "{tab 12 l dots}" + g2("y") + "{fr dots}" + g2("z") + "\n"},
       {"$g2 $cp3:2 $l $hds title $hde $l\r\n", "{cp 3 2}{l}\n{hds}" + g2("title") + "{hde}{l}\n"},
       {"$g2 a\r\n$pg\r\nb\r\n$leaf- IV\r\nc", g2("a") + "{pg}\n" + g2("b") + "{leaf IV}\n" + g2("c") + "\n"},
