@@ -29,6 +29,7 @@ struct Layout {
   int runover = 1;          // cell of the current line unit's later lines
   int next_start = 1;       // cell where the next line starts
   int right_indent = 0;     // cells kept free at the right
+  bool rm_fresh = false;    // ... set for the paragraph that follows
   bool line_open = false;
   bool has_text = false;
   bool glue = false;        // the next word follows without a blank (after a tab)
@@ -219,6 +220,7 @@ void end_unit(Layout& l) {
   l.runover = l.margin + l.t->para_runover - 1;
   l.next_start = l.runover;
   l.right_indent = 0;
+  l.rm_fresh = false;
 }
 
 // Keeps keep lines together after blanks blank lines.
@@ -269,7 +271,8 @@ void code(Layout& l, const BrlToken& k) {
     l.ind_fresh = false;
     l.runover = l.margin + l.t->para_runover - 1;
     l.next_start = l.margin + l.t->para_first - 1;
-    l.right_indent = 0;
+    if (!l.rm_fresh) l.right_indent = 0;
+    l.rm_fresh = false;
   } else if (n == "l") {
     end_unit(l);
   } else if (n == "ind") {
@@ -283,6 +286,7 @@ void code(Layout& l, const BrlToken& k) {
     l.next_start = l.runover;
   } else if (n == "rm") {
     l.right_indent = arg(0, 0) > 0 ? l.runover - 1 : 0;
+    l.rm_fresh = !l.has_text;  // an indent from both sides that starts a paragraph
   } else if (n == "tab") {
     bool leader = k.args.size() > 2 && k.args[2] == "dots";
     std::string how = k.args.size() > 1 ? k.args[1] : "l";

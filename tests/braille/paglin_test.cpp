@@ -130,6 +130,8 @@ TEST(Paglin, LayoutTable) {
        "  X\n      NOTE\n    TEXT HERE\n  Y\n~"},
       {"indent with right indent", page(25, 14), "{inm 3}{tab 3}AAA BBB CCC{rm 6} DDD EEE{l}FFF",
        "  AAA BBB CCC\n  DDD EEE\nFFF\n~"},
+      {"a paragraph indented from both sides", page(25, 16), "{ind 3}{rm 6}{p}AAA BBB CCC DDD{l}",
+       "    AAA BBB\n  CCC DDD\n~"},
       {"tab inside a line, with a leader", page(25, 20), "A{tab 6}B{tab 14 l dots}C",
        "A    B \"\"\"\"\" C\n~"},
       {"right tab ends the text at its cell, with a leader", page(25, 20),
