@@ -153,12 +153,14 @@ std::string pager_number_cells(const PaglinTables& tables, const std::string& nu
   return cells;
 }
 
-std::vector<std::string> pager_centred_lines(const std::vector<std::string>& words, int width) {
+std::vector<std::string> pager_centred_lines(const std::vector<std::string>& words, int width,
+                                             int sides) {
   std::vector<std::string> raw;
   std::string line;
+  const int inner = std::max(1, width - 2 * sides);
   for (std::string word : words) {
     while (!word.empty()) {
-      int room = line.empty() ? width : width - static_cast<int>(line.size()) - 1;
+      int room = line.empty() ? width : inner - static_cast<int>(line.size()) - 1;
       if (static_cast<int>(word.size()) <= room) {
         if (!line.empty()) line += ' ';
         line += word;

@@ -76,5 +76,8 @@ void pager_finish(Pager& pager);
 // Braille of a page number: digits after the number sign, letters after the
 // letter sign.
 std::string pager_number_cells(const PaglinTables& tables, const std::string& number);
-// Words laid out as centred lines of at most width cells.
-std::vector<std::string> pager_centred_lines(const std::vector<std::string>& words, int width);
+// Words laid out as centred lines of at most width cells, wrapped so that
+// sides blank cells stay free at each end (a word too long for that stands
+// alone on its line).
+std::vector<std::string> pager_centred_lines(const std::vector<std::string>& words, int width,
+                                             int sides = 0);

@@ -112,7 +112,7 @@ void put_word(Layout& l, std::string w) {
 }
 
 void place_heading(Layout& l) {
-  std::vector<std::string> lines = pager_centred_lines(l.words, l.cells);
+  std::vector<std::string> lines = pager_centred_lines(l.words, l.cells, l.t->heading_sides);
   l.words.clear();
   if (lines.empty()) return;
   if (!l.heading_placed) {

@@ -63,7 +63,8 @@ int paglin_tables_from(const TableFile& fct, const TableFile& hct, const TableFi
   out = PaglinTables{};
   static const TableKey fct_keys[] = {
       {"paragraph", "first", 1, 1}, {"paragraph", "runover", 1, 1}, {"heading", "before", 1, 1},
-      {"heading", "after", 1, 1},   {"heading", "keep", 1, 1},      {"blank", "max", 1, 1},
+      {"heading", "after", 1, 1},   {"heading", "keep", 1, 1},      {"heading", "sides", 1, 1},
+      {"blank", "max", 1, 1},
   };
   static const TableKey hct_keys[] = {
       {"number", "gap", 1, 1}, {"title", "blank", 1, 1}, {"footer", "blank", 1, 1}};
@@ -80,7 +81,8 @@ int paglin_tables_from(const TableFile& fct, const TableFile& hct, const TableFi
   const IntRule fct_rules[] = {
       {"paragraph", "first", 1, 20, &out.para_first},  {"paragraph", "runover", 1, 20, &out.para_runover},
       {"heading", "before", 0, 5, &out.heading_before}, {"heading", "after", 0, 5, &out.heading_after},
-      {"heading", "keep", 0, 10, &out.heading_keep},    {"blank", "max", 0, 10, &out.blank_max},
+      {"heading", "keep", 0, 10, &out.heading_keep},    {"heading", "sides", 0, 10, &out.heading_sides},
+      {"blank", "max", 0, 10, &out.blank_max},
   };
   const IntRule hct_rules[] = {
       {"number", "gap", 1, 10, &out.number_gap},
