@@ -119,7 +119,8 @@ void place_heading(Layout& l) {
     // Kept first, so a heading moved to the next page leaves no blank line
     // (nor a print page change line) alone at the end of this one.
     pager_keep(l.pager, l.t->heading_before + static_cast<int>(lines.size()) + l.t->heading_keep);
-    pager_blank(l.pager, l.t->heading_before);
+    // A print page change line stands in for the blank line above it.
+    if (l.pager.change.empty()) pager_blank(l.pager, l.t->heading_before);
   }
   l.heading_placed = true;
   for (const std::string& text : lines) {

@@ -118,6 +118,8 @@ TEST(Paglin, LayoutTable) {
        "{p}AAA{leaf 2}{p}BBB{pg}{leaf 3}{p}CCC", "  AAA\n----------#B\n  BBB\n~  CCC\n~"},
       {"no change line as a page's last line, nor after the last text", page(4, 12),
        "{p}AAA{leaf 2}{p}BBB{leaf 3}{p}CCC{leaf 4}", "  AAA\n----------#B\n  BBB\n~  CCC\n~"},
+      {"no blank line between a change line and a heading", page(8, 12),
+       "{p}AAA{leaf 2}{hds}HEAD{hde}{l}{p}BBB", "  AAA\n----------#B\n    HEAD\n  BBB\n~"},
       {"a heading that moves on takes the change with it", page(5, 12),
        "{p}A{l}{p}B{leaf 2}{hds}HEAD{hde}{l}{p}C", "  A\n  B\n~    HEAD\n  C\n~"},
       {"print page number from the markers", print_tl, "{p}AAA{pg}{leaf 7}{p}BBB",
