@@ -291,7 +291,12 @@ void code(Layout& l, const BrlToken& k) {
   } else if (n == "tab") {
     bool leader = k.args.size() > 2 && k.args[2] == "dots";
     std::string how = k.args.size() > 1 ? k.args[1] : "l";
-    if (how == "r" || how == "d" || how == "c") {
+    if (leader && (how == "r" || how == "d")) {
+      // Guide dots lead to the right margin: the print's tab cell seldom
+      // lies there on a braille line (a contents page, a price list).
+      l.collect = COLLECT_FLUSH;
+      l.flush_leader = true;
+    } else if (how == "r" || how == "d" || how == "c") {
       l.collect = COLLECT_ALIGNED;
       l.aligned_cell = arg(0, 1);
       l.aligned_how = how == "c" ? 'c' : 'r';

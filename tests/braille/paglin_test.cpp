@@ -144,6 +144,8 @@ TEST(Paglin, LayoutTable) {
        "A       BB\nCHAPTER \"\"\"\"\"\"\"\"\" 12\n       ABCD\nAAAAAAAA BB\n~"},
       {"text after the end of aligned text follows it", page(25, 20),
        "A{tab 10 r}BB{ae}CC{l}NAME{fr}PAGE{ae}MORE", "A       BB CC\nNAME            PAGE\nMORE\n~"},
+      {"a right tab with a leader (contents) puts its text at the right margin", page(25, 30),
+       "CHAPTER{tab 20 r dots}12{l}", "CHAPTER " + std::string(19, '"') + " 12\n~"},
       {"flush right with a leader", page(25, 20), "{p}NAME{fr dots}PAGE{l}",
        "  NAME \"\"\"\"\"\"\"\" PAGE\n~"},
       {"a hard page break, and none for an empty page", page(25, 12), "{pg}A{pg}{pg}B",
