@@ -28,8 +28,15 @@ Corners corners(const Pager& p) {
   const PaglinSettings& s = p.settings;
   if (!s.paginate) return c;
   bool odd = (p.pages + 1) % 2 == 1;
-  if (s.print_numbers)
-    put_corner(c, odd ? s.pos_print_odd : s.pos_print_even, pager_number_cells(*p.tables, p.page_print));
+  if (s.print_numbers) {
+    std::string number = pager_number_cells(*p.tables, p.page_print);
+    const std::string& letters = p.tables->continuation;
+    if (!number.empty() && p.page_part > 0 && !letters.empty()) {
+      int k = p.page_part - 1;
+      number.insert(0, static_cast<size_t>(k / letters.size() + 1), letters[k % letters.size()]);
+    }
+    put_corner(c, odd ? s.pos_print_odd : s.pos_print_even, number);
+  }
   if (s.braille_numbers)
     put_corner(c, odd ? s.pos_braille_odd : s.pos_braille_even,
                pager_number_cells(*p.tables, std::to_string(s.start_braille + p.pages)));
@@ -84,6 +91,8 @@ void open_page(Pager& p) {
   p.open = true;
   p.has_body = false;
   p.page_print = p.print_page;
+  p.page_part = p.next_part;
+  p.next_part = p.page_part + 1;
   p.lines.assign(L, std::string());
   p.title_lines = pager_centred_lines(p.title, C);
   p.footer_lines = pager_centred_lines(p.footer, C);
@@ -129,6 +138,7 @@ void finish_page(Pager& p) {
   p.out += '\f';
   ++p.pages;
   p.open = false;
+  if (!p.change.empty()) p.next_part = 0;
   p.change.clear();  // the next page shows the new print page at its top
 }
 
@@ -233,6 +243,7 @@ void put_change(Pager& p) {
   }
   while (p.open) {
     if (p.next >= p.body_last) {
+      p.next_part = 0;  // the next page starts the new print page
       finish_page(p);
       return;
     }
@@ -290,11 +301,18 @@ void pager_print_page(Pager& p, const std::string& page) {
     shown = std::to_string(std::stol(page) + p.settings.start_print - 1);
   p.print_page = shown;
   if (!p.has_body || (p.settings.paginate && !p.open)) {
-    if (p.open) p.page_print = shown;  // the page has no text yet: it starts here
+    if (p.open) {
+      p.page_print = shown;  // the page has no text yet: it starts here
+      p.page_part = 0;
+      p.next_part = 1;
+    } else {
+      p.next_part = 0;
+    }
     p.change.clear();
     return;
   }
   p.change = shown;
+  p.next_part = 1;  // the new print page begins on this braille page
 }
 
 void pager_set_title(Pager& p, const std::vector<std::string>& words) {

@@ -42,6 +42,8 @@ struct Pager {
   std::string print_page;            // the print page number now (as text)
   std::string page_print;            // the one the open page shows
   std::string change;                // a print page change waiting for text after it
+  int page_part = 0;                 // braille pages of its print page before the open one
+  int next_part = 0;                 // ... before the next page to open
   std::vector<std::string> title;    // words of the running title
   std::vector<std::string> next_title;
   bool title_waiting = false;        // next_title starts with the next page

@@ -28,6 +28,8 @@ struct PaglinTables {
   std::string letter_sign = ";";      // before page numbers in letters (roman)
   char page_line = '-';               // fill of a print page change line
   char leader = '"';                  // fill of a dot leader
+  std::string continuation;           // letters before a print page number on the
+                                      // braille pages it continues on ("": none)
   // PALIS.OCT: output byte by cell (index cell - 0x20)
   std::array<char, 64> output{};
 };

@@ -81,6 +81,9 @@ TEST(Paglin, LayoutTable) {
   both.pos_print_even = NUM_BOTTOM_LEFT;
   both.start_braille = 9;
   both.start_print = 5;
+  PaglinSettings print_tr = page(3, 12);
+  print_tr.print_numbers = true;
+  print_tr.pos_print_odd = print_tr.pos_print_even = NUM_TOP_RIGHT;
   PaglinSettings flat = page(2, 12);
   flat.paginate = false;
   const Case cases[] = {
@@ -124,6 +127,12 @@ TEST(Paglin, LayoutTable) {
        "{p}A{l}{p}B{leaf 2}{hds}HEAD{hde}{l}{p}C", "  A\n  B\n~    HEAD\n  C\n~"},
       {"print page number from the markers", print_tl, "{p}AAA{pg}{leaf 7}{p}BBB",
        "#A\n  AAA\n~#G\n  BBB\n~"},
+      {"a print page continued on the next braille page gets a continuation letter", print_tr,
+       "{p}AAA BBB CCC DDD EEE FFF GGG HHH III JJJ KKK LLL MMM NNN OOO PPP{leaf 2}QQQ",
+       "  AAA     #A\nBBB CCC DDD\nEEE FFF GGG\n~HHH      A#A\nIII JJJ KKK\nLLL MMM NNN\n"
+       "~OOO      B#A\nPPP\n~QQQ       #B\n~"},
+      {"... also when the print page began lower on the page before", print_tr,
+       "{p}AAA{leaf 2}BBB CCC DDD EEE FFF GGG", "  AAA     #A\n----------#B\nBBB CCC DDD\n~EEE      A#B\nFFF GGG\n~"},
       {"both numberings; a change line does not share a number's line", both,
        "AAAA BBBB CCCC{leaf 2}DDDD EEEE",
        "AAAA BBBB     #I\nCCCC\n              #E\n~DDDD EEEE    #AJ\n\n#F\n~"},
