@@ -28,8 +28,15 @@ Corners corners(const Pager& p) {
   const PaglinSettings& s = p.settings;
   if (!s.paginate) return c;
   bool odd = (p.pages + 1) % 2 == 1;
-  if (s.print_numbers)
-    put_corner(c, odd ? s.pos_print_odd : s.pos_print_even, pager_number_cells(*p.tables, p.page_print));
+  if (s.print_numbers) {
+    std::string number = pager_number_cells(*p.tables, p.page_print);
+    const std::string& letters = p.tables->continuation;
+    if (!number.empty() && p.page_part > 0 && !letters.empty()) {
+      int k = p.page_part - 1;
+      number.insert(0, static_cast<size_t>(k / letters.size() + 1), letters[k % letters.size()]);
+    }
+    put_corner(c, odd ? s.pos_print_odd : s.pos_print_even, number);
+  }
   if (s.braille_numbers)
     put_corner(c, odd ? s.pos_braille_odd : s.pos_braille_even,
                pager_number_cells(*p.tables, std::to_string(s.start_braille + p.pages)));
@@ -84,6 +91,8 @@ void open_page(Pager& p) {
   p.open = true;
   p.has_body = false;
   p.page_print = p.print_page;
+  p.page_part = p.next_part;
+  p.next_part = p.page_part + 1;
   p.lines.assign(L, std::string());
   p.title_lines = pager_centred_lines(p.title, C);
   p.footer_lines = pager_centred_lines(p.footer, C);
@@ -129,6 +138,8 @@ void finish_page(Pager& p) {
   p.out += '\f';
   ++p.pages;
   p.open = false;
+  if (!p.change.empty()) p.next_part = 0;
+  p.change.clear();  // the next page shows the new print page at its top
 }
 
 void advance(Pager& p) {
@@ -152,12 +163,14 @@ std::string pager_number_cells(const PaglinTables& tables, const std::string& nu
   return cells;
 }
 
-std::vector<std::string> pager_centred_lines(const std::vector<std::string>& words, int width) {
+std::vector<std::string> pager_centred_lines(const std::vector<std::string>& words, int width,
+                                             int sides) {
   std::vector<std::string> raw;
   std::string line;
+  const int inner = std::max(1, width - 2 * sides);
   for (std::string word : words) {
     while (!word.empty()) {
-      int room = line.empty() ? width : width - static_cast<int>(line.size()) - 1;
+      int room = line.empty() ? width : inner - static_cast<int>(line.size()) - 1;
       if (static_cast<int>(word.size()) <= room) {
         if (!line.empty()) line += ' ';
         line += word;
@@ -183,7 +196,9 @@ void pager_start(Pager& pager, const PaglinTables& tables, const PaglinSettings&
   pager.print_page = std::to_string(settings.start_print);
 }
 
-void pager_limits(Pager& p, int& lo, int& hi) {
+namespace {
+
+void line_limits(Pager& p, int& lo, int& hi) {
   lo = 1;
   hi = p.settings.cells;
   if (!p.settings.paginate) return;
@@ -201,7 +216,7 @@ void pager_limits(Pager& p, int& lo, int& hi) {
   }
 }
 
-void pager_put_line(Pager& p, const std::string& cells) {
+void put_line(Pager& p, const std::string& cells) {
   if (!p.settings.paginate) {
     emit_line(p, cells);
     p.has_body = true;
@@ -212,9 +227,49 @@ void pager_put_line(Pager& p, const std::string& cells) {
   advance(p);
 }
 
+// The change line goes out only once text follows it on the same page: it
+// needs a whole line that is not the page's last; otherwise the page ends
+// there and the next one shows the new number at its top.
+void put_change(Pager& p) {
+  if (p.change.empty()) return;
+  std::string number = pager_number_cells(*p.tables, p.change);
+  p.change.clear();
+  const int C = p.settings.cells;
+  if (static_cast<int>(number.size()) > C) number.resize(C);
+  std::string line = std::string(C - number.size(), p.tables->page_line) + number;
+  if (!p.settings.paginate) {
+    put_line(p, line);
+    return;
+  }
+  while (p.open) {
+    if (p.next >= p.body_last) {
+      p.next_part = 0;  // the next page starts the new print page
+      finish_page(p);
+      return;
+    }
+    int lo, hi;
+    line_limits(p, lo, hi);
+    if (lo == 1 && hi == C) {
+      put_line(p, line);
+      return;
+    }
+    put_line(p, std::string());  // a line shared with a number
+  }
+}
+
+}  // namespace
+
+void pager_limits(Pager& p, int& lo, int& hi) {
+  put_change(p);
+  line_limits(p, lo, hi);
+}
+
+void pager_put_line(Pager& p, const std::string& cells) { put_line(p, cells); }
+
 void pager_skip_line(Pager& p) { pager_put_line(p, std::string()); }
 
 void pager_blank(Pager& p, int count) {
+  if (count > 0) put_change(p);
   if (!p.settings.paginate) {
     if (p.has_body)
       for (int i = 0; i < count; ++i) emit_line(p, std::string());
@@ -230,6 +285,7 @@ void pager_blank(Pager& p, int count) {
 void pager_keep(Pager& p, int count) {
   if (!p.settings.paginate || !p.open || !p.has_body) return;
   int left = p.body_last - p.next + 1;
+  if (!p.change.empty()) ++count;  // the change line goes first
   if (left < count && count <= p.body_last - p.body_first + 1) finish_page(p);
 }
 
@@ -244,31 +300,19 @@ void pager_print_page(Pager& p, const std::string& page) {
       page.size() < 7)
     shown = std::to_string(std::stol(page) + p.settings.start_print - 1);
   p.print_page = shown;
-  const int C = p.settings.cells;
-  if (p.settings.paginate) {
-    if (!p.open || !p.has_body) {
-      if (p.open) p.page_print = shown;  // the page has no text yet: it starts here
-      return;
+  if (!p.has_body || (p.settings.paginate && !p.open)) {
+    if (p.open) {
+      p.page_print = shown;  // the page has no text yet: it starts here
+      p.page_part = 0;
+      p.next_part = 1;
+    } else {
+      p.next_part = 0;
     }
-    // The change line needs a whole line; lines shared with numbers are
-    // left to them.
-    int lo, hi;
-    while (true) {
-      pager_limits(p, lo, hi);
-      if (!p.has_body) {
-        p.page_print = shown;
-        return;
-      }
-      if (lo == 1 && hi == C) break;
-      pager_skip_line(p);
-      if (!p.open) return;  // the new page starts with the new print page
-    }
-  } else if (!p.has_body) {
+    p.change.clear();
     return;
   }
-  std::string number = pager_number_cells(*p.tables, shown);
-  if (static_cast<int>(number.size()) > C) number.resize(C);
-  pager_put_line(p, std::string(C - number.size(), p.tables->page_line) + number);
+  p.change = shown;
+  p.next_part = 1;  // the new print page begins on this braille page
 }
 
 void pager_set_title(Pager& p, const std::vector<std::string>& words) {

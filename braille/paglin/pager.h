@@ -41,6 +41,9 @@ struct Pager {
   bool has_body = false;             // a body line (or blank) is on the page
   std::string print_page;            // the print page number now (as text)
   std::string page_print;            // the one the open page shows
+  std::string change;                // a print page change waiting for text after it
+  int page_part = 0;                 // braille pages of its print page before the open one
+  int next_part = 0;                 // ... before the next page to open
   std::vector<std::string> title;    // words of the running title
   std::vector<std::string> next_title;
   bool title_waiting = false;        // next_title starts with the next page
@@ -75,5 +78,8 @@ void pager_finish(Pager& pager);
 // Braille of a page number: digits after the number sign, letters after the
 // letter sign.
 std::string pager_number_cells(const PaglinTables& tables, const std::string& number);
-// Words laid out as centred lines of at most width cells.
-std::vector<std::string> pager_centred_lines(const std::vector<std::string>& words, int width);
+// Words laid out as centred lines of at most width cells, wrapped so that
+// sides blank cells stay free at each end (a word too long for that stands
+// alone on its line).
+std::vector<std::string> pager_centred_lines(const std::vector<std::string>& words, int width,
+                                             int sides = 0);

@@ -29,6 +29,7 @@ struct Layout {
   int runover = 1;          // cell of the current line unit's later lines
   int next_start = 1;       // cell where the next line starts
   int right_indent = 0;     // cells kept free at the right
+  bool rm_fresh = false;    // ... set for the paragraph that follows
   bool line_open = false;
   bool has_text = false;
   bool glue = false;        // the next word follows without a blank (after a tab)
@@ -111,12 +112,15 @@ void put_word(Layout& l, std::string w) {
 }
 
 void place_heading(Layout& l) {
-  std::vector<std::string> lines = pager_centred_lines(l.words, l.cells);
+  std::vector<std::string> lines = pager_centred_lines(l.words, l.cells, l.t->heading_sides);
   l.words.clear();
   if (lines.empty()) return;
   if (!l.heading_placed) {
-    pager_blank(l.pager, l.t->heading_before);
-    pager_keep(l.pager, static_cast<int>(lines.size()) + l.t->heading_keep);
+    // Kept first, so a heading moved to the next page leaves no blank line
+    // (nor a print page change line) alone at the end of this one.
+    pager_keep(l.pager, l.t->heading_before + static_cast<int>(lines.size()) + l.t->heading_keep);
+    // A print page change line stands in for the blank line above it.
+    if (l.pager.change.empty()) pager_blank(l.pager, l.t->heading_before);
   }
   l.heading_placed = true;
   for (const std::string& text : lines) {
@@ -217,6 +221,7 @@ void end_unit(Layout& l) {
   l.runover = l.margin + l.t->para_runover - 1;
   l.next_start = l.runover;
   l.right_indent = 0;
+  l.rm_fresh = false;
 }
 
 // Keeps keep lines together after blanks blank lines.
@@ -267,7 +272,8 @@ void code(Layout& l, const BrlToken& k) {
     l.ind_fresh = false;
     l.runover = l.margin + l.t->para_runover - 1;
     l.next_start = l.margin + l.t->para_first - 1;
-    l.right_indent = 0;
+    if (!l.rm_fresh) l.right_indent = 0;
+    l.rm_fresh = false;
   } else if (n == "l") {
     end_unit(l);
   } else if (n == "ind") {
@@ -281,10 +287,16 @@ void code(Layout& l, const BrlToken& k) {
     l.next_start = l.runover;
   } else if (n == "rm") {
     l.right_indent = arg(0, 0) > 0 ? l.runover - 1 : 0;
+    l.rm_fresh = !l.has_text;  // an indent from both sides that starts a paragraph
   } else if (n == "tab") {
     bool leader = k.args.size() > 2 && k.args[2] == "dots";
     std::string how = k.args.size() > 1 ? k.args[1] : "l";
-    if (how == "r" || how == "d" || how == "c") {
+    if (leader && (how == "r" || how == "d")) {
+      // Guide dots lead to the right margin: the print's tab cell seldom
+      // lies there on a braille line (a contents page, a price list).
+      l.collect = COLLECT_FLUSH;
+      l.flush_leader = true;
+    } else if (how == "r" || how == "d" || how == "c") {
       l.collect = COLLECT_ALIGNED;
       l.aligned_cell = arg(0, 1);
       l.aligned_how = how == "c" ? 'c' : 'r';
@@ -313,6 +325,8 @@ void code(Layout& l, const BrlToken& k) {
   } else if (n == "tls" || n == "rfs") {
     l.collect = n == "tls" ? COLLECT_TITLE : COLLECT_FOOTER;
     l.words.clear();
+  } else if (n == "ae") {
+    // ends aligned or flush-right text, done above
   } else if (n == "tle" || n == "rfe") {
     // an end without its start
   } else {

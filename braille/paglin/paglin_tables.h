@@ -16,6 +16,7 @@ struct PaglinTables {
   int heading_before = 1;    // blank lines before a centred heading (none at a page top)
   int heading_after = 0;     // blank lines after it
   int heading_keep = 2;      // lines of text kept on the heading's page
+  int heading_sides = 3;     // blank cells at least at each end of its lines
   int blank_max = 1;         // most blank lines kept in a row
   // LUMEN.HCT
   int number_gap = 3;        // blank cells between a page number and text
@@ -27,6 +28,8 @@ struct PaglinTables {
   std::string letter_sign = ";";      // before page numbers in letters (roman)
   char page_line = '-';               // fill of a print page change line
   char leader = '"';                  // fill of a dot leader
+  std::string continuation;           // letters before a print page number on the
+                                      // braille pages it continues on ("": none)
   // PALIS.OCT: output byte by cell (index cell - 0x20)
   std::array<char, 64> output{};
 };

@@ -23,6 +23,7 @@
 //   {rm N}       right indent on (N > 0, mirrors the left indent) or off (0)
 //   {tab N A L}  to cell N; A alignment l r c d (optional); L "dots" leader
 //   {fr}  {fr dots}   the rest of the line unit flush right
+//   {ae}         end of right-aligned or flush-right text; ordinary text follows
 //   {hds} {hde}  centred heading, start and end
 //   {cp N M}     keep N lines together after M blank lines (M may be absent)
 //   {pg}         hard page break

@@ -66,6 +66,34 @@ void put_cells(Run& r, const std::string& cells) {
   }
 }
 
+// Words marked one by one in a row (the converter marks each word of a
+// short run) become a passage when the code counts that many as one.
+void merge_word_runs(Run& r) {
+  const size_t least = static_cast<size_t>(r.tables->passage_words);
+  std::vector<Mark> merged;
+  bool passage = r.in_passage;
+  for (size_t i = 0; i < r.marks.size();) {
+    if (r.marks[i].kind == MARK_PASSAGE || passage) {
+      passage = r.marks[i].kind == MARK_PASSAGE;
+      merged.push_back(r.marks[i++]);
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < r.marks.size() && r.marks[j].kind == MARK_WORD &&
+           std::count(r.seg.begin() + r.marks[j - 1].pos, r.seg.begin() + r.marks[j].pos, U' ') == 1 &&
+           r.seg[r.marks[j].pos - 1] == U' ')
+      ++j;
+    if (j - i >= least && least >= 2) {
+      merged.push_back({r.marks[i].pos, MARK_PASSAGE});
+      merged.push_back({r.marks[j - 1].pos, MARK_WORD});
+    } else {
+      merged.insert(merged.end(), r.marks.begin() + i, r.marks.begin() + j);
+    }
+    i = j;
+  }
+  r.marks.swap(merged);
+}
+
 void translate_segment(Run& r) {
   if (r.seg.empty()) return;
   bool trailing_space = r.seg.back() == U' ';
@@ -82,6 +110,7 @@ void translate_segment(Run& r) {
     r.marks.clear();
     return;
   }
+  merge_word_runs(r);
   if (!r.seg.empty() &&
       !louis_translate(table, r.seg, cells, r.marks.empty() ? nullptr : &positions)) {
     note(r, VORTEN_MSG_LOUIS_FAILED, 200, table);
@@ -263,13 +292,17 @@ void layout_code(Run& r, const MarkupToken& t) {
     // markers: the rest of the page is skipped, as "$pg" does without them.
     if (t.has_number && t.number < 0) put_code(r, brl_code("pg"), true);
     else if (t.has_number && t.number > 0) put_code(r, brl_code("cp", {num(t.number), num(t.number)}), false);
+  } else if (n == ";") {
+    // The end of tab-aligned or flush-right text: what follows on the line
+    // is ordinary text again.
+    put_code(r, brl_code("ae"), false);
   } else if (n == "leaf-") {
     std::string page;
     for (char c : t.text)
       if (std::isalnum(static_cast<unsigned char>(c))) page += c;
     if (!page.empty()) put_code(r, brl_code("leaf", {page}), true);
   }
-  // "$:", "$;", "$wb", "$wb-cb", "$ptys", "$ptye" carry nothing paglin uses:
+  // "$:", "$wb", "$wb-cb", "$ptys", "$ptye" carry nothing paglin uses:
   // alignment is in the tab code, and the rest only brackets what the other
   // codes already say.
 }

@@ -1,6 +1,8 @@
 // Reading KESTRA.BTB and OLMIN.SCT into the translation settings.
 #include "braille/vorten/vorten_tables.h"
 
+#include <algorithm>
+
 #include "braille/shared/brl_stream.h"
 
 namespace {
@@ -16,6 +18,7 @@ const TableKey kBtbKeys[] = {
 const TableKey kSctKeys[] = {
     {nullptr, "word", 1, 1},          {nullptr, "passage", 1, 1},
     {nullptr, "last", 1, 1},          {nullptr, "terminator", 1, 1},
+    {nullptr, "passage_words", 1, 1},
     {nullptr, "computer_open", 1, 1}, {nullptr, "computer_close", 1, 1},
     {nullptr, "char", 2, 2},
 };
@@ -111,6 +114,12 @@ int vorten_tables_from(const TableFile& btb, const TableFile& sct, VortenTables&
       return TABLE_MALFORMED;
     }
   }
+  const TableEntry* pw = need(sct, es, "passage_words", error);
+  if (pw == nullptr) return TABLE_MALFORMED;
+  const std::string& n = pw->values[0];
+  if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), ::isdigit) || std::stoi(n) < 2)
+    return table_fail(sct, *pw, "\"" + n + "\" is not a number from 2 to 99", error);
+  out.passage_words = std::stoi(n);
   for (const TableEntry* e : table_find_all(sct, "replace", "char")) {
     VortenReplace r;
     std::u32string from;

@@ -23,6 +23,7 @@ struct VortenTables {
   std::string passage;
   std::string last;
   std::string terminator;
+  int passage_words = 0;        // this many words in a row marked one by one are a passage
   std::string computer_open;    // around text in computer braille
   std::string computer_close;
   std::vector<VortenReplace> replace;

@@ -81,6 +81,9 @@ TEST(Paglin, LayoutTable) {
   both.pos_print_even = NUM_BOTTOM_LEFT;
   both.start_braille = 9;
   both.start_print = 5;
+  PaglinSettings print_tr = page(3, 12);
+  print_tr.print_numbers = true;
+  print_tr.pos_print_odd = print_tr.pos_print_even = NUM_TOP_RIGHT;
   PaglinSettings flat = page(2, 12);
   flat.paginate = false;
   const Case cases[] = {
@@ -94,6 +97,9 @@ TEST(Paglin, LayoutTable) {
       {"centred heading: no blank line at a page top, one above otherwise", page(25, 20),
        "{hds}TITLE{hde}{l}{p}TEXT{l}{hds}HEAD{hde}{l}{p}MORE",
        "       TITLE\n  TEXT\n\n        HEAD\n  MORE\n~"},
+      {"a centred heading keeps three blank cells at each side", page(25, 20),
+       "{hds}AAAA BBBB CCCC DDDD{hde}{l}{hds}ABCDEFGHIJKLMNOPQ{hde}",
+       "   AAAA BBBB CCCC\n        DDDD\n\n ABCDEFGHIJKLMNOPQ\n~"},
       {"every line of a centred block is centred", page(25, 20),
        "{p}TEXT{l}{hds}ONE{l}\nSECOND LINE{l}\n{cp 1 1}BY ME{l}\n{hde}{l}{p}MORE",
        "  TEXT\n\n        ONE\n    SECOND LINE\n\n       BY ME\n  MORE\n~"},
@@ -113,8 +119,20 @@ TEST(Paglin, LayoutTable) {
        "AAAA BBBB CCCC DDDD", "AAAA    #A\nBBBB CCCC\n~#B\nDDDD\n~"},
       {"print page change inside a page, none at its top", page(4, 12),
        "{p}AAA{leaf 2}{p}BBB{pg}{leaf 3}{p}CCC", "  AAA\n----------#B\n  BBB\n~  CCC\n~"},
+      {"no change line as a page's last line, nor after the last text", page(4, 12),
+       "{p}AAA{leaf 2}{p}BBB{leaf 3}{p}CCC{leaf 4}", "  AAA\n----------#B\n  BBB\n~  CCC\n~"},
+      {"no blank line between a change line and a heading", page(8, 12),
+       "{p}AAA{leaf 2}{hds}HEAD{hde}{l}{p}BBB", "  AAA\n----------#B\n    HEAD\n  BBB\n~"},
+      {"a heading that moves on takes the change with it", page(5, 12),
+       "{p}A{l}{p}B{leaf 2}{hds}HEAD{hde}{l}{p}C", "  A\n  B\n~    HEAD\n  C\n~"},
       {"print page number from the markers", print_tl, "{p}AAA{pg}{leaf 7}{p}BBB",
        "#A\n  AAA\n~#G\n  BBB\n~"},
+      {"a print page continued on the next braille page gets a continuation letter", print_tr,
+       "{p}AAA BBB CCC DDD EEE FFF GGG HHH III JJJ KKK LLL MMM NNN OOO PPP{leaf 2}QQQ",
+       "  AAA     #A\nBBB CCC DDD\nEEE FFF GGG\n~HHH      A#A\nIII JJJ KKK\nLLL MMM NNN\n"
+       "~OOO      B#A\nPPP\n~QQQ       #B\n~"},
+      {"... also when the print page began lower on the page before", print_tr,
+       "{p}AAA{leaf 2}BBB CCC DDD EEE FFF GGG", "  AAA     #A\n----------#B\nBBB CCC DDD\n~EEE      A#B\nFFF GGG\n~"},
       {"both numberings; a change line does not share a number's line", both,
        "AAAA BBBB CCCC{leaf 2}DDDD EEEE",
        "AAAA BBBB     #I\nCCCC\n              #E\n~DDDD EEEE    #AJ\n\n#F\n~"},
@@ -126,11 +144,17 @@ TEST(Paglin, LayoutTable) {
        "  X\n      NOTE\n    TEXT HERE\n  Y\n~"},
       {"indent with right indent", page(25, 14), "{inm 3}{tab 3}AAA BBB CCC{rm 6} DDD EEE{l}FFF",
        "  AAA BBB CCC\n  DDD EEE\nFFF\n~"},
+      {"a paragraph indented from both sides", page(25, 16), "{ind 3}{rm 6}{p}AAA BBB CCC DDD{l}",
+       "    AAA BBB\n  CCC DDD\n~"},
       {"tab inside a line, with a leader", page(25, 20), "A{tab 6}B{tab 14 l dots}C",
        "A    B \"\"\"\"\" C\n~"},
       {"right tab ends the text at its cell, with a leader", page(25, 20),
        "A{tab 10 r}BB{l}CHAPTER{tab 20 r dots}12{l}{tab 10 c}ABCD{l}AAAAAAAA{tab 5 r}BB",
        "A       BB\nCHAPTER \"\"\"\"\"\"\"\"\" 12\n       ABCD\nAAAAAAAA BB\n~"},
+      {"text after the end of aligned text follows it", page(25, 20),
+       "A{tab 10 r}BB{ae}CC{l}NAME{fr}PAGE{ae}MORE", "A       BB CC\nNAME            PAGE\nMORE\n~"},
+      {"a right tab with a leader (contents) puts its text at the right margin", page(25, 30),
+       "CHAPTER{tab 20 r dots}12{l}", "CHAPTER " + std::string(19, '"') + " 12\n~"},
       {"flush right with a leader", page(25, 20), "{p}NAME{fr dots}PAGE{l}",
        "  NAME \"\"\"\"\"\"\"\" PAGE\n~"},
       {"a hard page break, and none for an empty page", page(25, 12), "{pg}A{pg}{pg}B",
@@ -140,8 +164,11 @@ TEST(Paglin, LayoutTable) {
       {"without pages: no form feed, no numbers", flat, "{p}AAA BBB CCC DDD{leaf 2}EEE",
        "  AAA BBB\nCCC DDD\n----------#B\nEEE\n"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(format(tables, c.settings, c.stream), brf_of(c.expected)) << c.what;
+  for (const Case& c : cases) {
+    std::vector<PaglinNote> notes;
+    EXPECT_EQ(format(tables, c.settings, c.stream, &notes), brf_of(c.expected)) << c.what;
+    EXPECT_TRUE(notes.empty()) << c.what << ": " << notes[0].extra;
+  }
 }
 
 TEST(Paglin, LimitsHoldOnLongText) {

@@ -60,6 +60,10 @@ TEST(Vorten, GradesModesAndEmphasis) {
       {&ueb, "$g2 the $cz ,! qk $$4 $tx the", g2("the") + " ,! QK $4 " + g2("the") + "\n"},
       // Up to three words: every word marked; more: passage indicators.
       {&ueb, "$g2 a _good _day", g2("a") + " .2" + g2("good") + " .2" + g2("day") + "\n"},
+      // UEB takes three words as a passage; EBAE marks each of up to three.
+      {&ueb, "$g2 a _good _long _day", g2("a") + " .7" + g2("good long day") + ".'\n"},
+      {&ebae, "$g2 _good _long _day", "." + fixture_louis_brf("en-us-g2.ctb", "good") + " ." +
+           fixture_louis_brf("en-us-g2.ctb", "long") + " ." + fixture_louis_brf("en-us-g2.ctb", "day") + "\n"},
       {&ueb, "$g2 __one two three _four five",
        ".7" + g2("one two three four") + ".' " + g2("five") + "\n"},
       {&ebae, "$g2 __one two three _four five",
@@ -83,6 +87,7 @@ TEST(Vorten, LayoutCodesIntoTheStream) {
   const Case cases[] = {
       {"$g2 $ind5 $p word $l\r\n", "{ind 5}{p}\n" + g2("word") + "{l}\n"},
       {"$g2 $inm3 $taa3 a$tas9R $:b $rm6 c", "{inm 3}{tab 3}" + g2("a") + "{tab 9 r}" + g2("b") + "{rm 6}" + g2("c") + "\n"},
+      {"$g2 a$tas9R $:b$; c $fr $:d$;", g2("a") + "{tab 9 r}" + g2("b") + "{ae} " + g2("c") + "{fr}" + g2("d") + "{ae}\n"},
       {"$g2 x $tas12Lp\" y $frp\" $:z", g2("x") + "{tab 12 l dots}" + g2("y") + "{fr dots}" + g2("z") + "\n"},
       {"$g2 $cp3:2 $l $hds title $hde $l\r\n", "{cp 3 2}{l}\n{hds}" + g2("title") + "{hde}{l}\n"},
       {"$g2 a\r\n$pg\r\nb\r\n$leaf- IV\r\nc", g2("a") + "{pg}\n" + g2("b") + "{leaf IV}\n" + g2("c") + "\n"},
@@ -118,7 +123,7 @@ namespace {
 TEST(Vorten, TablesRefuseWhatTheyDoNotUse) {
   const std::string btb_ok = "code u\n[u]\ngrade1 a\ngrade2 b\ncomputer c\nemphasis e\n";
   const std::string sct_ok =
-      "[e]\nword .\npassage ..\nlast .\nterminator \"\"\ncomputer_open _+\ncomputer_close _:\n"
+      "[e]\nword .\npassage ..\nlast .\nterminator \"\"\npassage_words 4\ncomputer_open _+\ncomputer_close _:\n"
       "[replace]\nchar \"\\xC2\\xA0\" \" \"\n";
   struct Case {
     std::string btb, sct, fault;
@@ -128,9 +133,11 @@ TEST(Vorten, TablesRefuseWhatTheyDoNotUse) {
       {btb_ok + "grade1 z\n", sct_ok, ""},  // a later line overrides
       {"grade1 a\n" + btb_ok, sct_ok, "B line 1: \"grade1\" belongs in a [section]"},
       {"code v\n[u]\ngrade1 a\n", sct_ok, "B: section [v] lacks \"grade1\""},
-      {btb_ok, sct_ok + "word x\n", "S line 10: unknown key \"word\""},
+      {btb_ok, std::string(sct_ok).replace(sct_ok.find("passage_words 4"), 15, "passage_words 1"),
+       "S line 6: \"1\" is not a number from 2 to 99"},
+      {btb_ok, sct_ok + "word x\n", "S line 11: unknown key \"word\""},
       {btb_ok, "char a b\n" + sct_ok, "S line 1: \"char\" belongs in [replace]"},
-      {btb_ok, sct_ok + "char ab c\n", "S line 10: \"ab\" is not one character"},
+      {btb_ok, sct_ok + "char ab c\n", "S line 11: \"ab\" is not one character"},
       {btb_ok, "[e]\nword \"a b\"\n", "S line 2: \"a b\" is not ASCII braille without blanks"},
       {btb_ok, "[e]\nword .\n", "S: section [e] lacks \"passage\""},
   };
