@@ -4,6 +4,7 @@
 #include "platform/host_workers.h"
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,39 +52,58 @@ int host_cpu_count() {
 bool host_run_workers(int count, const std::function<std::string(int)>& work,
                       std::vector<std::string>& results) {
   results.assign(count, std::string());
-  std::vector<pid_t> pids;
-  std::vector<int> fds;
+  HostWorkerQueue queue;
   bool ok = true;
-  for (int i = 0; i < count && ok; ++i) {
-    int p[2];
-    if (pipe(p) != 0) {
-      ok = false;
-      break;
-    }
-    pid_t pid = fork();
-    if (pid < 0) {
-      close(p[0]);
-      close(p[1]);
-      ok = false;
-      break;
-    }
-    if (pid == 0) {
-      close(p[0]);
-      for (int fd : fds) close(fd);
-      std::string result = work(i);
-      _exit(write_all(p[1], result.data(), result.size()) ? 0 : 1);
-    }
-    close(p[1]);
-    pids.push_back(pid);
-    fds.push_back(p[0]);
-  }
-  for (size_t i = 0; i < pids.size(); ++i) {
-    if (!read_all(fds[i], results[i])) ok = false;
-    close(fds[i]);
-    int status = 0;
-    while (waitpid(pids[i], &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
-  }
+  for (int i = 0; i < count && ok; ++i) ok = host_worker_start(queue, [&] { return work(i); });
+  for (size_t i = 0; !queue.jobs.empty(); ++i)
+    if (!host_worker_collect(queue, results[i])) ok = false;
   return ok;
+}
+
+bool host_worker_start(HostWorkerQueue& queue, const std::function<std::string()>& work) {
+  int p[2];
+  if (pipe(p) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(p[0]);
+    close(p[1]);
+    return false;
+  }
+  if (pid == 0) {
+    // The other children's pipes stay theirs: a parent that closes one
+    // must end that child's writes.
+    close(p[0]);
+    for (const HostWorker& w : queue.jobs) close(w.fd);
+    std::string result = work();
+    _exit(write_all(p[1], result.data(), result.size()) ? 0 : 1);
+  }
+  close(p[1]);
+  queue.jobs.push_back({pid, p[0]});
+  return true;
+}
+
+bool host_worker_collect(HostWorkerQueue& queue, std::string& result) {
+  if (queue.jobs.empty()) return false;
+  HostWorker w = queue.jobs.front();
+  queue.jobs.pop_front();
+  result.clear();
+  bool ok = read_all(w.fd, result);
+  close(w.fd);
+  int status = 0;
+  while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void host_worker_abandon(HostWorkerQueue& queue) {
+  for (const HostWorker& w : queue.jobs) {
+    close(w.fd);
+    kill(w.pid, SIGTERM);
+  }
+  for (const HostWorker& w : queue.jobs) {
+    int status = 0;
+    while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  queue.jobs.clear();
 }

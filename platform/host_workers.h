@@ -2,6 +2,7 @@
 // global tables and is not thread-safe): each job runs in a forked child and
 // hands its result back through a pipe.
 #pragma once
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,3 +16,19 @@ int host_cpu_count();
 // work itself.
 bool host_run_workers(int count, const std::function<std::string(int)>& work,
                       std::vector<std::string>& results);
+
+// Workers started one at a time and collected oldest first, for a caller
+// that streams its work and bounds how many children run at once.
+struct HostWorker {
+  int pid;
+  int fd;  // read end of the child's result pipe
+};
+struct HostWorkerQueue {
+  std::deque<HostWorker> jobs;
+};
+// Runs work in a new child; false when none could be started.
+bool host_worker_start(HostWorkerQueue& queue, const std::function<std::string()>& work);
+// Takes the result of the oldest child; false when it did not finish cleanly.
+bool host_worker_collect(HostWorkerQueue& queue, std::string& result);
+// Ends the children still in the queue and waits for them.
+void host_worker_abandon(HostWorkerQueue& queue);

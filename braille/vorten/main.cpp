@@ -2,6 +2,7 @@
 // Values in order: translation table file, special-character table, input,
 // output.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "braille/vorten/vorten.h"
 #include "common/messages.h"
 #include "common/startup.h"
+#include "platform/host_files.h"
 #include "platform/host_workers.h"
 
 namespace {
@@ -17,6 +19,11 @@ namespace {
 constexpr const char* kProgram = "vorten";
 constexpr int kMostWorkers = 16;
 constexpr size_t kBytesPerWorker = 256 * 1024;
+// Pieces: several per worker so the workers finish together, not so small
+// that starting a worker costs more than the piece.
+constexpr size_t kPiecesPerWorker = 4;
+constexpr size_t kSmallestPiece = 64 * 1024;
+constexpr size_t kLargestPiece = 1024 * 1024;
 
 }  // namespace
 
@@ -36,26 +43,51 @@ int main(int argc, char** argv) {
   for (const std::string* list : {&tables.grade1, &tables.grade2, &tables.computer})
     if (!louis_table_ok(*list)) msg_report(kProgram, VORTEN_MSG_LOUIS_TABLE, 200, list->c_str());
 
-  std::string markup;
-  if (!brl_read_file(input, markup)) msg_report(kProgram, VORTEN_MSG_READ, 200, input.c_str());
-  std::string stream;
-  std::vector<VortenNote> notes;
+  FILE* in = host_fopen(input.c_str(), "rb");
+  if (in == nullptr) msg_report(kProgram, VORTEN_MSG_READ, 200, input.c_str());
+  long size = 0;
+  if (std::fseek(in, 0, SEEK_END) == 0) size = std::max(0L, std::ftell(in));
+  std::rewind(in);
+  FILE* out = host_fopen(output.c_str(), "wb");
+  if (out == nullptr) msg_report(kProgram, VORTEN_MSG_WRITE, 200, output.c_str());
+
   // liblouis is the time of a run; long documents are cut at line ends and
-  // translated by worker processes side by side.
-  int workers = std::min<int>({host_cpu_count(), kMostWorkers,
-                               static_cast<int>(markup.size() / kBytesPerWorker) + 1});
-  vorten_convert_parallel(tables, markup.data(), markup.size(), workers, stream, notes);
-  bool fatal = false;
-  for (const VortenNote& n : notes) {
-    if (n.level >= 100) {
-      fatal = true;
-      continue;  // reported last, after the stream is written
-    }
-    msg_report(kProgram, n.code, n.level, n.extra.c_str());
-  }
-  if (!brl_write_file(output, stream)) msg_report(kProgram, VORTEN_MSG_WRITE, 200, output.c_str());
+  // translated by worker processes side by side, a few pieces per worker at
+  // a time so memory stays bounded whatever the document's size.
+  VortenStreamOptions options;
+  options.workers = std::min<int>({host_cpu_count(), kMostWorkers,
+                                   static_cast<int>(size / kBytesPerWorker) + 1});
+  if (options.workers > 1)
+    options.piece = std::clamp<size_t>(static_cast<size_t>(size) / (kPiecesPerWorker * options.workers) + 1,
+                                       kSmallestPiece, kLargestPiece);
+  else
+    options.piece = kLargestPiece;
+  FILE* again = nullptr;  // opened only when a worker fails
+  std::vector<VortenNote> fatal;
+  VortenIo io;
+  io.read = [&](char* buffer, size_t n) -> long {
+    size_t got = std::fread(buffer, 1, n, in);
+    return got == 0 && std::ferror(in) ? -1 : static_cast<long>(got);
+  };
+  io.read_again = [&](uint64_t offset, size_t n, std::string& bytes) {
+    if (again == nullptr) again = host_fopen(input.c_str(), "rb");
+    if (again == nullptr || std::fseek(again, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    bytes.resize(n);
+    return std::fread(bytes.data(), 1, n, again) == n;
+  };
+  io.write = [&](const char* data, size_t n) { return std::fwrite(data, 1, n, out) == n; };
+  io.note = [&](const VortenNote& n) {
+    // Fatal ones are reported last, after the stream is written.
+    if (n.level >= 100) fatal.push_back(n);
+    else msg_report(kProgram, n.code, n.level, n.extra.c_str());
+  };
+  int result = vorten_convert_stream(tables, io, options);
+  std::fclose(in);
+  if (again != nullptr) std::fclose(again);
+  if (std::fclose(out) != 0 && result == VORTEN_OK) result = VORTEN_WRITE_FAILED;
+  if (result == VORTEN_READ_FAILED) msg_report(kProgram, VORTEN_MSG_READ, 200, input.c_str());
+  if (result == VORTEN_WRITE_FAILED) msg_report(kProgram, VORTEN_MSG_WRITE, 200, output.c_str());
   louis_release();
-  for (const VortenNote& n : notes)
-    if (fatal && n.level >= 100) msg_report(kProgram, n.code, n.level, n.extra.c_str());
+  for (const VortenNote& n : fatal) msg_report(kProgram, n.code, n.level, n.extra.c_str());
   exit_by_level();
 }

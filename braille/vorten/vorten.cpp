@@ -360,9 +360,9 @@ int run_part(const VortenTables& tables, const char* markup, const VortenPart& p
   return r.failed ? VORTEN_LOUIS_FAILED : VORTEN_OK;
 }
 
-// A part's result as bytes from a worker: the stream's length, the stream,
-// then one note per line.
-std::string pack(int rc, const std::string& stream, const std::vector<VortenNote>& notes) {
+}  // namespace
+
+std::string vorten_pack_result(int rc, const std::string& stream, const std::vector<VortenNote>& notes) {
   std::string s = std::to_string(rc) + " " + std::to_string(stream.size()) + "\n" + stream;
   for (const VortenNote& n : notes) {
     std::string extra = n.extra;
@@ -373,7 +373,7 @@ std::string pack(int rc, const std::string& stream, const std::vector<VortenNote
   return s;
 }
 
-bool unpack(const std::string& s, int& rc, std::string& stream, std::vector<VortenNote>& notes) {
+bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream, std::vector<VortenNote>& notes) {
   size_t line = s.find('\n');
   if (line == std::string::npos) return false;
   size_t length = 0;
@@ -394,18 +394,18 @@ bool unpack(const std::string& s, int& rc, std::string& stream, std::vector<Vort
   return true;
 }
 
-}  // namespace
-
 std::vector<VortenPart> vorten_split(const VortenTables& tables, const char* markup, size_t size,
                                      int parts) {
-  std::vector<VortenPart> cuts;
-  cuts.push_back({0, size, {}});
-  if (parts > 1) {
-    std::string none;
-    std::vector<VortenNote> notes;
-    VortenPart whole = cuts[0];  // cuts grows while the run reads it
-    run_part(tables, markup, whole, none, notes, true, &cuts, size / parts + 1);
-  }
+  if (parts <= 1) return {{0, size, {}}};
+  return vorten_cuts(tables, markup, {0, size, {}}, size / parts + 1);
+}
+
+std::vector<VortenPart> vorten_cuts(const VortenTables& tables, const char* markup,
+                                    const VortenPart& from, size_t every) {
+  std::vector<VortenPart> cuts{from};
+  std::string none;
+  std::vector<VortenNote> notes;
+  run_part(tables, markup, from, none, notes, true, &cuts, every);
   for (size_t i = 0; i + 1 < cuts.size(); ++i) cuts[i].end = cuts[i + 1].begin;
   return cuts;
 }
@@ -435,11 +435,11 @@ int vorten_convert_parallel(const VortenTables& tables, const char* markup, size
           std::string s;
           std::vector<VortenNote> n;
           int rc = vorten_convert_part(tables, markup, parts[i], s, n);
-          return pack(rc, s, n);
+          return vorten_pack_result(rc, s, n);
         },
         results);
     for (size_t i = 0; done && i < parts.size(); ++i)
-      done = unpack(results[i], codes[i], streams[i], part_notes[i]);
+      done = vorten_unpack_result(results[i], codes[i], streams[i], part_notes[i]);
   }
   if (!done) {
     for (size_t i = 0; i < parts.size(); ++i) {

@@ -4,6 +4,8 @@
 // braille as it stands; emphasis marks become the code's indicators.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ constexpr int VORTEN_MSG_NOT_CELL = 1090;       // 30, the character as U+XXXX
 
 constexpr int VORTEN_OK = 0;
 constexpr int VORTEN_LOUIS_FAILED = 1;  // liblouis could not translate
+constexpr int VORTEN_READ_FAILED = 2;   // the markup could not be read
+constexpr int VORTEN_WRITE_FAILED = 3;  // the stream could not be written
 
 // A message for the caller to report: number, level and extra text.
 struct VortenNote {
@@ -51,6 +55,11 @@ struct VortenPart {
 // converted on its own and the pieces' streams joined give the whole one.
 std::vector<VortenPart> vorten_split(const VortenTables& tables, const char* markup, size_t size,
                                      int parts);
+// The same from a part on: from and the places after it where a later part
+// may start, each at least every bytes after the one before; the last part
+// ends at from.end.
+std::vector<VortenPart> vorten_cuts(const VortenTables& tables, const char* markup,
+                                    const VortenPart& from, size_t every);
 // One piece, without the stream's header line.
 int vorten_convert_part(const VortenTables& tables, const char* markup, const VortenPart& part,
                         std::string& stream, std::vector<VortenNote>& notes);
@@ -63,3 +72,32 @@ int vorten_convert_parallel(const VortenTables& tables, const char* markup, size
 // one odd character does not flood the error file.
 int vorten_convert(const VortenTables& tables, const char* markup, size_t size,
                    std::string& stream, std::vector<VortenNote>& notes);
+
+// A part's result as bytes, as a worker hands it back, and read back.
+std::string vorten_pack_result(int rc, const std::string& stream, const std::vector<VortenNote>& notes);
+bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream, std::vector<VortenNote>& notes);
+
+// Where the streaming conversion reads markup and writes the stream.
+struct VortenIo {
+  // Up to size bytes of markup; 0 at its end, -1 on a fault.
+  std::function<long(char* buffer, size_t size)> read;
+  // Bytes [offset, offset + size) of the markup once more, for a piece whose
+  // worker failed.
+  std::function<bool(uint64_t offset, size_t size, std::string& bytes)> read_again;
+  std::function<bool(const char* data, size_t size)> write;
+  // Each distinct note, in order of appearance.
+  std::function<void(const VortenNote& note)> note;
+};
+struct VortenStreamOptions {
+  int workers = 1;              // 1: every piece in this process
+  size_t piece = 1 << 20;       // markup bytes of a piece, about (cut at a line end)
+  size_t block = 1 << 16;       // bytes asked of read at a time
+};
+
+// The conversion with bounded memory: markup is read in pieces cut where
+// vorten_cuts allows, up to 2 x workers pieces are converted at a time, and
+// their streams are written in order as they come back. The stream is the one
+// vorten_convert gives for the whole markup. Returns VORTEN_OK or the first
+// fault; after a piece that liblouis failed on nothing more is written.
+int vorten_convert_stream(const VortenTables& tables, const VortenIo& io,
+                          const VortenStreamOptions& options);

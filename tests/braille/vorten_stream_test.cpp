@@ -1,0 +1,140 @@
+// vorten's streaming conversion: whatever the piece size, the read size and
+// the number of workers, the stream and the notes are the ones the whole
+// markup gives in one go; and the program on a long document writes exactly
+// that stream.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "braille/vorten/vorten.h"
+#include "tests/braille/braille_child.h"
+#include "tests/braille/braille_fixtures.h"
+
+namespace {
+
+struct Streamed {
+  int rc;
+  std::string stream;
+  std::vector<VortenNote> notes;
+};
+
+Streamed stream_of(const VortenTables& tables, const std::string& markup, int workers, size_t piece,
+                   size_t block) {
+  Streamed r;
+  size_t at = 0;
+  VortenIo io;
+  io.read = [&](char* buffer, size_t n) -> long {
+    n = std::min({n, block, markup.size() - at});
+    markup.copy(buffer, n, at);
+    at += n;
+    return static_cast<long>(n);
+  };
+  io.read_again = [&](uint64_t offset, size_t n, std::string& bytes) {
+    bytes = markup.substr(offset, n);
+    return true;
+  };
+  io.write = [&](const char* data, size_t n) {
+    r.stream.append(data, n);
+    return true;
+  };
+  io.note = [&](const VortenNote& n) { r.notes.push_back(n); };
+  VortenStreamOptions options;
+  options.workers = workers;
+  options.piece = piece;
+  options.block = block;
+  r.rc = vorten_convert_stream(tables, io, options);
+  return r;
+}
+
+// A document of every kind of passage, with codes, passages and UTF-8
+// characters right at line ends so that cuts fall next to them.
+std::string mixed_document() {
+  std::string m = "$g2 ";
+  for (int i = 0; i < 60; ++i) {
+    m += "$p The children knew the river " + std::to_string(i) + ". ";
+    if (i % 7 == 0) m += "$g1 uncontracted words here $l\nstill grade one $g2 ";
+    if (i % 5 == 0) m += "__one two three four $l\r\nfive _six ";  // a passage over a line end
+    if (i % 9 == 0) m += "$cbi code{x} $l\n more code $l\r\n$txi ";  // courier over line ends
+    if (i % 11 == 0) m += "$cz ,BRL $l\n,MORE $tx ";                  // braille font likewise
+    if (i % 4 == 0) m += "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve$l\n\xC3\xA9t\xC3\xA9 ";
+    if (i % 13 == 0) m += "odd \xFF byte $zz unknown $$ dollar ";
+    if (i % 6 == 0) m += "$pg $leaf- 12$l\n";  // "$p" is the start of "$pg"
+    m += "and more words follow.$l\r\n";
+  }
+  return m + "no line end at the very end";
+}
+
+TEST(VortenStream, AnyPieceReadOrWorkerCountGivesTheWholeStream) {
+  VortenTables ueb = fixture_vorten_tables();
+  std::vector<std::string> documents = {"", "$g2 one line", mixed_document(),
+                                        "$cb " + std::string(3000, 'x') + "$l\n" + "y $tx end$l\n"};
+  for (const std::string& markup : documents) {
+    std::string whole;
+    std::vector<VortenNote> notes;
+    ASSERT_EQ(vorten_convert(ueb, markup.data(), markup.size(), whole, notes), VORTEN_OK);
+    struct Case {
+      int workers;
+      size_t piece, block;
+    } cases[] = {{1, 1, 1}, {1, 40, 7}, {3, 1, 5}, {3, 100, 64}, {2, 1000, 4096}, {4, 1 << 20, 1 << 16}};
+    for (const Case& c : cases) {
+      Streamed s = stream_of(ueb, markup, c.workers, c.piece, c.block);
+      SCOPED_TRACE(testing::Message() << "workers " << c.workers << " piece " << c.piece << " block "
+                                      << c.block << " markup of " << markup.size());
+      EXPECT_EQ(s.rc, VORTEN_OK);
+      EXPECT_EQ(s.stream, whole);
+      ASSERT_EQ(s.notes.size(), notes.size());
+      for (size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(s.notes[i].code, notes[i].code);
+        EXPECT_EQ(s.notes[i].extra, notes[i].extra);
+      }
+    }
+  }
+}
+
+TEST(VortenStream, FaultsOfReadingAndWritingAreReturned) {
+  VortenTables ueb = fixture_vorten_tables();
+  std::string markup = mixed_document();
+  for (bool reading : {true, false}) {
+    size_t at = 0, written = 0;
+    VortenIo io;
+    io.read = [&](char* buffer, size_t n) -> long {
+      if (reading && at > 2000) return -1;
+      n = std::min(n, markup.size() - at);
+      markup.copy(buffer, n, at);
+      at += n;
+      return static_cast<long>(n);
+    };
+    io.read_again = [&](uint64_t, size_t, std::string&) { return false; };
+    io.write = [&](const char*, size_t n) {
+      written += n;
+      return reading || written < 1000;
+    };
+    io.note = [](const VortenNote&) {};
+    VortenStreamOptions options;
+    options.workers = 2;
+    options.piece = 300;
+    options.block = 500;
+    EXPECT_EQ(vorten_convert_stream(ueb, io, options), reading ? VORTEN_READ_FAILED : VORTEN_WRITE_FAILED);
+  }
+}
+
+TEST(VortenStream, ProgramWritesTheWholeStreamOfALongDocument) {
+  // Over 256 KB, so the program cuts it into pieces for its workers.
+  std::string markup;
+  while (markup.size() < 600 * 1024) markup += mixed_document() + "$p ";
+  std::string expected;
+  std::vector<VortenNote> notes;
+  ASSERT_EQ(vorten_convert(fixture_vorten_tables(), markup.data(), markup.size(), expected, notes),
+            VORTEN_OK);
+  std::string dir = fixture_temp_dir();
+  ASSERT_TRUE(braille_test::write_file(dir + "/IN.MRK", markup));
+  std::string messages;
+  EXPECT_LE(fixture_run("vorten", fixture_vorten_values("IN.MRK", "OUT.BRL"), dir, messages), 1)
+      << messages;
+  EXPECT_TRUE(braille_test::read_file(dir + "/OUT.BRL") == expected);
+  braille_test::remove_tree(dir + "/");
+}
+
+}  // namespace
