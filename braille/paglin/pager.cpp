@@ -91,8 +91,11 @@ void open_page(Pager& p) {
   p.open = true;
   p.has_body = false;
   p.page_print = p.print_page;
-  p.page_part = p.next_part;
-  p.next_part = p.page_part + 1;
+  if (p.parted != p.pages) {  // not when an empty page is laid out again
+    p.page_part = p.next_part;
+    p.next_part = p.page_part + 1;
+    p.parted = p.pages;
+  }
   p.lines.assign(L, std::string());
   p.title_lines = pager_centred_lines(p.title, C);
   p.footer_lines = pager_centred_lines(p.footer, C);

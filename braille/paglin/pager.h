@@ -44,6 +44,7 @@ struct Pager {
   std::string change;                // a print page change waiting for text after it
   int page_part = 0;                 // braille pages of its print page before the open one
   int next_part = 0;                 // ... before the next page to open
+  int parted = -1;                   // the page page_part was counted for
   std::vector<std::string> title;    // words of the running title
   std::vector<std::string> next_title;
   bool title_waiting = false;        // next_title starts with the next page

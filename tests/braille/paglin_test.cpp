@@ -133,6 +133,8 @@ TEST(Paglin, LayoutTable) {
        "~OOO      B#A\nPPP\n~QQQ       #B\n~"},
       {"... also when the print page began lower on the page before", print_tr,
        "{p}AAA{leaf 2}BBB CCC DDD EEE FFF GGG", "  AAA     #A\n----------#B\nBBB CCC DDD\n~EEE      A#B\nFFF GGG\n~"},
+      {"... and none on a page laid out again for its title", print_tr, "{p}AAA{tls}TT{tle} BBB",
+       "     TT   #A\n  AAA\nBBB\n~"},
       {"both numberings; a change line does not share a number's line", both,
        "AAAA BBBB CCCC{leaf 2}DDDD EEEE",
        "AAAA BBBB     #I\nCCCC\n              #E\n~DDDD EEEE    #AJ\n\n#F\n~"},

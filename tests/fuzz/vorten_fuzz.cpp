@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.word = ".2";
   t.passage = ".7";
   t.terminator = ".'";
+  t.passage_words = 3;
   t.computer_open = "_+";
   t.computer_close = "_:";
   std::string stream;
