@@ -4,6 +4,7 @@
 // first braille page number, braille number corner on even and odd pages,
 // print number corner on even and odd pages, first print page number,
 // numbering flags again.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,51 @@
 #include "common/messages.h"
 #include "common/params.h"
 #include "common/startup.h"
+#include "platform/host_files.h"
 
 namespace {
 
 constexpr const char* kProgram = "paglin";
+
+// The input stream and the BRF file, read and written a piece at a time.
+// The BRF file is made when the first bytes go out (or at the end, for an
+// empty one), so input that is not a stream leaves no file behind.
+struct Files {
+  FILE* in = nullptr;
+  bool read_failed = false;
+  const std::string* output = nullptr;
+  FILE* out = nullptr;
+  bool write_failed = false;
+};
+
+size_t read_piece(void* ctx, char* buf, size_t cap) {
+  Files& f = *static_cast<Files*>(ctx);
+  size_t got = std::fread(buf, 1, cap, f.in);
+  if (got == 0 && std::ferror(f.in)) f.read_failed = true;
+  return got;
+}
+
+bool open_output(Files& f) {
+  if (f.out == nullptr && !f.write_failed) {
+    f.out = host_fopen(f.output->c_str(), "wb");
+    if (f.out == nullptr) f.write_failed = true;
+  }
+  return f.out != nullptr;
+}
+
+bool write_piece(void* ctx, const char* data, size_t size) {
+  Files& f = *static_cast<Files*>(ctx);
+  if (!open_output(f)) return false;
+  if (std::fwrite(data, 1, size, f.out) != size) f.write_failed = true;
+  return !f.write_failed;
+}
+
+bool close_output(Files& f) {
+  open_output(f);
+  if (f.out != nullptr && std::fclose(f.out) != 0) f.write_failed = true;
+  f.out = nullptr;
+  return !f.write_failed;
+}
 
 }  // namespace
 
@@ -51,13 +93,20 @@ int main(int argc, char** argv) {
   if (rc != TABLE_OK)
     brl_report_table_error(kProgram, rc, error, PAGLIN_MSG_TABLE_MISSING, PAGLIN_MSG_TABLE_BAD);
 
-  std::string stream;
-  if (!brl_read_file(input, stream)) msg_report(kProgram, PAGLIN_MSG_READ, 200, input.c_str());
-  std::string brf;
+  Files files;
+  files.in = host_fopen(input.c_str(), "rb");
+  if (files.in == nullptr) msg_report(kProgram, PAGLIN_MSG_READ, 200, input.c_str());
+  files.output = &output;
+  PaglinIo io;
+  io.read = read_piece;
+  io.write = write_piece;
+  io.ctx = &files;
   std::vector<PaglinNote> notes;
-  if (paglin_format(tables, s, stream.data(), stream.size(), brf, notes) != PAGLIN_OK)
-    msg_report(kProgram, PAGLIN_MSG_NOT_STREAM, 200, input.c_str());
+  int format_rc = paglin_format_io(tables, s, io, notes);
+  std::fclose(files.in);
+  if (files.read_failed) msg_report(kProgram, PAGLIN_MSG_READ, 200, input.c_str());
+  if (format_rc != PAGLIN_OK) msg_report(kProgram, PAGLIN_MSG_NOT_STREAM, 200, input.c_str());
   for (const PaglinNote& n : notes) msg_report(kProgram, n.code, n.level, n.extra.c_str());
-  if (!brl_write_file(output, brf)) msg_report(kProgram, PAGLIN_MSG_WRITE, 200, output.c_str());
+  if (!close_output(files)) msg_report(kProgram, PAGLIN_MSG_WRITE, 200, output.c_str());
   exit_by_level();
 }

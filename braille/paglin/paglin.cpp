@@ -336,22 +336,73 @@ void code(Layout& l, const BrlToken& k) {
 
 }  // namespace
 
-int paglin_format(const PaglinTables& tables, const PaglinSettings& settings, const char* stream,
-                  size_t size, std::string& brf, std::vector<PaglinNote>& notes) {
+namespace {
+
+// Appends the next piece of the stream to what the reader has not taken yet.
+void refill(std::string& buffer, BrlReader& reader, PaglinIo& io) {
+  buffer.erase(0, reader.pos);
+  size_t held = buffer.size();
+  size_t want = std::max<size_t>(io.piece, 1);
+  buffer.resize(held + want);
+  size_t got = io.read(io.ctx, buffer.data() + held, want);
+  buffer.resize(held + std::min(got, want));
+  if (got == 0) reader.more = false;
+  reader.data = buffer.data();
+  reader.size = buffer.size();
+  reader.pos = 0;
+}
+
+void flush(Pager& pager, PaglinIo& io, bool& writing) {
+  if (writing && !pager.out.empty()) writing = io.write(io.ctx, pager.out.data(), pager.out.size());
+  pager.out.clear();
+}
+
+// A stream held in memory and the string its BRF goes to.
+struct MemoryIo {
+  const char* data;
+  size_t size;
+  size_t pos;
+  std::string* out;
+};
+
+size_t memory_read(void* ctx, char* buf, size_t cap) {
+  MemoryIo& in = *static_cast<MemoryIo*>(ctx);
+  size_t n = std::min(cap, in.size - in.pos);
+  std::copy(in.data + in.pos, in.data + in.pos + n, buf);
+  in.pos += n;
+  return n;
+}
+
+bool string_write(void* ctx, const char* data, size_t size) {
+  static_cast<MemoryIo*>(ctx)->out->append(data, size);
+  return true;
+}
+
+}  // namespace
+
+int paglin_format_io(const PaglinTables& tables, const PaglinSettings& settings, PaglinIo& io,
+                     std::vector<PaglinNote>& notes) {
   Layout l;
   l.t = &tables;
   l.cells = settings.cells;
   l.notes = &notes;
   l.runover = l.next_start = tables.para_runover;
   pager_start(l.pager, tables, settings);
-  l.pager.out.reserve(size + size / 8 + 64);
+  std::string buffer;
   BrlReader reader;
-  brl_reader_open(reader, stream, size);
+  reader.more = true;
+  const size_t header = std::char_traits<char>::length(BRL_STREAM_HEADER);
+  while (reader.more && reader.size < header) refill(buffer, reader, io);
   if (!brl_read_header(reader)) return PAGLIN_NOT_STREAM;
+  bool writing = true;
   BrlToken k;
   while (true) {
     brl_next_token(reader, k);
     if (k.kind == BRL_TOKEN_END) break;
+    if (k.kind == BRL_TOKEN_MORE) {
+      refill(buffer, reader, io);
+      continue;
+    }
     if (k.kind == BRL_TOKEN_WORD) {
       if (l.collect != COLLECT_NONE) l.words.push_back(k.text);
       else put_word(l, k.text);
@@ -360,11 +411,24 @@ int paglin_format(const PaglinTables& tables, const PaglinSettings& settings, co
     } else if (k.kind == BRL_TOKEN_BAD) {
       note(l, PAGLIN_MSG_BAD_BYTE, 30, "line " + std::to_string(k.line) + ": " + k.text, k.text);
     }
+    // Finished pages go out as soon as a piece's worth of them is laid out.
+    if (l.pager.out.size() >= io.piece) flush(l.pager, io, writing);
   }
   if (l.collect == COLLECT_TITLE || l.collect == COLLECT_FOOTER) l.words.clear();
   end_collect(l);
   end_line(l);
   pager_finish(l.pager);
-  brf.swap(l.pager.out);
+  flush(l.pager, io, writing);
   return PAGLIN_OK;
+}
+
+int paglin_format(const PaglinTables& tables, const PaglinSettings& settings, const char* stream,
+                  size_t size, std::string& brf, std::vector<PaglinNote>& notes) {
+  brf.clear();
+  MemoryIo memory{stream, size, 0, &brf};
+  PaglinIo io;
+  io.read = memory_read;
+  io.write = string_write;
+  io.ctx = &memory;
+  return paglin_format_io(tables, settings, io, notes);
 }

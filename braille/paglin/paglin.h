@@ -45,6 +45,23 @@ struct PaglinNote {
   std::string extra;
 };
 
-// Lays out a whole stream into brf. Notes keep one entry per distinct fault.
+// Where the stream comes from and the BRF goes, piece by piece, so that
+// memory stays bounded whatever the document's size. read fills up to cap
+// bytes of buf and gives 0 at the stream's end; write takes the next bytes
+// of the BRF and gives false when they could not be written (no more are
+// passed after that).
+struct PaglinIo {
+  size_t (*read)(void* ctx, char* buf, size_t cap) = nullptr;
+  bool (*write)(void* ctx, const char* data, size_t size) = nullptr;
+  void* ctx = nullptr;
+  size_t piece = 1 << 16;  // bytes read at a time, and BRF bytes held before writing
+};
+
+// Lays out the stream from io.read into io.write. Nothing is written when
+// the input is not a stream (PAGLIN_NOT_STREAM). Notes keep one entry per
+// distinct fault.
+int paglin_format_io(const PaglinTables& tables, const PaglinSettings& settings, PaglinIo& io,
+                     std::vector<PaglinNote>& notes);
+// Lays out a whole stream held in memory into brf.
 int paglin_format(const PaglinTables& tables, const PaglinSettings& settings, const char* stream,
                   size_t size, std::string& brf, std::vector<PaglinNote>& notes);

@@ -25,21 +25,34 @@ void brl_next_token(BrlReader& reader, BrlToken& token) {
   const char* d = reader.data;
   size_t& p = reader.pos;
   if (p >= reader.size) {
-    token.kind = BRL_TOKEN_END;
+    token.kind = reader.more ? BRL_TOKEN_MORE : BRL_TOKEN_END;
     return;
   }
+  const size_t at = p;
+  // A token cut off by the end of a piece is read again once more is there.
+  auto cut_off = [&]() {
+    if (!reader.more || p < reader.size) return false;
+    p = at;
+    reader.line = token.line;
+    token.text.clear();
+    token.args.clear();
+    token.kind = BRL_TOKEN_MORE;
+    return true;
+  };
   unsigned char c = static_cast<unsigned char>(d[p]);
   if (c == ' ' || c == '\n' || c == '\r') {
     while (p < reader.size && (d[p] == ' ' || d[p] == '\n' || d[p] == '\r')) {
       if (d[p] == '\n') ++reader.line;
       ++p;
     }
+    if (cut_off()) return;
     token.kind = BRL_TOKEN_SPACE;
     return;
   }
   if (c == BRL_CODE_OPEN) {
     size_t start = ++p;
     while (p < reader.size && d[p] != BRL_CODE_CLOSE && d[p] != '\n' && d[p] != BRL_CODE_OPEN) ++p;
+    if (cut_off()) return;
     if (p >= reader.size || d[p] != BRL_CODE_CLOSE) {
       token.kind = BRL_TOKEN_BAD;
       token.text = "a code is not closed";
@@ -78,6 +91,7 @@ void brl_next_token(BrlReader& reader, BrlToken& token) {
     if (b == ' ' || !brl_is_cell(b)) break;
     ++p;
   }
+  if (cut_off()) return;
   token.kind = BRL_TOKEN_WORD;
   token.text.assign(d + start, p - start);
 }

@@ -51,6 +51,7 @@ enum BrlTokenKind : int {
   BRL_TOKEN_SPACE = 2,  // one or more separators
   BRL_TOKEN_CODE = 3,   // name and args
   BRL_TOKEN_BAD = 4,    // a byte outside the form; text holds a description
+  BRL_TOKEN_MORE = 5,   // the token may go on past the data held: add more
 };
 
 struct BrlToken {
@@ -60,17 +61,22 @@ struct BrlToken {
   int line = 0;                   // line of the stream where the token starts
 };
 
-// Reader over a stream held in memory.
+// Reader over a stream held in memory, whole or a piece of it. With more
+// set, data is not yet the whole stream: a token that reaches its end is
+// not taken (BRL_TOKEN_MORE, pos unchanged) until the caller has appended
+// the next piece, so tokens come out as they would from the whole stream.
 struct BrlReader {
   const char* data = nullptr;
   size_t size = 0;
   size_t pos = 0;
   int line = 1;
+  bool more = false;
 };
 
 void brl_reader_open(BrlReader& reader, const char* data, size_t size);
 // True when the stream starts with BRL_STREAM_HEADER; the reader is then
-// past it.
+// past it. The data must hold at least the header's length, or all of the
+// stream.
 bool brl_read_header(BrlReader& reader);
 void brl_next_token(BrlReader& reader, BrlToken& token);
 

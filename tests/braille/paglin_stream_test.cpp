@@ -1,0 +1,164 @@
+// paglin reading its stream and writing its BRF in pieces: any piece size
+// gives the same BRF and the same notes (line numbers included) as the
+// stream read at once, and the BRF held back stays within a piece or so.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "braille/paglin/paglin.h"
+#include "braille/shared/table_file.h"
+#include "tests/braille/braille_fixtures.h"
+
+namespace {
+
+PaglinTables tables_shipped() {
+  const char* names[4] = {"DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", "PALIS.OCT"};
+  TableFile files[4];
+  TableError error;
+  for (int i = 0; i < 4; ++i) {
+    std::string text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/" + names[i]);
+    EXPECT_EQ(table_file_parse(names[i], text.data(), text.size(), files[i], error), TABLE_OK);
+  }
+  PaglinTables tables;
+  EXPECT_EQ(paglin_tables_from(files[0], files[1], files[2], files[3], tables, error), TABLE_OK);
+  return tables;
+}
+
+struct Pieces {
+  std::string in;
+  size_t pos = 0;
+  size_t read_size = 1;
+  std::string out;
+  size_t largest_write = 0;
+  int writes = 0;
+  int fail_after = -1;  // writes that succeed before one fails
+};
+
+size_t read_some(void* ctx, char* buf, size_t cap) {
+  Pieces& p = *static_cast<Pieces*>(ctx);
+  size_t n = std::min({cap, p.read_size, p.in.size() - p.pos});
+  std::copy(p.in.begin() + p.pos, p.in.begin() + p.pos + n, buf);
+  p.pos += n;
+  return n;
+}
+
+bool write_some(void* ctx, const char* data, size_t size) {
+  Pieces& p = *static_cast<Pieces*>(ctx);
+  ++p.writes;
+  if (p.fail_after >= 0 && p.writes > p.fail_after) return false;
+  p.out.append(data, size);
+  p.largest_write = std::max(p.largest_write, size);
+  return true;
+}
+
+int run(const PaglinTables& tables, const PaglinSettings& s, Pieces& p, size_t piece,
+        std::vector<PaglinNote>& notes) {
+  PaglinIo io;
+  io.read = read_some;
+  io.write = write_some;
+  io.ctx = &p;
+  io.piece = piece;
+  return paglin_format_io(tables, s, io, notes);
+}
+
+std::string random_body(std::mt19937& rng) {
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const char* codes[] = {"{p}", "{l}", "{hds}", "{hde}", "{pg}", "{tls}", "{tle}", "{rfs}",
+                         "{rfe}", "{fr}", "{ae}", "{zap 3}", "\n", "\r\n", "  \n \n", "{}",
+                         "\x01", "{open\n"};
+  std::string body;
+  for (int i = 0; i < 400; ++i) {
+    int k = pick(10);
+    if (k < 5) {
+      int n = 1 + pick(k == 0 ? 90 : 9);
+      for (int j = 0; j < n; ++j) body += static_cast<char>(0x21 + pick(0x3F));
+      body += pick(4) ? " " : "";
+    } else if (k < 8) {
+      body += codes[pick(static_cast<int>(std::size(codes)))];
+    } else {
+      const char* numbered[] = {"ind", "inm", "rm", "tab", "cp", "leaf"};
+      std::string name = numbered[pick(6)];
+      body += "{" + name + " " + std::to_string(pick(40));
+      if (name == "tab") body += std::string(" ") + "lrcd"[pick(4)] + (pick(2) ? " dots" : "");
+      if (name == "cp") body.append(" ").append(std::to_string(pick(5)));
+      body += "}";
+    }
+  }
+  if (pick(3) == 0) body += "{cp 2";  // a code cut off by the stream's end
+  return body;
+}
+
+TEST(PaglinPieces, AnyPieceSizeGivesTheWholeStreamsOutput) {
+  PaglinTables tables = tables_shipped();
+  std::mt19937 rng(11);
+  for (int round = 0; round < 60; ++round) {
+    PaglinSettings s;
+    s.paginate = round % 7 != 0;
+    s.lines = 3 + static_cast<int>(rng() % 12);
+    s.cells = 8 + static_cast<int>(rng() % 35);
+    s.print_numbers = round % 2 == 0;
+    s.pos_print_odd = NUM_BOTTOM_RIGHT;
+    s.pos_print_even = NUM_TOP_LEFT;
+    std::string stream = "{brl 1}\n" + random_body(rng);
+
+    Pieces whole;
+    whole.in = stream;
+    whole.read_size = stream.size() + 1;
+    std::vector<PaglinNote> whole_notes;
+    ASSERT_EQ(run(tables, s, whole, stream.size() + 1, whole_notes), PAGLIN_OK);
+    ASSERT_FALSE(whole.out.empty());
+
+    for (size_t piece : {1, 2, 3, 7, 64}) {
+      Pieces p;
+      p.in = stream;
+      p.read_size = piece;
+      std::vector<PaglinNote> notes;
+      ASSERT_EQ(run(tables, s, p, piece, notes), PAGLIN_OK);
+      EXPECT_EQ(p.out, whole.out) << "piece " << piece << "\n" << stream;
+      ASSERT_EQ(notes.size(), whole_notes.size());
+      for (size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_EQ(notes[i].code, whole_notes[i].code);
+        EXPECT_EQ(notes[i].extra, whole_notes[i].extra);
+      }
+      // Pages go out as they are done, not all at the end.
+      EXPECT_GT(p.writes, 1);
+    }
+  }
+}
+
+TEST(PaglinPieces, BrfIsHeldBackOnlyAPieceAtATime) {
+  PaglinTables tables = tables_shipped();
+  std::string stream = "{brl 1}\n";
+  for (int i = 0; i < 3000; ++i) stream += "{p}ABC DEF GHIJ KL MNOPQ RSTU VW XYZ";
+  Pieces p;
+  p.in = stream;
+  p.read_size = 4096;
+  std::vector<PaglinNote> notes;
+  ASSERT_EQ(run(tables, PaglinSettings{}, p, 4096, notes), PAGLIN_OK);
+  EXPECT_GT(p.out.size(), 100000u);
+  // One token finishes at most a page here, so a write is a piece plus a page.
+  EXPECT_LT(p.largest_write, 4096u + 25 * 42 + 1);
+}
+
+TEST(PaglinPieces, NotAStreamOrAFailedWriteStopsTheOutput) {
+  PaglinTables tables = tables_shipped();
+  std::vector<PaglinNote> notes;
+  Pieces bad;
+  bad.in = "{brl 2}\nABC";
+  bad.read_size = 1;  // the header check waits for all its bytes
+  EXPECT_EQ(run(tables, PaglinSettings{}, bad, 1, notes), PAGLIN_NOT_STREAM);
+  EXPECT_EQ(bad.writes, 0);
+
+  Pieces failing;
+  failing.in = "{brl 1}\n";
+  for (int i = 0; i < 500; ++i) failing.in += "{pg}WORD";
+  failing.read_size = 16;
+  failing.fail_after = 2;
+  EXPECT_EQ(run(tables, PaglinSettings{}, failing, 16, notes), PAGLIN_OK);
+  EXPECT_EQ(failing.writes, 3);  // nothing more is passed after the failure
+}
+
+}  // namespace
