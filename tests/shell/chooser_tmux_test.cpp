@@ -6,48 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
-std::string output_of(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
+using tmuxtest::output_of;
 
-class ChooserTmux : public testing::Test {
+class ChooserTmux : public tmuxtest::TmuxSession {
  protected:
-  void SetUp() override {
-    if (output_of("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "choosertest" + std::to_string(getpid());
-  }
-  void TearDown() override { output_of(tmux("kill-server") + " 2>/dev/null"); }
-  std::string tmux(const std::string& args) const {
-    return "tmux -L " + socket_ + " -f /dev/null " + args;
-  }
-  std::string screen() const { return output_of(tmux("capture-pane -p") + " 2>/dev/null"); }
-  void send(const std::string& keys) const { output_of(tmux("send-keys " + keys)); }
-  bool shows(const std::string& text, int tenths = 100) const {
-    for (int i = 0; i < tenths; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  std::string socket_;
+  ChooserTmux() : TmuxSession("choosertest") {}
 };
 
 std::vector<std::string> split(const std::string& text, const std::string& by) {

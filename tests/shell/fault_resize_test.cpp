@@ -2,64 +2,23 @@
 // program says what it needs, keeps running, and comes back with the same
 // window, cursor and keys.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
-std::string output_of(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
+using tmuxtest::output_of;
 
-class FaultResize : public testing::Test {
+class FaultResize : public tmuxtest::TmuxSession {
  protected:
-  void SetUp() override {
-    if (output_of("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
-    socket_ = "resizetest" + std::to_string(getpid());
-  }
-  void TearDown() override { output_of(tmux("kill-server") + " 2>/dev/null"); }
-  std::string tmux(const std::string& args) const {
-    return "tmux -L " + socket_ + " -f /dev/null " + args;
-  }
-  std::string screen() const { return output_of(tmux("capture-pane -p") + " 2>/dev/null"); }
-  std::string cursor() const {
-    std::string c = output_of(tmux("display -p '#{cursor_x},#{cursor_y}'"));
-    return c.substr(0, c.find('\n'));
-  }
-  void send(const std::string& keys) const { output_of(tmux("send-keys " + keys)); }
+  FaultResize() : TmuxSession("resizetest") {}
   void resize(int width, int height) const {
     output_of(tmux("resize-window -x " + std::to_string(width) + " -y " + std::to_string(height)));
   }
-  template <typename F>
-  bool eventually(F condition) const {
-    for (int i = 0; i < 100; ++i) {
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  bool shows(const std::string& text) const {
-    return eventually([&] { return screen().find(text) != std::string::npos; });
-  }
-  bool cursor_at(const std::string& where) const {
-    return eventually([&] { return cursor() == where; });
-  }
-  std::string socket_;
 };
 
 TEST_F(FaultResize, BelowEightyByTwentyFiveAndBack) {

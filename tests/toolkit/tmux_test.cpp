@@ -1,66 +1,36 @@
 // The terminal backend in a real terminal: tk_demo runs inside tmux.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
+
+#include "tests/support/tmux_session.h"
 
 namespace {
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
+using tmuxtest::output_of;
 
-class TmuxTest : public testing::Test {
+// Polls every 50 ms.
+class TmuxTest : public tmuxtest::TmuxSession {
  protected:
+  TmuxTest() : TmuxSession("tktest", 50) {}
   void SetUp() override {
-    if (run("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+    TmuxSession::SetUp();
+    if (IsSkipped()) return;
     // A server of its own per test: a server that is still shutting down
     // must not meet the next test's session.
     static int serial = 0;
-    socket_ = "tktest" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+    socket_ += "_" + std::to_string(++serial);
   }
-  void TearDown() override { run(tmux("kill-server") + " 2>/dev/null"); }
-  std::string tmux(const std::string& args) { return "tmux -L " + socket_ + " -f /dev/null " + args; }
   void launch(const char* term, int width, int height, const char* env_options = "") {
     std::string cmd = tmux("new-session -d -x " + std::to_string(width) + " -y " +
                            std::to_string(height) + " 'env " + env_options + " TERM=" + term + " TRVSPEC=" +
                            TRV_SOURCE_DIR + "/data/ " + TK_DEMO + "'");
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
-  std::string screen() { return run(tmux("capture-pane -p") + " 2>/dev/null"); }
-  std::string cursor() {
-    std::string c = run(tmux("display -p '#{cursor_x},#{cursor_y}'"));
-    return c.substr(0, c.find('\n'));
-  }
-  void send(const std::string& key) { run(tmux("send-keys " + key)); }
-  // Waits (a few seconds at most) until the screen shows the text.
-  bool shows(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
-      if (screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool cursor_at(const std::string& where) {
-    for (int i = 0; i < 100; ++i) {
-      if (cursor() == where) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  std::string socket_;
 };
 
 TEST_F(TmuxTest, MenuBarCursorAndKeysOnTheTerminal) {
@@ -103,8 +73,8 @@ TEST_F(TmuxTest, MenuBarCursorAndKeysOnTheTerminal) {
   send("q");   // Quit ends the program and with it the session
   bool gone = false;
   for (int i = 0; i < 100 && !gone; ++i) {
-    gone = run(tmux("has-session") + " 2>&1").find("no server") != std::string::npos ||
-           run(tmux("list-sessions") + " 2>/dev/null").empty();
+    gone = output_of(tmux("has-session") + " 2>&1").find("no server") != std::string::npos ||
+           output_of(tmux("list-sessions") + " 2>/dev/null").empty();
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(gone);
@@ -123,7 +93,7 @@ TEST_F(TmuxTest, ModifiedFunctionKeysWhateverTermSays) {
       send(name);
       EXPECT_TRUE(shows(std::string("Last key: ") + shown)) << term << " " << name << "\n" << screen();
     }
-    run(tmux("kill-server"));
+    output_of(tmux("kill-server"));
     socket_ += "x";
   }
 }
