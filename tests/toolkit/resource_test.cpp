@@ -160,6 +160,18 @@ TEST(UiText, FatalRestoresAndExitsWithStatusOne) {
 
 namespace {
 
+// Controls the shell disables at times: the corners the paired numbering
+// group holds (201), the paragraph rules (204), the choosers' OK (207, 208).
+bool may_be_disabled(int dialog, int id) {
+  switch (dialog) {
+    case 201: return (id >= 8 && id <= 11) || (id >= 14 && id <= 17) || (id >= 20 && id <= 23) ||
+                     (id >= 26 && id <= 29);
+    case 204: return id >= 11 && id <= 13;
+    case 207: case 208: return id == 1;
+    default: return false;
+  }
+}
+
 // The stops Tab visits after OK and Cancel, as the dialog runner's tables
 // count them: "c4" a check box, "e5" an edit field, "r7-11" a radio group.
 std::string stops_of(const frl_dialog& d) {
@@ -201,12 +213,14 @@ TEST(ResourceFile, DialogFieldsComeInTheRunnersOrder) {
     EXPECT_EQ(stops_of(*d), want) << "dialog " << id;
   }
   // Every label fits its control ("[X] " and "( ) " take four cells, a
-  // button's brackets four); static texts fit their rows.
+  // button's brackets four, and a control the shell disables shows its
+  // label in parentheses); static texts fit their rows.
   for (const frl_dialog& d : res.dialogs)
     for (const frl_control& c : d.controls) {
       int len = static_cast<int>(frl_shown_text(c.text).size());
       if (c.kind == CTL_CHECK || c.kind == CTL_RADIO || c.kind == CTL_BUTTON) {
-        EXPECT_LE(len + 4, c.width) << "dialog " << d.id << " control " << c.id;
+        int parentheses = may_be_disabled(d.id, c.id) ? 2 : 0;
+        EXPECT_LE(len + 4 + parentheses, c.width) << "dialog " << d.id << " control " << c.id;
       }
       if (c.kind == CTL_TEXT) {
         // Lines wrap at blanks as the toolkit wraps them.
