@@ -45,6 +45,20 @@ bool under(const std::string& path, const char* top) {
   return path.size() > n && path.compare(0, n, top) == 0 && path[n] == '/';
 }
 
+// The entries of TRVDRVS between its ";" separators, empty ones included.
+std::vector<std::string> drive_entries(const char* list) {
+  std::vector<std::string> out;
+  std::string entries = list;
+  size_t start = 0;
+  while (start <= entries.size()) {
+    size_t end = entries.find(';', start);
+    if (end == std::string::npos) end = entries.size();
+    out.push_back(entries.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
 std::vector<std::string> mount_directories() {
   std::vector<std::string> out;
   FILE* f = std::fopen(MOUNT_TABLE, "r");
@@ -70,15 +84,9 @@ bool host_listed_drives(std::string* letters) {
   const char* list = std::getenv(DRIVES_VARIABLE);
   if (!list) return false;
   letters->clear();
-  std::string entries = list;
-  size_t start = 0;
-  while (start <= entries.size()) {
-    size_t end = entries.find(';', start);
-    if (end == std::string::npos) end = entries.size();
-    std::string entry = entries.substr(start, end - start);
+  for (const std::string& entry : drive_entries(list)) {
     if (entry.size() >= 2 && entry[1] == '=') *letters += entry[0];
     else *letters += entry;
-    start = end + 1;
   }
   return true;
 }
@@ -94,16 +102,9 @@ std::string host_mounted_drives() {
 std::string host_drive_directory(char letter) {
   letter = lower(letter);
   if (const char* list = std::getenv(DRIVES_VARIABLE)) {
-    std::string entries = list;
-    size_t start = 0;
-    while (start <= entries.size()) {
-      size_t end = entries.find(';', start);
-      if (end == std::string::npos) end = entries.size();
-      std::string entry = entries.substr(start, end - start);
+    for (const std::string& entry : drive_entries(list))
       if (entry.size() > 2 && entry[1] == '=' && lower(entry[0]) == letter)
         return with_slash(entry.substr(2));
-      start = end + 1;
-    }
     return letter == 'c' ? std::string("/") : std::string();
   }
   if (letter == 'c') return "/";

@@ -30,6 +30,20 @@ VortenTables fixture_vorten_tables(const std::string& code) {
   return tables;
 }
 
+PaglinTables fixture_paglin_tables() {
+  const char* names[4] = {"DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", "PALIS.OCT"};
+  TableFile files[4];
+  TableError error;
+  for (int i = 0; i < 4; ++i) {
+    std::string text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/" + names[i]);
+    EXPECT_EQ(table_file_parse(names[i], text.data(), text.size(), files[i], error), TABLE_OK);
+  }
+  PaglinTables tables;
+  EXPECT_EQ(paglin_tables_from(files[0], files[1], files[2], files[3], tables, error), TABLE_OK)
+      << table_error_text(error);
+  return tables;
+}
+
 std::string fixture_louis_brf(const std::string& tables, const std::string& utf8) {
   std::vector<widechar> in;
   for (size_t i = 0; i < utf8.size();) {

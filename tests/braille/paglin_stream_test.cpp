@@ -14,19 +14,6 @@
 
 namespace {
 
-PaglinTables tables_shipped() {
-  const char* names[4] = {"DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", "PALIS.OCT"};
-  TableFile files[4];
-  TableError error;
-  for (int i = 0; i < 4; ++i) {
-    std::string text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/" + names[i]);
-    EXPECT_EQ(table_file_parse(names[i], text.data(), text.size(), files[i], error), TABLE_OK);
-  }
-  PaglinTables tables;
-  EXPECT_EQ(paglin_tables_from(files[0], files[1], files[2], files[3], tables, error), TABLE_OK);
-  return tables;
-}
-
 struct Pieces {
   std::string in;
   size_t pos = 0;
@@ -92,7 +79,7 @@ std::string random_body(std::mt19937& rng) {
 }
 
 TEST(PaglinPieces, AnyPieceSizeGivesTheWholeStreamsOutput) {
-  PaglinTables tables = tables_shipped();
+  PaglinTables tables = fixture_paglin_tables();
   std::mt19937 rng(11);
   for (int round = 0; round < 60; ++round) {
     PaglinSettings s;
@@ -130,7 +117,7 @@ TEST(PaglinPieces, AnyPieceSizeGivesTheWholeStreamsOutput) {
 }
 
 TEST(PaglinPieces, BrfIsHeldBackOnlyAPieceAtATime) {
-  PaglinTables tables = tables_shipped();
+  PaglinTables tables = fixture_paglin_tables();
   std::string stream = "{brl 1}\n";
   for (int i = 0; i < 3000; ++i) stream += "{p}ABC DEF GHIJ KL MNOPQ RSTU VW XYZ";
   Pieces p;
@@ -144,7 +131,7 @@ TEST(PaglinPieces, BrfIsHeldBackOnlyAPieceAtATime) {
 }
 
 TEST(PaglinPieces, NotAStreamOrAFailedWriteStopsTheOutput) {
-  PaglinTables tables = tables_shipped();
+  PaglinTables tables = fixture_paglin_tables();
   std::vector<PaglinNote> notes;
   Pieces bad;
   bad.in = "{brl 2}\nABC";

@@ -12,20 +12,6 @@
 
 namespace {
 
-PaglinTables shipped_tables() {
-  const char* names[4] = {"DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", "PALIS.OCT"};
-  TableFile files[4];
-  TableError error;
-  for (int i = 0; i < 4; ++i) {
-    std::string text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/" + names[i]);
-    EXPECT_EQ(table_file_parse(names[i], text.data(), text.size(), files[i], error), TABLE_OK);
-  }
-  PaglinTables tables;
-  EXPECT_EQ(paglin_tables_from(files[0], files[1], files[2], files[3], tables, error), TABLE_OK)
-      << table_error_text(error);
-  return tables;
-}
-
 std::string brf_of(const std::string& expected) {
   std::string out;
   for (char c : expected) {
@@ -71,7 +57,7 @@ struct Case {
 };
 
 TEST(Paglin, LayoutTable) {
-  PaglinTables tables = shipped_tables();
+  PaglinTables tables = fixture_paglin_tables();
   PaglinSettings print_tl = page(4, 12);
   print_tl.print_numbers = true;
   print_tl.pos_print_odd = print_tl.pos_print_even = NUM_TOP_LEFT;
@@ -174,7 +160,7 @@ TEST(Paglin, LayoutTable) {
 }
 
 TEST(Paglin, LimitsHoldOnLongText) {
-  PaglinTables tables = shipped_tables();
+  PaglinTables tables = fixture_paglin_tables();
   std::string body;
   for (int i = 0; i < 400; ++i)
     body += (i % 37 == 0 ? "{p}" : i % 53 == 0 ? "{hds}HEADING{hde}{l}" : "") + std::string(1 + i % 9, 'A' + i % 26) + " ";
@@ -199,7 +185,7 @@ TEST(Paglin, LimitsHoldOnLongText) {
 }
 
 TEST(Paglin, RandomStreamsKeepTheLimits) {
-  PaglinTables tables = shipped_tables();
+  PaglinTables tables = fixture_paglin_tables();
   std::mt19937 rng(7);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   const char* codes[] = {"{p}", "{l}", "{ind}", "{hds}", "{hde}", "{pg}", "{tls}", "{tle}",
@@ -258,7 +244,7 @@ TEST(Paglin, RandomStreamsKeepTheLimits) {
 }
 
 TEST(Paglin, StreamFaults) {
-  PaglinTables tables = shipped_tables();
+  PaglinTables tables = fixture_paglin_tables();
   std::vector<PaglinNote> notes;
   EXPECT_EQ(format(tables, page(25, 20), "A{zap 1}B{open", &notes), brf_of("A B\n~"));
   ASSERT_EQ(notes.size(), 2u);
@@ -274,7 +260,7 @@ TEST(Paglin, StreamFaults) {
 // Numbers at every corner of a tiny page leave no cell free beside them:
 // the text still never runs past the line's last cell (a fuzz finding).
 TEST(Paglin, NumbersThatFillTheLineKeepTextInsideIt) {
-  PaglinTables tables = shipped_tables();
+  PaglinTables tables = fixture_paglin_tables();
   PaglinSettings s = numbered(3, 3, NUM_BOTTOM_RIGHT, NUM_BOTTOM_LEFT);
   s.print_numbers = true;
   s.pos_print_odd = NUM_TOP_LEFT;

@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "braille/vorten/vorten.h"
+#include "tests/fuzz/vorten_fuzz_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  VortenTables t;
-  t.grade1 = "en-ueb-g1.ctb";
-  t.grade2 = "en-ueb-g2.ctb";
-  t.computer = "en-us-comp6.ctb";
-  t.word = ".2";
-  t.passage = ".7";
-  t.terminator = ".'";
-  t.passage_words = 3;
-  t.computer_open = "_+";
-  t.computer_close = "_:";
+  VortenTables t = fuzz_vorten_tables();
   std::string stream;
   std::vector<VortenNote> notes;
   vorten_convert(t, reinterpret_cast<const char*>(data), size, stream, notes);

@@ -45,9 +45,7 @@ TEST_F(ChooserTmux, OpenLayOutAndTranslateThroughTheDialogs) {
   std::string command = "env TERM=tmux-256color TRVDRVS=c TRVSPEC=" TRV_SOURCE_DIR
                         "/data/ TRVTEMP=" + s.dir.path + "/ PATH=" TRV_BIN_DIR
                         ":/usr/bin:/bin trvwp";
-  ASSERT_EQ(std::system(tmux("new-session -d -x 80 -y 25 -c " + s.dir.path + " '" + command + "'")
-                            .c_str()),
-            0);
+  ASSERT_TRUE(start(command, s.dir.path));
   ASSERT_TRUE(shows("File")) << screen();
   send("M-f");
   ASSERT_TRUE(shows("Open document")) << screen();

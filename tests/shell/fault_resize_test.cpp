@@ -27,7 +27,7 @@ TEST_F(FaultResize, BelowEightyByTwentyFiveAndBack) {
   std::string command = "env TERM=tmux-256color TRVSPEC=" TRV_SOURCE_DIR "/data/ TRVTEMP=" +
                         s.dir.path + "/ PATH=" TRV_BIN_DIR ":/usr/bin:/bin trvwp " TRV_SAMPLES_DIR
                         "/SJAANTJE.WP";
-  ASSERT_EQ(std::system(tmux("new-session -d -x 80 -y 25 -c " + s.dir.path + " '" + command + "'").c_str()), 0);
+  ASSERT_TRUE(start(command, s.dir.path));
   ASSERT_TRUE(shows("Document Name: (not given)")) << screen();
   send("Down");
   EXPECT_TRUE(cursor_at("2,14")) << cursor();

@@ -24,7 +24,7 @@ TEST_F(ShellTmux, ReadTranslateAndQuitOnTheTerminal) {
   std::string command = "env TERM=tmux-256color TRVSPEC=" TRV_SOURCE_DIR "/data/ TRVTEMP=" +
                         s.dir.path + "/ PATH=" TRV_BIN_DIR ":/usr/bin:/bin trvwp " TRV_SAMPLES_DIR
                         "/SJAANTJE.WP";
-  ASSERT_EQ(std::system(tmux("new-session -d -x 80 -y 25 -c " + s.dir.path + " '" + command + "'").c_str()), 0);
+  ASSERT_TRUE(start(command, s.dir.path));
   ASSERT_TRUE(shows("Document Name: (not given)")) << screen();
   EXPECT_TRUE(shows("Sluwe Sjaantje sloeg de slome slager"));
   // The terminal cursor sits on the name line and follows the reading line.
@@ -62,7 +62,7 @@ TEST_F(ShellTmux, LibraryTextsOutliveTheScreen) {
   // the screen is up; the text must be readable once the terminal is back.
   std::string command = "env TERM=tmux-256color TRVSPEC=" TRV_SOURCE_DIR "/data/ " TRV_BIN_DIR
                         "/trvwp ?; echo status $?; sleep 30";
-  ASSERT_EQ(std::system(tmux("new-session -d -x 80 -y 25 '" + command + "'").c_str()), 0);
+  ASSERT_TRUE(start(command));
   ASSERT_TRUE(shows("status 0")) << screen();
   EXPECT_TRUE(shows("trvwp turns WordPerfect 5.0 and 5.1 documents into braille")) << screen();
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 
 namespace tmuxtest {
 
@@ -29,6 +30,11 @@ void TmuxSession::TearDown() {
 
 std::string TmuxSession::tmux(const std::string& args) const {
   return "tmux -L " + socket_ + " -f /dev/null " + args;
+}
+
+bool TmuxSession::start(const std::string& command, const std::string& dir) const {
+  std::string where = dir.empty() ? "" : "-c " + dir + " ";
+  return std::system(tmux("new-session -d -x 80 -y 25 " + where + "'" + command + "'").c_str()) == 0;
 }
 
 std::string TmuxSession::screen() const {

@@ -26,6 +26,9 @@ class TmuxSession : public testing::Test {
 
   // The tmux command line for `args` on this test's server.
   std::string tmux(const std::string& args) const;
+  // Starts `command` in an 80x25 session, in `dir` when given; true when
+  // tmux started it.
+  bool start(const std::string& command, const std::string& dir = "") const;
   std::string screen() const;
   // "x,y" of the pane's cursor.
   std::string cursor() const;

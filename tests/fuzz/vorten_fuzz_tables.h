@@ -1,0 +1,18 @@
+// The shipped vorten tables (KESTRA.BTB, OLMIN.SCT) as values, so the vorten
+// fuzz targets need no table files.
+#pragma once
+#include "braille/vorten/vorten.h"
+
+inline VortenTables fuzz_vorten_tables() {
+  VortenTables t;
+  t.grade1 = "en-ueb-g1.ctb";
+  t.grade2 = "en-ueb-g2.ctb";
+  t.computer = "en-us-comp6.ctb";
+  t.word = ".2";
+  t.passage = ".7";
+  t.terminator = ".'";
+  t.passage_words = 3;
+  t.computer_open = "_+";
+  t.computer_close = "_:";
+  return t;
+}
