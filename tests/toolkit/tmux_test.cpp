@@ -23,7 +23,7 @@ class TmuxTest : public tmuxtest::TmuxSession {
     // A server of its own per test: a server that is still shutting down
     // must not meet the next test's session.
     static int serial = 0;
-    socket_ += "_" + std::to_string(++serial);
+    socket_.append("_").append(std::to_string(++serial));
   }
   void launch(const char* term, int width, int height, const char* env_options = "") {
     std::string cmd = tmux("new-session -d -x " + std::to_string(width) + " -y " +
