@@ -37,6 +37,10 @@ bool needs_escape(int c) { return c == '$' || c == '_'; }
 
 void emit_text(const char* s) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+    // A control byte that a code's text brings along (a date format holds
+    // what the document gives it) is no character, and byte 6 would be
+    // taken for a word marker of the emphasis.
+    if (*p < ' ') continue;
     if (*p == ' ') {
       cv.pending_spaces = inc16(cv.pending_spaces);
       continue;

@@ -237,6 +237,9 @@ std::vector<doc_case> markup_cases() {
       // Dollar signs and underscores of the text are no codes nor marks.
       {"underscore", text("snake_case") + NL, DEFAULTS, "$g2 snake$_case $l\r\n"},
       {"underscore in emphasis", bold("a_b") + NL, DEFAULTS, "$g2 _a$_b $l\r\n"},
+      {"control bytes of a date format inside emphasis",
+       bold_on + date("a\x06\x10" "b") + text(" c") + bold_off + NL, DEFAULTS,
+       "$g2 _ab _c $l\r\n"},
       {"dollar sign of character set 4", text("Price ") + wp_body{}.ext_char(4, 57) +
            text("5") + NL, DEFAULTS, "$g2 Price $$5 $l\r\n"},
 
