@@ -110,6 +110,14 @@ int main(int argc, char** argv) {
   s.pos_print_odd = cint(kProgram, PAGLIN_ASK_POS_A2, 0, 4, NUM_NONE);
   s.start_print = cint(kProgram, PAGLIN_ASK_START_2, 1, 999, 1);
   int flags_2 = cint(kProgram, PAGLIN_ASK_FLAGS_2, 0, 3, flags_1);
+  // A PEF records its sides and the book's title; a BRF has no place for
+  // either, so they are asked only for a PEF.
+  bool duplex = false;
+  char title[PAGLIN_TITLE_BYTES] = {};
+  if (pef_wanted(output)) {
+    duplex = ctval(kProgram, PAGLIN_ASK_DUPLEX, 0) != 0;
+    cget(kProgram, PAGLIN_ASK_TITLE, "[]", sizeof title, title);
+  }
   s.braille_numbers = (flags_1 & 1) != 0;
   s.print_numbers = (flags_2 & 2) != 0;
 
@@ -130,10 +138,11 @@ int main(int argc, char** argv) {
   files.pef = pef_wanted(output);
   if (files.pef) {
     // PEF rows are dot patterns: the cells go in as braille ASCII,
-    // whatever bytes PALIS.OCT gives an embosser. paglin knows nothing of
-    // interpoint, so the pages are single-sided.
+    // whatever bytes PALIS.OCT gives an embosser.
     for (int c = 0; c < 64; ++c) tables.output[c] = static_cast<char>(0x20 + c);
-    pef_begin(files.pef_writer, pef_info_for(output, s.cells, s.lines, false), files.pef_head);
+    PefInfo info = pef_info_for(output, s.cells, s.lines, duplex);
+    if (std::string(title).find_first_not_of(' ') != std::string::npos) info.title = title;
+    pef_begin(files.pef_writer, info, files.pef_head);
   }
   PaglinIo io;
   io.read = read_piece;

@@ -1,7 +1,13 @@
 // The import, translation and formatting steps.
 #include "frontend/jobs/job_steps.h"
 
+#include <strings.h>
+
+#include <cstring>
+
+#include "common/wp_reader.h"
 #include "frontend/jobs/job_messages.h"
+#include "frontend/toolkit/ui_keys.h"
 #include "frontend/toolkit/ui_text.h"
 
 namespace {
@@ -45,7 +51,21 @@ arg_vector vorten_vector(const char* input, const char* output) {
   return vector;
 }
 
-arg_vector paglin_vector(const job_settings& record, const char* input, const char* output) {
+namespace {
+
+bool names_pef(const char* path) {
+  const size_t length = std::strlen(path);
+  return length >= 4 && strcasecmp(path + length - 4, ".pef") == 0;
+}
+
+// A value of "~" or "~..." makes PAGLIN ask the console instead; a title
+// that reads so is left to PAGLIN's own choice.
+bool asks_console(const std::string& value) { return value == "~" || value == "~..."; }
+
+}  // namespace
+
+arg_vector paglin_vector(const job_settings& record, const char* input, const char* output,
+                         const char* title) {
   arg_vector vector;
   for (const char* text : {"PAGLIN", "DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", input, "PALIS.OCT",
                            output, "+"})
@@ -54,7 +74,25 @@ arg_vector paglin_vector(const job_settings& record, const char* input, const ch
                     record.num_start_1, record.num_pos_b1, record.num_pos_a1, record.num_pos_b2,
                     record.num_pos_a2, record.num_start_2, record.num_flags})
     append_number(&vector, value);
+  if (names_pef(output)) {
+    append_flag(&vector, record.out_switch);
+    append_argument(&vector, asks_console(title) ? "" : title);
+  }
   return vector;
+}
+
+std::string pef_title(const char* descriptive_name, const char* document_name) {
+  if (descriptive_name[0]) {
+    char plain[128];
+    if (wp_plain_text(reinterpret_cast<const uint8_t*>(descriptive_name), plain, sizeof plain)) {
+      std::string text = cp437_to_utf8(plain);
+      const size_t first = text.find_first_not_of(' ');
+      if (first != std::string::npos) return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    }
+  }
+  std::string name = document_name;
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 namespace {
@@ -74,7 +112,8 @@ int after_stop(int verdict, const file_ref& markup, const file_ref& braille) {
 
 }  // namespace
 
-int run_translation_job(const file_ref& document, const file_ref& output, int kind) {
+int run_translation_job(const file_ref& document, const file_ref& output, int kind,
+                        const char* title) {
   file_ref markup, braille;
   make_temp_file_ref(&markup, MARKUP_TEMP_NUMBER, TEMP_EXT_WORK);
   make_temp_file_ref(&braille, BRAILLE_TEMP_NUMBER, TEMP_EXT_WORK);
@@ -95,7 +134,7 @@ int run_translation_job(const file_ref& document, const file_ref& output, int ki
   if (verdict != 0) return after_stop(verdict, markup, braille);
   if (delete_intermediate(markup, markup_path) != 0) return JOB_FAILED;
 
-  verdict = run_step(paglin_vector(settings, braille_path, output_path), &level);
+  verdict = run_step(paglin_vector(settings, braille_path, output_path, title), &level);
   if (verdict != 0) return after_stop(verdict, markup, braille);
   if (delete_intermediate(braille, braille_path) != 0) return JOB_FAILED;
   return level;

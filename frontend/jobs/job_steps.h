@@ -2,6 +2,8 @@
 // braille) and PAGLIN (braille to lines and pages), chained through the
 // intermediates QLTMP000.$$$ and QLTMP001.$$$; an import job runs WPXIN alone.
 #pragma once
+#include <string>
+
 #include "frontend/jobs/file_ref.h"
 #include "frontend/jobs/runner.h"
 #include "frontend/jobs/settings.h"
@@ -14,11 +16,20 @@ constexpr int BRAILLE_TEMP_NUMBER = 1;
 // The argument vectors of the three steps from a settings record.
 arg_vector wpxin_vector(const job_settings& record, const char* document, const char* output);
 arg_vector vorten_vector(const char* input, const char* output);
-arg_vector paglin_vector(const job_settings& record, const char* input, const char* output);
+// For an output named *.pef two more: two-sided pages (the output switch)
+// and the book's title (empty: PAGLIN takes the file's name).
+arg_vector paglin_vector(const job_settings& record, const char* input, const char* output,
+                         const char* title = "");
 
 // -1 when a step could not be run or an intermediate not deleted (shown
 // already), 4 when a step was stopped, else the highest level 0..2.
-int run_translation_job(const file_ref& document, const file_ref& output, int kind);
+int run_translation_job(const file_ref& document, const file_ref& output, int kind,
+                        const char* title = "");
+
+// The title a PEF made of the document carries: the summary's descriptive
+// name (coded text, may be empty), else the document's name without its
+// extension; UTF-8.
+std::string pef_title(const char* descriptive_name, const char* document_name);
 
 // A job's path of a reference; shows message 841 and returns -1 when it is
 // too long to pass on.

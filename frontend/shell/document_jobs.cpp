@@ -235,7 +235,8 @@ int translate_document(ui_win window, int temporary, int enter, int esc) {
   start_job(window, STR_JOB_RUNNING);
   rec->has_braille = 1;
   rec->braille_is_temporary = int16_t(temporary ? 1 : 0);
-  int result = run_translation_job(rec->document, rec->braille_output, JOB_FULL);
+  const std::string title = pef_title(rec->summary.descriptive_name, rec->document.name);
+  int result = run_translation_job(rec->document, rec->braille_output, JOB_FULL, title.c_str());
   end_job(rec->braille_output, result);
   return translation_outcome(window, rec, result, enter, esc, temporary);
 }

@@ -258,20 +258,24 @@ TEST(Pef, PaglinWritesAValidPefWithTheBrfCells) {
       << m;
   ASSERT_EQ(fixture_run("paglin", fixture_paglin_values(dir + "/STREAM.BRL", dir + "/OUT.BRF"), dir, m), 0)
       << m;
+  std::string why;
   std::vector<std::string> values = fixture_paglin_values(dir + "/STREAM.BRL", dir + "/Narrow.Pef");
   values[7] = "20";  // lines per page
   values[8] = "32";  // cells per line
+  values.push_back("+");  // two-sided
+  values.push_back("Walks & Talks");
   ASSERT_EQ(fixture_run("paglin", values, dir, m), 0) << m;
   std::string narrow = fixture_read(dir + "/Narrow.Pef");
-  EXPECT_NE(narrow.find("<volume cols=\"32\" rows=\"20\" rowgap=\"0\" duplex=\"false\">"),
+  EXPECT_NE(narrow.find("<volume cols=\"32\" rows=\"20\" rowgap=\"0\" duplex=\"true\">"),
             std::string::npos);
+  EXPECT_NE(narrow.find("<dc:title>Walks &amp; Talks</dc:title>"), std::string::npos);
+  EXPECT_TRUE(valid(schema, dir + "/Narrow.Pef", &why)) << why;
   ASSERT_EQ(fixture_run("paglin", fixture_paglin_values(dir + "/STREAM.BRL", dir + "/Walk.pef"), dir, m), 0)
       << m;
   std::string pef = fixture_read(dir + "/Walk.pef");
   std::string brf = fixture_read(dir + "/OUT.BRF");
   ASSERT_GT(std::count(brf.begin(), brf.end(), '\f'), 1) << "more than one page";
   ASSERT_NE(brf.find("\r\n\r\n"), std::string::npos) << "a blank line";
-  std::string why;
   EXPECT_TRUE(valid(schema, dir + "/Walk.pef", &why)) << why;
   EXPECT_EQ(brf_of_pef(pef), brf);
   EXPECT_NE(pef.find("<dc:title>Walk</dc:title>"), std::string::npos);

@@ -80,6 +80,28 @@ TEST_F(StepsTest, SettingsReachTheirEntries) {
             (std::vector<std::string>{"80", "200", "1", "999", "4", "3", "1", "2", "12", "1"}));
 }
 
+// A PEF keeps the book's title and its sides; a BRF has no place for them.
+TEST_F(StepsTest, PefOutputGetsSidesAndTitle) {
+  settings.out_switch = 1;
+  EXPECT_EQ(paglin_vector(settings, "i", "o.brf", "Book").entries.size(), 18u);
+  EXPECT_EQ(tail(paglin_vector(settings, "i", "/b/Book.PEF", "My Book").entries, 17),
+            (std::vector<std::string>{"3", "+", "My Book"}));
+  settings.out_switch = 0;
+  const struct { const char *title, *entry; } titles[] = {
+      {"", ""}, {"~", ""}, {"~...", ""}, {"~ Tilde", "~ Tilde"}};
+  for (const auto& c : titles)
+    EXPECT_EQ(tail(paglin_vector(settings, "i", "o.pef", c.title).entries, 18),
+              (std::vector<std::string>{"-", c.entry}))
+        << c.title;
+  const struct { const char *name, *document, *title; } names[] = {
+      {"  Annual Report ", "REPORT.WP", "Annual Report"},
+      {"", "REPORT.WP", "REPORT"},
+      {"   ", "letter", "letter"},
+      {"Caf\xC0\x29\x01\xC0", "X.WP", "Caf\xC3\xA9"},  // e acute, character 1,41
+  };
+  for (const auto& c : names) EXPECT_EQ(pef_title(c.name, c.document), c.title) << c.name;
+}
+
 TEST_F(StepsTest, StepLevelsCombineAndFourStops) {
   const struct {
     const char *wpxin, *vorten, *paglin;
