@@ -399,13 +399,19 @@ struct Placer {
   }
 
   // Grade 1 mode is in force at cell c when the symbols-sequence holding it
-  // began a number before it (UEB 6.5: the numeric indicator sets grade 1
-  // mode for the rest of the sequence) or opened with a grade 1 word indicator.
+  // opened with a grade 1 word indicator, or began a number before it that
+  // no hyphen or dash follows yet (UEB 5.6: the numeric indicator sets grade
+  // 1 mode for the rest of the sequence, and a hyphen or dash ends it: "3-D"
+  // is #C-;,D). After a number no "com" groupsign stands, so a hyphen cell
+  // there is a hyphen or a dash's part.
   bool grade1_mode(size_t seq_cell, size_t c) const {
     if (b.cells.compare(seq_cell, 2, ";;") == 0) return true;
-    for (size_t k = seq_cell; k < c && k < b.cells.size(); ++k)
-      if (b.cells[k] == kNumeric) return true;
-    return false;
+    bool numeric = false;
+    for (size_t k = seq_cell; k < c && k < b.cells.size(); ++k) {
+      if (b.cells[k] == kNumeric) numeric = true;
+      else if (b.cells[k] == '-') numeric = false;
+    }
+    return numeric;
   }
 
   // An item (UEB 11.4.1): an entire number or a single symbol.

@@ -242,6 +242,10 @@ TEST(VortenUeb, LevelIndicatorsByRule) {
       {"UEB 3.24.1 subscript", "H$sbs 2$sbe O", ",H;5#B,O"},
       {"UEB 3.24.1 superscript of a unit", "3 yd$sps 3$spe ", "#C YD;9#C"},
       {"UEB 3.24.1 grade 1 mode from the number", "4m$sps 2$spe ", "#DM9#B"},
+      // UEB 5.6.2: a hyphen or dash ends the grade 1 mode a number set
+      // ("3-D" is #C-;,D), so a level after one needs its indicator again.
+      {"UEB 5.6.2 grade 1 mode ends at a hyphen", "3-m$sps 2$spe ", "#C-M;9#B"},
+      {"UEB 5.6.2 and at a dash (fuzz finding)", "323--nen1$sps 2$spe ", "#CBC--N5#A9#B"},
       {"UEB 3.24.1 a number is one item", "vitamin B$sbs 12$sbe ", "VITAM9 ,B;5#AB"},
       {"UEB 3.24.1 after a period", "born in 1682.$sps 3$spe ", "BORN 9 #AFHB49#C"},
       {"UEB 3.24.1 a letter after a number", "born in 1982.$sps c$spe ", "BORN 9 #AIHB49C"},

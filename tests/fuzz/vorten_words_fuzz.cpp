@@ -171,12 +171,15 @@ bool in_number(const std::string& out) {
   return k > 0 && out[k - 1] == '#';
 }
 
-// Whether the symbols-sequence that out ends in holds a number: grade 1
-// mode from there on (UEB 6.5), where vorten writes bare level cells.
+// Whether the symbols-sequence that out ends in holds a number that no
+// hyphen or dash follows: grade 1 mode from there on (UEB 5.6), where
+// vorten writes bare level cells.
 bool number_in_sequence(const std::string& out) {
   size_t number = out.rfind('#');
   size_t blank = out.rfind(' ');
-  return number != std::string::npos && (blank == std::string::npos || blank < number);
+  size_t hyphen = out.rfind('-');
+  return number != std::string::npos && (blank == std::string::npos || blank < number) &&
+         (hyphen == std::string::npos || hyphen < number);
 }
 
 constexpr char kLevel = '|';  // where a level indicator or a group's end was
