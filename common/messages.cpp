@@ -57,10 +57,10 @@ bool open_file(int which) {
 }
 
 char mark_for(int level) {
-  if (level <= 0) return '-';
-  if (level <= 10) return '*';
-  if (level <= 30) return '?';
-  if (level <= 99) return '#';
+  if (level <= LEVEL_PROMPT) return '-';
+  if (level <= LEVEL_NOTICE) return '*';
+  if (level <= LEVEL_WARNING) return '?';
+  if (level < LEVEL_STOP) return '#';
   if (level < LEVEL_FATAL && qel.run_mode == RUN_INTERACTIVE) return '#';
   return '!';
 }
@@ -74,7 +74,7 @@ void msg_report(const char* name, int code, int level, const char* extra) {
 
   std::fprintf(out, "%c ", mark_for(level));
   int column = 1;
-  if (level > 0 && qel.verbosity >= 1) {
+  if (level > LEVEL_PROMPT && qel.verbosity >= 1) {
     std::fprintf(out, "%s", code < 0 ? "qel" : qel.program_name);
     column += 8;
     if (qel.verbosity >= 2) {
@@ -190,9 +190,9 @@ int msg_open_file() { return reader.which; }
 long msg_file_opens() { return reader.opens; }
 
 int exit_status_for_level(int level) {
-  if (level <= 29) return 0;
-  if (level <= 99) return 1;
-  if (level <= 199) return 2;
+  if (level < LEVEL_WARNING) return 0;
+  if (level < LEVEL_STOP) return 1;
+  if (level < LEVEL_FATAL) return 2;
   return 4;
 }
 

@@ -192,12 +192,43 @@ void long_banner(const char* program, const char* version, int first_year, int l
 
 }  // namespace
 
+bool env_search_path(std::vector<std::string>* entries) {
+  if (entries) entries->clear();
+  const char* spec = host_getenv("TRVSPEC");
+  if (!spec) return false;
+  // Each entry is a folder a file name is put after: the '/' a user left
+  // off is added before the cap, so the list never holds more than the
+  // search path's room whoever reads it.
+  std::string list;
+  for (const char* at = spec; *at;) {
+    const char* end = std::strchr(at, ';');
+    if (!end) end = at + std::strlen(at);
+    if (end == at) break;   // an empty entry ends the list
+    if (!list.empty()) list += ';';
+    list.append(at, size_t(end - at));
+    if (end[-1] != '/') list += '/';
+    if (list.size() >= size_t(PATH_LIST_USABLE) || !*end) break;
+    at = end + 1;
+  }
+  if (list.size() > size_t(PATH_LIST_USABLE)) list.resize(size_t(PATH_LIST_USABLE));
+  if (!entries) return true;
+  for (size_t start = 0; start < list.size();) {
+    size_t semi = std::min(list.find(';', start), list.size());
+    if (semi > start) entries->push_back(list.substr(start, semi - start));
+    start = semi + 1;
+  }
+  return true;
+}
+
 void read_env_paths() {
-  if (const char* spec = host_getenv("TRVSPEC")) {
-    int n = 0;
-    for (; spec[n] && n < PATH_LIST_USABLE; ++n) qel.search_path[n] = spec[n] == ';' ? '\0' : spec[n];
-    qel.search_path[n] = '\0';
-    qel.search_path[n + 1] = '\0';
+  std::vector<std::string> entries;
+  if (env_search_path(&entries)) {
+    size_t used = 0;
+    for (const std::string& entry : entries) {
+      std::memcpy(qel.search_path + used, entry.c_str(), entry.size() + 1);
+      used += entry.size() + 1;
+    }
+    qel.search_path[used] = '\0';
   }
   if (const char* temp = host_getenv("TRVTEMP")) {
     if (temp[0] == ';')

@@ -2,9 +2,18 @@
 // the first argument, and the banners.
 #pragma once
 #include <string>
+#include <vector>
 
-// TRVSPEC replaces the search path (";" between entries, at most 198
-// characters); TRVTEMP sets the temp directory (";..." empties it).
+// The search path TRVSPEC names, read by one rule for start-up and for
+// whoever needs it before start-up: ";" between entries, an empty entry
+// ends the list, an entry without a trailing "/" gets one, and of the list
+// so written ("/a/;/b/") at most 198 characters count, the last entry cut
+// there. false (and no entries) when TRVSPEC is not set; set but empty, it
+// names no folder at all.
+bool env_search_path(std::vector<std::string>* entries);
+
+// TRVSPEC replaces the search path (env_search_path); TRVTEMP sets the temp
+// directory (";..." empties it).
 void read_env_paths();
 
 // The first call of every program on the library. Set qel.banner_switch

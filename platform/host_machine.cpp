@@ -51,6 +51,14 @@ uint32_t host_ticks_since_midnight() {
   return static_cast<uint32_t>(ticks);
 }
 
+void host_wait_ms(int milliseconds) {
+  if (milliseconds <= 0) return;
+  struct timespec ts {};
+  ts.tv_sec = milliseconds / 1000;
+  ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+  nanosleep(&ts, nullptr);
+}
+
 void host_set_speaker_sink(void (*sink)(int)) { speaker_sink = sink; }
 
 void host_speaker(int divisor) {

@@ -7,6 +7,9 @@ constexpr uint32_t HOST_TICKS_PER_DAY = 1573040;   // 1,193,182 / 65,536 per sec
 
 // Timer ticks since local midnight from the system clock.
 uint32_t host_ticks_since_midnight();
+// Sleeps for about the given milliseconds; a signal may end it early (the
+// callers look at the clock again anyway).
+void host_wait_ms(int milliseconds);
 
 // Speaker: divisor 0 silences, any other starts 1,193,182 / divisor Hz. On a
 // Linux console that allows it the tone ioctl sounds it; elsewhere each tone

@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "platform/host_files.h"
+#include "platform/host_signals.h"
 
 namespace {
 
@@ -161,12 +162,7 @@ void host_output_discard(HostOutput& out) {
   out.temp.clear();
 }
 
-void host_output_guard_signals() {
-  struct sigaction sa {};
-  sa.sa_handler = on_signal;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
-}
+void host_output_guard_signals() { host_catch_quit_signals(on_signal, nullptr); }
 
 bool host_same_file(const char* a, const char* b) {
   if (!a || !b) return false;

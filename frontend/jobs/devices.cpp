@@ -16,6 +16,7 @@
 #include "frontend/jobs/job_messages.h"
 #include "frontend/jobs/job_steps.h"
 #include "frontend/toolkit/ui_text.h"
+#include "platform/host_env.h"
 #include "platform/host_process.h"
 
 namespace {
@@ -73,7 +74,7 @@ const char* port_device_path(int kind) {
   static const char* const VARIABLE[] = {"TRVCOM1", "TRVCOM2", "TRVLPT1", "TRVLPT2"};
   static const char* const PATH[] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/lp0", "/dev/lp1"};
   if (!is_port_kind(kind)) return "";
-  const char* set = getenv(VARIABLE[kind]);
+  const char* set = host_getenv(VARIABLE[kind]);
   return set && *set ? set : PATH[kind];
 }
 

@@ -19,6 +19,7 @@
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
 #include "platform/host_process.h"
+#include "platform/host_signals.h"
 
 runner_state runner;
 
@@ -77,17 +78,12 @@ int poll_busy(void*) {
 }
 
 volatile sig_atomic_t quit_signal_number = 0;
-struct sigaction previous_actions[3];
-constexpr int QUIT_SIGNALS[3] = {SIGTERM, SIGINT, SIGHUP};
+host_quit_actions previous_actions;
 
 void on_quit_signal(int sig) {
   if (!quit_signal_number) quit_signal_number = sig;
   // The terminal layer has its own handler, which ends its wait for a key.
-  for (int i = 0; i < 3; ++i)
-    if (QUIT_SIGNALS[i] == sig && previous_actions[i].sa_handler != SIG_DFL &&
-        previous_actions[i].sa_handler != SIG_IGN && previous_actions[i].sa_handler != on_quit_signal &&
-        !(previous_actions[i].sa_flags & SA_SIGINFO))
-      previous_actions[i].sa_handler(sig);
+  host_pass_quit_signal(previous_actions, sig, on_quit_signal);
 }
 
 // The error file says why the step ended, as the step itself cannot.
@@ -112,12 +108,7 @@ void append_number(arg_vector* vector, int value) {
   append_argument(vector, std::to_string(value).c_str());
 }
 
-void install_quit_signals() {
-  struct sigaction sa {};
-  sa.sa_handler = on_quit_signal;
-  sigemptyset(&sa.sa_mask);
-  for (int i = 0; i < 3; ++i) ::sigaction(QUIT_SIGNALS[i], &sa, &previous_actions[i]);
-}
+void install_quit_signals() { host_catch_quit_signals(on_quit_signal, &previous_actions); }
 
 int runner_quit_signal() { return quit_signal_number; }
 

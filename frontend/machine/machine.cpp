@@ -1,9 +1,6 @@
 // Machine identification and its parameters.
 #include "frontend/machine/machine.h"
 
-#include <chrono>
-#include <ctime>
-
 #include "common/params.h"
 #include "platform/host_machine.h"
 
@@ -17,27 +14,8 @@ struct machine_state {
 
 machine_state m;
 
-// The host runs no timer interrupt of ours: the counting loop is timed
-// against the clock for a short while and scaled to one tick.
-uint32_t host_measure(int) {
-  using clock = std::chrono::steady_clock;
-  constexpr auto sample = std::chrono::milliseconds(4);
-  volatile uint32_t counter = 0;
-  auto start = clock::now();
-  uint32_t loops = 0;
-  while (clock::now() - start < sample) {
-    for (int i = 0; i < 1000; ++i) counter = counter + 1;
-    loops += 1000;
-  }
-  double tick_seconds = 65536.0 / 1193182.0;
-  double per_tick = loops * (tick_seconds / 0.004);
-  return per_tick > 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(per_tick);
-}
-
-void host_pause() {
-  struct timespec ts{0, 1000000};   // a millisecond: a tick is 55 of them
-  nanosleep(&ts, nullptr);
-}
+// Between two looks at the clock: a millisecond, where a tick is about 55.
+void host_pause() { host_wait_ms(1); }
 
 const machine_host& host() {
   if (!m.host_set) {
@@ -54,7 +32,6 @@ machine_host machine_default_host() {
   h.ticks = host_ticks_since_midnight;
   h.speaker = host_speaker;
   h.free_memory = host_free_memory;
-  h.measure = host_measure;
   h.pause = host_pause;
   return h;
 }
@@ -100,9 +77,9 @@ const machine_desc& identify_machine() {
   d.kbdins = static_cast<uint8_t>(prmboo("kbdins", kbdins, 1));
   d.kbdint = static_cast<uint8_t>(prmboo("kbdint", kbdint, 1));
   uint16_t clkrat = static_cast<uint16_t>(prmval("clkrat", nullptr, 0));
-  if (clkrat == 0) {
-    d.loops_per_tick = h.measure ? h.measure(d.ticcnt) : 0;
-  } else {
+  // Without a rate the count stays 0: nothing here runs a counting loop,
+  // and timing one against the clock cost every start a few milliseconds.
+  if (clkrat != 0) {
     uint32_t mantissa = clkrat & 0x3FF;
     uint32_t shift = (clkrat >> 10) & 0x1F;
     d.loops_per_tick = shift >= 32 ? 0 : mantissa << shift;

@@ -8,7 +8,7 @@
 struct machine_desc {
   uint16_t machine_id = 0;        // model byte high, submodel low
   uint16_t system_version = 0;    // major high, minor low
-  uint32_t loops_per_tick = 0;
+  uint32_t loops_per_tick = 0;   // from the clkrat parameter; 0 when not given
   uint8_t kbd_service_base = 0;   // 0x10 with the enhanced keyboard services
   uint8_t ticcnt = 0;
   uint8_t kbdins = 0;
@@ -25,7 +25,6 @@ struct machine_host {
   uint32_t (*ticks)() = nullptr;          // ticks since midnight
   void (*speaker)(int divisor) = nullptr;
   uint32_t (*free_memory)() = nullptr;
-  uint32_t (*measure)(int ticcnt) = nullptr;  // loops per tick
   void (*pause)() = nullptr;              // between two looks at the clock; may be null
 };
 

@@ -157,7 +157,6 @@ int shell_init() {
   qel.banner_switch = 1;
   qelini(PROGRAM_NAME, PROGRAM_VERSION, PROGRAM_YEAR, PROGRAM_YEAR, ui_argc(), ui_argv());
   refuse_long_temp_dir();
-  identify_machine();
   if (host_setenv("ARROWKEEP", "Y") != 0)
     msg_report(PROGRAM_NAME, TRVWP_MSG_NO_ENVIRONMENT, LEVEL_FATAL, nullptr);
   ui_menu_set_marks("(", ")", "*");

@@ -11,6 +11,7 @@
 #include "frontend/toolkit/ui_window.h"
 #include "platform/host_curdir.h"
 #include "platform/host_dirs.h"
+#include "platform/host_env.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ int ui_start(int argc, char** argv, const ui_hooks* hooks, const char* headless_
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  tk_set_palette(std::getenv("NOCOLOR") != nullptr || !ui_screen_has_color());
+  tk_set_palette(host_getenv("NOCOLOR") != nullptr || !ui_screen_has_color());
   tk_menus_from_resources();
   tk.windows.clear();
   tk.z_order.clear();

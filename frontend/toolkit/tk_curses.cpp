@@ -4,17 +4,18 @@
 // that terminfo entries such as "screen" do not list).
 #include <curses.h>
 #include <langinfo.h>
-#include <signal.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
 
 #include "frontend/toolkit/tk_backend.h"
 #include "frontend/toolkit/ui_keys.h"
+#include "platform/host_env.h"
+#include "platform/host_signals.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ int tk_term_open(bool monochrome, std::string* error) {
   curs_set(1);
   term = term_state{};
   term.open = true;
-  const char* name = std::getenv("TERM");
+  const char* name = host_getenv("TERM");
   term.linux_console = name && std::strncmp(name, "linux", 5) == 0;
   if (!monochrome && has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS >= 64) {
     term.color = true;
@@ -301,13 +302,9 @@ int tk_term_open(bool monochrome, std::string* error) {
         init_pair(static_cast<short>(index), pc_to_curses[fg], pc_to_curses[bg]);
       }
   }
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = on_quit_signal;
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-  // In raw mode Ctrl-C is a key; SIGINT comes from kill and ends the wait too.
-  sigaction(SIGINT, &sa, nullptr);
+  // SIGTERM and SIGHUP end the wait for a key. In raw mode Ctrl-C is a key;
+  // SIGINT comes from kill and ends the wait too.
+  host_catch_quit_signals(on_quit_signal, nullptr);
   return 0;
 }
 

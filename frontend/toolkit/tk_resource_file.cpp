@@ -1,9 +1,8 @@
 // Finding the resource file: the library's data search (the current
 // directory, then the search path list). Before start-up has read the
 // environment that list holds only the installed data directory, so the
-// TRVSPEC entries are tried as well, the way start-up will read them.
+// TRVSPEC entries are tried as well, read by start-up's own rule.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,19 +15,7 @@ namespace {
 
 std::vector<std::string> spec_directories() {
   std::vector<std::string> dirs;
-  const char* spec = std::getenv("TRVSPEC");
-  if (!spec || !*spec) return dirs;
-  std::string value(spec);
-  size_t start = 0;
-  while (start < value.size()) {
-    size_t semi = value.find(';', start);
-    if (semi == std::string::npos) semi = value.size();
-    std::string entry = value.substr(start, semi - start);
-    if (entry.empty()) break;          // an empty entry ends the list
-    if (entry.back() != '/') entry += '/';
-    dirs.push_back(entry);
-    start = semi + 1;
-  }
+  env_search_path(&dirs);
   return dirs;
 }
 

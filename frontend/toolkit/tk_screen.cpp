@@ -1,15 +1,15 @@
 // The screen grid, the choice of backend and the headless screen.
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 
 #include "frontend/toolkit/tk_backend.h"
 #include "frontend/toolkit/ui_keys.h"
 #include "frontend/toolkit/ui_screen.h"
+#include "platform/host_env.h"
+#include "platform/host_files.h"
 #include "platform/host_machine.h"
+#include "platform/host_terminal.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ void ui_discard_typed_keys() {
     scr.keys.pop_front();
   }
 }
-int ui_typed_keys_fd() { return scr.backend == BACKEND_TERMINAL ? STDIN_FILENO : -1; }
+int ui_typed_keys_fd() { return scr.backend == BACKEND_TERMINAL ? HOST_KEYS_FD : -1; }
 
 int ui_key_shift_state() { return scr.shift_state; }
 
@@ -133,18 +133,18 @@ int ui_screen_open(int kind, const char* key_script, std::string* error) {
   if (scr.backend != BACKEND_NONE) ui_screen_close();
   scr = screen_state{};
   if (kind == BACKEND_NONE) {
-    const char* forced = std::getenv("TRVSCREEN");
-    bool headless = (forced && std::strcmp(forced, "headless") == 0) || !isatty(0) || !isatty(1);
+    const char* forced = host_getenv("TRVSCREEN");
+    bool headless = (forced && std::strcmp(forced, "headless") == 0) || !host_console_is_terminal();
     kind = headless ? BACKEND_HEADLESS : BACKEND_TERMINAL;
   }
   if (kind == BACKEND_TERMINAL) {
-    if (tk_term_open(std::getenv("NOCOLOR") != nullptr, error) != 0) return -1;
+    if (tk_term_open(host_getenv("NOCOLOR") != nullptr, error) != 0) return -1;
     scr.backend = BACKEND_TERMINAL;
     return 0;
   }
   scr.backend = BACKEND_HEADLESS;
   host_set_speaker_sink(record_tone);
-  const char* script = key_script ? key_script : std::getenv("TRVKEYS");
+  const char* script = key_script ? key_script : host_getenv("TRVKEYS");
   if (script && ui_headless_add_keys(script, error) != 0) {
     ui_screen_close();
     return -1;
@@ -156,9 +156,9 @@ void ui_screen_close() {
   if (scr.backend == BACKEND_TERMINAL) tk_term_close();
   if (scr.backend == BACKEND_HEADLESS) {
     host_set_speaker_sink(nullptr);
-    const char* dump = std::getenv("TRVDUMP");
+    const char* dump = host_getenv("TRVDUMP");
     if (dump && *dump) {
-      if (FILE* f = std::fopen(dump, "w")) {
+      if (FILE* f = host_fopen(dump, "wb")) {
         std::fputs(ui_screen_text().c_str(), f);
         std::fclose(f);
       }

@@ -108,6 +108,44 @@ TEST_F(Startup, EnvironmentSetsSearchPathAndTempDirectory) {
   EXPECT_EQ(search_entries(), (std::vector<std::string>{"/kept/"}));
 }
 
+// TRVSPEC is read by one rule whoever reads it (start-up, the toolkit
+// before start-up): the same entries come back from env_search_path and
+// land in the search path.
+TEST_F(Startup, SearchPathVariableHasOneRule) {
+  struct row {
+    const char* spec;   // nullptr: not set
+    bool set;
+    std::vector<std::string> entries;
+  };
+  const std::string at_cap = "/" + std::string(196, 'a');   // 198 with its '/'
+  const std::string too_long(250, 'a');
+  const std::string slash_over_cap = at_cap + ";/b";        // the '/' fills the room
+  const std::string second_cut = "/x;" + too_long;
+  const std::vector<row> rows = {
+      {"/a/;/b/", true, {"/a/", "/b/"}},
+      {"/a;/b", true, {"/a/", "/b/"}},            // the slash a user left off is added
+      {"/a;/b/;", true, {"/a/", "/b/"}},
+      {"/a;;/b", true, {"/a/"}},                  // an empty entry ends the list
+      {"", true, {}},                             // set but empty: no folder at all
+      {nullptr, false, {}},
+      {at_cap.c_str(), true, {at_cap + "/"}},
+      {slash_over_cap.c_str(), true, {at_cap + "/"}},
+      {too_long.c_str(), true, {std::string(198, 'a')}},
+      {second_cut.c_str(), true, {"/x/", std::string(194, 'a')}},
+  };
+  for (const row& r : rows) {
+    env_guard spec("TRVSPEC", r.spec);
+    std::vector<std::string> entries = {"stale"};
+    EXPECT_EQ(env_search_path(&entries), r.set) << (r.spec ? r.spec : "(unset)");
+    EXPECT_EQ(entries, r.entries) << (r.spec ? r.spec : "(unset)");
+    std::memset(qel.search_path, 0, sizeof qel.search_path);
+    std::strcpy(qel.search_path, "/kept/");
+    read_env_paths();
+    EXPECT_EQ(search_entries(), r.set ? r.entries : std::vector<std::string>{"/kept/"})
+        << (r.spec ? r.spec : "(unset)");
+  }
+}
+
 TEST_F(Startup, DefaultsAndTheShippedSampleChangeNothing) {
   env_guard config("XDG_CONFIG_HOME", config_home().c_str());
   qel_state initial = qel_initial();

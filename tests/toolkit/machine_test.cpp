@@ -23,7 +23,6 @@ uint32_t fake_ticks() {
   return now;
 }
 void fake_speaker(int divisor) { sounds.push_back(divisor); }
-uint32_t fake_measure(int) { return 777; }
 
 class MachineTest : public testing::Test {
  protected:
@@ -32,7 +31,6 @@ class MachineTest : public testing::Test {
     host_ = machine_host{};
     host_.ticks = fake_ticks;
     host_.speaker = fake_speaker;
-    host_.measure = fake_measure;
     host_.free_memory = []() -> uint32_t { return 123456; };
     machine_set_host(&host_);
     sounds.clear();
@@ -48,9 +46,10 @@ class MachineTest : public testing::Test {
   machine_host host_;
 };
 
-TEST_F(MachineTest, ClockRateUnpacksOrIsMeasured) {
+TEST_F(MachineTest, ClockRateUnpacksOrStaysUnknown) {
   struct row { const char* line; uint32_t loops; };
-  const row table[] = {{".clkrat: 3073", 8}, {".clkrat: 0", 777}, {".clkrat: 11364", 204800}};
+  // A rate of 0 (or none) is no longer measured: the count stays 0.
+  const row table[] = {{".clkrat: 3073", 8}, {".clkrat: 0", 0}, {".clkrat: 11364", 204800}};
   for (const row& r : table) {
     prm_table_create(20);
     params({r.line});

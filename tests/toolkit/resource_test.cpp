@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
 #include "frontend/toolkit/resource.h"
 #include "frontend/toolkit/ui_text.h"
+#include "tests/support/wpdoc_builder.h"
+#include "tests/toolkit/tk_fixture.h"
 
 namespace {
 
@@ -247,6 +250,40 @@ TEST(ResourceFile, DialogFieldsComeInTheRunnersOrder) {
           o = c.id;
         }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Before start-up has read TRVSPEC the toolkit reads it for the resource
+// file itself, by start-up's rule: a folder named without its '/' is found,
+// one lying past the search path's room is not.
+TEST(ResourceFile, FoundAlongTrvspecByTheStartupRule) {
+  wpt::temp_dir dir;
+  {
+    std::ofstream(dir.file("tkspec.frl"), std::ios::binary) << tk_test_resources;
+  }
+  const char* before = std::getenv("TRVSPEC");
+  const std::string kept = before ? before : "";
+  struct row { std::string spec; int status; };
+  const row rows[] = {{dir.path, 0},
+                      {dir.path + "/", 0},
+                      {"/nowhere;" + dir.path, 0},
+                      {std::string(200, 'x') + ";" + dir.path, 1},
+                      {"", 1}};
+  static char name[] = "tkspec";
+  static char* argv[] = {name, nullptr};
+  static ui_hooks hooks{[]() { return 1; }, nullptr, nullptr, nullptr, nullptr, nullptr};
+  for (const row& r : rows) {
+    setenv("TRVSPEC", r.spec.c_str(), 1);
+    EXPECT_EQ(ui_start(1, argv, &hooks, ""), r.status) << r.spec;
+    ui_stop();
+  }
+  if (before)
+    setenv("TRVSPEC", kept.c_str(), 1);
+  else
+    unsetenv("TRVSPEC");
 }
 
 }  // namespace
