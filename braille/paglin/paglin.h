@@ -45,7 +45,7 @@ constexpr int PAGLIN_MSG_OPEN_TITLE = 1120;     // 30, "line N": {tls} or {rfs} 
 constexpr int PAGLIN_OK = 0;
 constexpr int PAGLIN_NOT_STREAM = 1;
 
-struct PaglinNote {
+struct paglin_note {
   int code;
   int level;
   std::string extra;
@@ -56,7 +56,7 @@ struct PaglinNote {
 // bytes of buf and gives 0 at the stream's end; write takes the next bytes
 // of the BRF and gives false when they could not be written (no more are
 // passed after that).
-struct PaglinIo {
+struct paglin_io {
   size_t (*read)(void* ctx, char* buf, size_t cap) = nullptr;
   bool (*write)(void* ctx, const char* data, size_t size) = nullptr;
   void* ctx = nullptr;
@@ -66,8 +66,8 @@ struct PaglinIo {
 // Lays out the stream from io.read into io.write. Nothing is written when
 // the input is not a stream (PAGLIN_NOT_STREAM). Notes keep one entry per
 // distinct fault.
-int paglin_format_io(const PaglinTables& tables, const PaglinSettings& settings, PaglinIo& io,
-                     std::vector<PaglinNote>& notes);
+int paglin_format_io(const paglin_tables& tables, const paglin_settings& settings, paglin_io& io,
+                     std::vector<paglin_note>& notes);
 // Lays out a whole stream held in memory into brf.
-int paglin_format(const PaglinTables& tables, const PaglinSettings& settings, const char* stream,
-                  size_t size, std::string& brf, std::vector<PaglinNote>& notes);
+int paglin_format(const paglin_tables& tables, const paglin_settings& settings, const char* stream,
+                  size_t size, std::string& brf, std::vector<paglin_note>& notes);

@@ -50,7 +50,7 @@ std::string brl_table_path(const std::string& name) {
   return table_file_find(name.c_str(), path) == TABLE_NOT_FOUND ? name : path;
 }
 
-void brl_report_table_error(const char* program, int rc, const TableError& error,
+void brl_report_table_error(const char* program, int rc, const table_error& error,
                             int missing_code, int bad_code) {
   if (rc == TABLE_NOT_FOUND) {
     // Where it was looked for, so a user can tell a missing install from a

@@ -64,7 +64,7 @@ FILE* table_file_open(const char* name, std::string& path, int& rc) {
   return f;
 }
 
-int table_file_load(const char* name, TableFile& out, TableError& error) {
+int table_file_load(const char* name, table_file& out, table_error& error) {
   std::string path;
   int rc = TABLE_OK;
   FILE* stream = table_file_open(name, path, rc);

@@ -14,31 +14,31 @@ std::string fixture_read(const std::string& path) {
   return s.str();
 }
 
-VortenTables fixture_vorten_tables(const std::string& code) {
+vorten_tables fixture_vorten_tables(const std::string& code) {
   std::string btb_text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/KESTRA.BTB");
   std::string sct_text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/OLMIN.SCT");
   if (!code.empty()) {
     size_t at = btb_text.find("\ncode ueb");
     btb_text.replace(at, 9, "\ncode " + code);
   }
-  TableFile btb, sct;
-  TableError error;
-  VortenTables tables;
+  table_file btb, sct;
+  table_error error;
+  vorten_tables tables;
   EXPECT_EQ(table_file_parse("KESTRA.BTB", btb_text.data(), btb_text.size(), btb, error), TABLE_OK);
   EXPECT_EQ(table_file_parse("OLMIN.SCT", sct_text.data(), sct_text.size(), sct, error), TABLE_OK);
   EXPECT_EQ(vorten_tables_from(btb, sct, tables, error), TABLE_OK) << table_error_text(error);
   return tables;
 }
 
-PaglinTables fixture_paglin_tables() {
+paglin_tables fixture_paglin_tables() {
   const char* names[4] = {"DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", "PALIS.OCT"};
-  TableFile files[4];
-  TableError error;
+  table_file files[4];
+  table_error error;
   for (int i = 0; i < 4; ++i) {
     std::string text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/" + names[i]);
     EXPECT_EQ(table_file_parse(names[i], text.data(), text.size(), files[i], error), TABLE_OK);
   }
-  PaglinTables tables;
+  paglin_tables tables;
   EXPECT_EQ(paglin_tables_from(files[0], files[1], files[2], files[3], tables, error), TABLE_OK)
       << table_error_text(error);
   return tables;

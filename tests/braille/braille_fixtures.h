@@ -10,9 +10,9 @@
 std::string fixture_read(const std::string& path);
 // The shipped KESTRA.BTB and OLMIN.SCT, with "code" replaced when code is
 // not empty.
-VortenTables fixture_vorten_tables(const std::string& code = "");
+vorten_tables fixture_vorten_tables(const std::string& code = "");
 // The shipped DORIC.FCT, LUMEN.HCT, FARLO.SCT and PALIS.OCT.
-PaglinTables fixture_paglin_tables();
+paglin_tables fixture_paglin_tables();
 // liblouis' own ASCII braille for text, through its BRF display table.
 std::string fixture_louis_brf(const std::string& tables, const std::string& utf8);
 

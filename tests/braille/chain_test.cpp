@@ -57,15 +57,15 @@ size_t in_order(const std::vector<std::string>& want, const std::vector<std::str
   return found;
 }
 
-struct ChainResult {
+struct chain_result {
   int vorten = -1;
   int paglin = -1;
   std::string messages;
   std::string brf;
 };
 
-ChainResult translate_markup(const std::string& dir, const std::string& markup) {
-  ChainResult r;
+chain_result translate_markup(const std::string& dir, const std::string& markup) {
+  chain_result r;
   write(dir + "/QLTMP000.$$$", markup);
   std::string m;
   r.vorten = fixture_run("vorten", fixture_vorten_values(dir + "/QLTMP000.$$$", dir + "/QLTMP001.$$$"), dir, m);
@@ -78,13 +78,13 @@ ChainResult translate_markup(const std::string& dir, const std::string& markup) 
 
 bool have_wpxin() { return access((std::string(TRV_BIN_DIR) + "/wpxin").c_str(), X_OK) == 0; }
 
-ChainResult translate_document(const std::string& dir, const std::string& document) {
+chain_result translate_document(const std::string& dir, const std::string& document) {
   std::string m;
   int rc = fixture_run("wpxin", {document, dir + "/QLTMP000.$$$", "+", "-", "-", "+", "+", "1", "300"},
                        dir, m);
   EXPECT_LE(rc, 1) << m;
   std::string markup = fixture_read(dir + "/QLTMP000.$$$");
-  ChainResult r = translate_markup(dir, markup);
+  chain_result r = translate_markup(dir, markup);
   r.messages = m + r.messages;
   return r;
 }
@@ -97,7 +97,7 @@ TEST(Chain, MarkupThroughVortenAndPaglin) {
   std::string markup = "$g2 $hds A Morning Walk $hde $l\r\n$p ";
   for (int i = 0; i < 30; ++i) markup += text_1 + (i % 3 ? " " : "$l\r\n$p ");
   markup += "\r\n$leaf- 2\r\n" + text_2 + " $l\r\n$pg\r\n$p _Last __words of the story _here.$l\r\n";
-  ChainResult r = translate_markup(dir, markup);
+  chain_result r = translate_markup(dir, markup);
   EXPECT_EQ(r.vorten, 0) << r.messages;
   EXPECT_EQ(r.paglin, 0) << r.messages;
   expect_brf_shape(r.brf, 25, 40);
@@ -121,14 +121,14 @@ TEST(Chain, TableFaultsStopTheRunNamingFileAndLine) {
                         std::filesystem::copy_options::recursive);
   write(dir + "/IN.TXT", "$g2 $p hello $l\r\n");
   write(dir + "/IN.BRL", "{brl 1}\n{p}HELLO{l}\n");
-  struct Case {
+  struct row {
     const char* file;
     const char* from;
     const char* to;
     const char* program;
     const char* expect;
   };
-  const Case cases[] = {
+  const row cases[] = {
       {"KESTRA.BTB", "grade2    en-ueb-g2.ctb,UEBPLUS.UTB", "grade2", "vorten", "KESTRA.BTB line 16: \"grade2\" takes 1 values, not 0"},
       {"KESTRA.BTB", "code ueb", "code braille", "vorten", "KESTRA.BTB: section [braille] lacks \"grade1\""},
       {"KESTRA.BTB", "en-ueb-g2.ctb", "no-such-table.ctb", "vorten", "no-such-table.ctb"},
@@ -136,7 +136,7 @@ TEST(Chain, TableFaultsStopTheRunNamingFileAndLine) {
       {"DORIC.FCT", "first     3", "first     x", "paglin", "DORIC.FCT line 5: \"x\" is not a number from 1 to 20"},
       {"PALIS.OCT", "map \"0123456789:;<=>?\"   \"0123456789:;<=>?\"", "", "paglin", "PALIS.OCT: cell '0' has no output byte"},
   };
-  for (const Case& c : cases) {
+  for (const row& c : cases) {
     std::string original = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/" + c.file);
     std::string broken = original;
     size_t at = broken.find(c.from);
@@ -174,7 +174,7 @@ TEST(Chain, RealSamples) {
     std::string dir = fixture_temp_dir();
     std::string doc = dir + "/" + name;
     std::filesystem::copy_file(std::string(TRV_SAMPLES_DIR) + "/" + name, doc);
-    ChainResult r = translate_document(dir, doc);
+    chain_result r = translate_document(dir, doc);
     EXPECT_LE(r.vorten, 1) << r.messages;
     EXPECT_EQ(r.paglin, 0) << r.messages;
     expect_brf_shape(r.brf, 25, 40);
@@ -215,7 +215,7 @@ TEST(Chain, BuiltDocument) {
   wpt::wp_document doc;
   doc.body = body;
   doc.write(dir + "/BUILT.WP");
-  ChainResult r = translate_document(dir, dir + "/BUILT.WP");
+  chain_result r = translate_document(dir, dir + "/BUILT.WP");
   EXPECT_LE(r.vorten, 1) << r.messages;
   EXPECT_EQ(r.paglin, 0) << r.messages;
   expect_brf_shape(r.brf, 25, 40);
@@ -246,7 +246,7 @@ TEST(Chain, LayoutOfABuiltDocument) {
   wpt::wp_document doc;
   doc.body = body;
   doc.write(dir + "/RICH.WP");
-  ChainResult r = translate_document(dir, dir + "/RICH.WP");
+  chain_result r = translate_document(dir, dir + "/RICH.WP");
   EXPECT_EQ(r.paglin, 0) << r.messages;
   expect_brf_shape(r.brf, 25, 40);
   std::vector<std::string> lines;
@@ -282,18 +282,18 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
   wpt::wp_body note_text;
   note_text.text("The horn.");
   note.insert(note.end(), note_text.bytes.begin(), note_text.bytes.end());
-  const uint8_t kItalic = 8, kSuperscript = 5, kSubscript = 6;
+  const uint8_t ITALIC_ATTR = 8, SUPERSCRIPT_ATTR = 5, SUBSCRIPT_ATTR = 6;
   wpt::wp_body body;
-  body.text("It was un").attr_on(kItalic).text("believ").attr_off(kItalic).text("able.")
+  body.text("It was un").attr_on(ITALIC_ATTR).text("believ").attr_off(ITALIC_ATTR).text("able.")
       .byte(0x0A).byte(0x0A)
-      .text("E=mc").attr_on(kSuperscript).text("2").attr_off(kSuperscript).text(" and H")
-      .attr_on(kSubscript).text("2").attr_off(kSubscript).text("O.").byte(0x0A).byte(0x0A)
+      .text("E=mc").attr_on(SUPERSCRIPT_ATTR).text("2").attr_off(SUPERSCRIPT_ATTR).text(" and H")
+      .attr_on(SUBSCRIPT_ATTR).text("2").attr_off(SUBSCRIPT_ATTR).text("O.").byte(0x0A).byte(0x0A)
       .text("the clarion").var(0xD6, 0, note).text(" horn").byte(0x0A).byte(0x0A)
       .text("Price ").ext_char(4, 57).text("5, 'Why?' -- yes.").byte(0x0A).byte(0x0A);
   wpt::wp_document doc;
   doc.body = body;
   doc.write(dir + "/RULES.WP");
-  ChainResult r = translate_document(dir, dir + "/RULES.WP");
+  chain_result r = translate_document(dir, dir + "/RULES.WP");
   EXPECT_EQ(r.vorten, 0) << r.messages;
   EXPECT_EQ(r.paglin, 0) << r.messages;
   std::vector<std::string> lines;
@@ -303,11 +303,11 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
     if (end != std::string::npos) line.erase(line.find_last_not_of(' ', end) + 1);
     lines.push_back(line);
   }
-  struct Want {
+  struct want_row {
     const char* rule;
     std::string line;
   };
-  const Want wants[] = {
+  const want_row wants[] = {
       // Every paragraph starts in cell 3, the document's first included.
       {"UEB 9.3.2 emphasis ending inside a word: word indicator and terminator", "  ,X 0 UN.1BELIEV.'ABLE4"},
       {"UEB 3.24.1 level indicators with the grade 1 indicator", "  ,E\"7MC;9#B & ,H;5#B,O4"},
@@ -321,7 +321,7 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
   };
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
-  for (const Want& w : wants)
+  for (const want_row& w : wants)
     EXPECT_NE(std::find(lines.begin(), lines.end(), w.line), lines.end()) << w.rule << "\n" << all;
   std::filesystem::remove_all(dir);
 }

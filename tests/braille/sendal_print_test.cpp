@@ -24,8 +24,8 @@ const std::string PAGE = ",AB C\r\nd5\r\n\f#A=\r\n\f";
 
 bool load_printer(const std::string& name, printer_table& out) {
   std::string text = read_file(std::string(TRV_SOURCE_DIR) + "/data/" + name);
-  TableFile file;
-  TableError error;
+  table_file file;
+  table_error error;
   if (table_file_parse(name.c_str(), text.data(), text.size(), file, error) != TABLE_OK) return false;
   return printer_table_from(file, out, error) == TABLE_OK;
 }

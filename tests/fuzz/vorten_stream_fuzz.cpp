@@ -13,17 +13,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  VortenTables t = fuzz_vorten_tables();
+  vorten_tables t = fuzz_vorten_tables();
   std::string markup(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string whole;
-  std::vector<VortenNote> notes;
+  std::vector<vorten_note> notes;
   int rc = vorten_convert(t, markup.data(), markup.size(), whole, notes);
 
   size_t at = 0;
   size_t block = (data[0] & 0x0F) + 1;
   std::string streamed;
-  std::vector<VortenNote> streamed_notes;
-  VortenIo io;
+  std::vector<vorten_note> streamed_notes;
+  vorten_io io;
   io.read = [&](char* buffer, size_t n) -> long {
     n = std::min({n, block, markup.size() - at});
     markup.copy(buffer, n, at);
@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     streamed.append(d, n);
     return true;
   };
-  io.note = [&](const VortenNote& n) { streamed_notes.push_back(n); };
-  VortenStreamOptions options;
+  io.note = [&](const vorten_note& n) { streamed_notes.push_back(n); };
+  vorten_stream_options options;
   options.piece = (data[0] >> 4) * 3 + 1;
   options.block = block;
   if (vorten_convert_stream(t, io, options) != rc || streamed != whole) std::abort();
