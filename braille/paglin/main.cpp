@@ -130,10 +130,10 @@ int main(int argc, char** argv) {
   // Writing over what is read would lose it: the stream and the tables.
   if (brl_same_as_input(output, {input, brl_table_path(fct), brl_table_path(hct),
                                  brl_table_path(sct), brl_table_path(oct)}))
-    msg_report(PAGLIN_NAME, PAGLIN_MSG_SAME_FILE, 200, output.c_str());
+    msg_report(PAGLIN_NAME, PAGLIN_MSG_SAME_FILE, LEVEL_FATAL, output.c_str());
   paglin_files files;
   files.in = host_fopen(input.c_str(), "rb");
-  if (files.in == nullptr) msg_report(PAGLIN_NAME, PAGLIN_MSG_READ, 200, input.c_str());
+  if (files.in == nullptr) msg_report(PAGLIN_NAME, PAGLIN_MSG_READ, LEVEL_FATAL, input.c_str());
   files.output = &output;
   files.pef = pef_wanted(output);
   if (files.pef) {
@@ -152,10 +152,10 @@ int main(int argc, char** argv) {
   int format_rc = paglin_format_io(tables, s, io, notes);
   std::fclose(files.in);
   if (files.read_failed || format_rc != PAGLIN_OK) host_output_discard(files.target);
-  if (files.read_failed) msg_report(PAGLIN_NAME, PAGLIN_MSG_READ, 200, input.c_str());
-  if (format_rc != PAGLIN_OK) msg_report(PAGLIN_NAME, PAGLIN_MSG_NOT_STREAM, 200, input.c_str());
+  if (files.read_failed) msg_report(PAGLIN_NAME, PAGLIN_MSG_READ, LEVEL_FATAL, input.c_str());
+  if (format_rc != PAGLIN_OK) msg_report(PAGLIN_NAME, PAGLIN_MSG_NOT_STREAM, LEVEL_FATAL, input.c_str());
   bool written = close_output(files);
   for (const paglin_note& n : notes) msg_report(PAGLIN_NAME, n.code, n.level, n.extra.c_str());
-  if (!written) msg_report(PAGLIN_NAME, PAGLIN_MSG_WRITE, 200, output.c_str());
+  if (!written) msg_report(PAGLIN_NAME, PAGLIN_MSG_WRITE, LEVEL_FATAL, output.c_str());
   exit_by_level();
 }

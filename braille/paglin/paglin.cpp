@@ -10,6 +10,7 @@
 #include <set>
 
 #include "braille/shared/brl_stream.h"
+#include "common/messages.h"
 
 namespace {
 
@@ -542,7 +543,7 @@ void code(paglin_layout& l, const brl_token& k) {
   } else if (n == "tle" || n == "rfe") {
     // an end without its start
   } else {
-    note(l, PAGLIN_MSG_UNKNOWN_CODE, 30, "line " + std::to_string(k.line) + ": {" + n + "}", n);
+    note(l, PAGLIN_MSG_UNKNOWN_CODE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": {" + n + "}", n);
   }
 }
 
@@ -607,7 +608,7 @@ void release_title(paglin_layout& l) {
   std::vector<brl_token> held;
   held.swap(l.title_held);
   l.title_bytes = 0;
-  note(l, PAGLIN_MSG_OPEN_TITLE, 30, "line " + std::to_string(l.title_line), "");
+  note(l, PAGLIN_MSG_OPEN_TITLE, LEVEL_WARNING, "line " + std::to_string(l.title_line), "");
   l.collect = COLLECT_NONE;
   l.words.clear();
   l.words_bytes = 0;
@@ -622,14 +623,14 @@ void release_title(paglin_layout& l) {
 // with very many notes), with a note to the user.
 void hold(paglin_layout& l, const brl_token& k) {
   if (k.kind == BRL_TOKEN_BAD) {
-    note(l, PAGLIN_MSG_BAD_BYTE, 30, "line " + std::to_string(k.line) + ": " + k.text, k.text);
+    note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text, k.text);
     return;
   }
   l.held_bytes += keep_token(l.held, k);
   if (l.held_bytes > HELD_NOTES_MAX) {
     // One block of notes larger than the limit: what is held goes out and
     // the rest of the block follows it as it comes.
-    note(l, PAGLIN_MSG_NOTES_EARLY, 10, "line " + std::to_string(k.line), "");
+    note(l, PAGLIN_MSG_NOTES_EARLY, LEVEL_NOTICE, "line " + std::to_string(k.line), "");
     place_notes(l, true);
     l.notes_direct = true;
   }
@@ -690,7 +691,7 @@ void take(paglin_layout& l, const brl_token& k) {
       // Past the limit the notes held so far are placed now, after the
       // line unit they belong to, ahead of their page's end.
       if (l.held_bytes > HELD_NOTES_MAX) {
-        note(l, PAGLIN_MSG_NOTES_EARLY, 10, "line " + std::to_string(k.line), "");
+        note(l, PAGLIN_MSG_NOTES_EARLY, LEVEL_NOTICE, "line " + std::to_string(k.line), "");
         place_notes(l);
       }
       l.in_notes = true;
@@ -701,7 +702,7 @@ void take(paglin_layout& l, const brl_token& k) {
   } else if (is_code) {
     code(l, k);
   } else if (k.kind == BRL_TOKEN_BAD) {
-    note(l, PAGLIN_MSG_BAD_BYTE, 30, "line " + std::to_string(k.line) + ": " + k.text, k.text);
+    note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text, k.text);
   }
 }
 

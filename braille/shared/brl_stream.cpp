@@ -11,13 +11,6 @@ constexpr size_t CODE_MOST = 256;
 
 }  // namespace
 
-void brl_reader_open(brl_reader& reader, const char* data, size_t size) {
-  reader.data = data;
-  reader.size = size;
-  reader.pos = 0;
-  reader.line = 1;
-}
-
 bool brl_read_header(brl_reader& reader) {
   size_t n = std::strlen(BRL_STREAM_HEADER);
   if (reader.size - reader.pos < n || std::memcmp(reader.data + reader.pos, BRL_STREAM_HEADER, n) != 0)

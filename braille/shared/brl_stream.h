@@ -85,7 +85,6 @@ struct brl_reader {
   bool more = false;
 };
 
-void brl_reader_open(brl_reader& reader, const char* data, size_t size);
 // True when the stream starts with BRL_STREAM_HEADER; the reader is then
 // past it. The data must hold at least the header's length, or all of the
 // stream.

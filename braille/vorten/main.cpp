@@ -47,14 +47,14 @@ int main(int argc, char** argv) {
     std::string extra = *list;
     if (!louis_table_refused(*list).empty())
       extra += " (" + louis_table_refused(*list) + ": not a regular file)";
-    msg_report(VORTEN_NAME, VORTEN_MSG_LOUIS_TABLE, 200, extra.c_str());
+    msg_report(VORTEN_NAME, VORTEN_MSG_LOUIS_TABLE, LEVEL_FATAL, extra.c_str());
   }
 
   // Writing over what is read would lose it: the markup and both tables.
   if (brl_same_as_input(output, {input, brl_table_path(btb), brl_table_path(sct)}))
-    msg_report(VORTEN_NAME, VORTEN_MSG_SAME_FILE, 200, output.c_str());
+    msg_report(VORTEN_NAME, VORTEN_MSG_SAME_FILE, LEVEL_FATAL, output.c_str());
   FILE* in = host_fopen(input.c_str(), "rb");
-  if (in == nullptr) msg_report(VORTEN_NAME, VORTEN_MSG_READ, 200, input.c_str());
+  if (in == nullptr) msg_report(VORTEN_NAME, VORTEN_MSG_READ, LEVEL_FATAL, input.c_str());
   long size = 0;
   if (std::fseek(in, 0, SEEK_END) == 0) size = std::max(0L, std::ftell(in));
   std::rewind(in);
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   // whole: a fault, a full disk or a signal leaves the old one.
   HostOutput target;
   FILE* out = host_output_open(target, output.c_str(), "wb");
-  if (out == nullptr) msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, 200, output.c_str());
+  if (out == nullptr) msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL, output.c_str());
 
   // liblouis is the time of a run; long documents are cut at line ends and
   // translated by worker processes side by side, a few pieces per worker at
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   io.write = [&](const char* data, size_t n) { return std::fwrite(data, 1, n, out) == n; };
   io.note = [&](const vorten_note& n) {
     // Fatal ones are reported last, after the stream is written.
-    if (n.level >= 100) fatal.push_back(n);
+    if (n.level >= LEVEL_STOP) fatal.push_back(n);
     else msg_report(VORTEN_NAME, n.code, n.level, n.extra.c_str());
   };
   int result = vorten_convert_stream(tables, io, options);
@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
   // A run that stops (liblouis failed, a fault) leaves no half a stream.
   if (result != VORTEN_OK || !fatal.empty()) host_output_discard(target);
   else if (host_output_commit(target) != 0) result = VORTEN_WRITE_FAILED;
-  if (result == VORTEN_READ_FAILED) msg_report(VORTEN_NAME, VORTEN_MSG_READ, 200, input.c_str());
-  if (result == VORTEN_WRITE_FAILED) msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, 200, output.c_str());
+  if (result == VORTEN_READ_FAILED) msg_report(VORTEN_NAME, VORTEN_MSG_READ, LEVEL_FATAL, input.c_str());
+  if (result == VORTEN_WRITE_FAILED) msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL, output.c_str());
   louis_release();
   for (const vorten_note& n : fatal) msg_report(VORTEN_NAME, n.code, n.level, n.extra.c_str());
   exit_by_level();

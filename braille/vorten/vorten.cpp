@@ -10,6 +10,7 @@
 #include <set>
 
 #include "braille/shared/brl_stream.h"
+#include "common/messages.h"
 #include "braille/vorten/louis.h"
 #include "braille/vorten/markup.h"
 #include "braille/vorten/vorten_divide.h"
@@ -206,7 +207,7 @@ void translate_segment(conversion_run& r) {
       braille = std::move(plain);
     }
     if (!ok) {
-      note(r, VORTEN_MSG_LOUIS_FAILED, 200, table);
+      note(r, VORTEN_MSG_LOUIS_FAILED, LEVEL_FATAL, table);
       r.failed = true;
     } else if (positions) {
       std::vector<vorten_division> divisions;
@@ -328,7 +329,7 @@ void append_braille(conversion_run& r, char32_t c) {
     if (c >= 0x20) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
-      note(r, VORTEN_MSG_NOT_CELL, 30, hex);
+      note(r, VORTEN_MSG_NOT_CELL, LEVEL_WARNING, hex);
     }
     return;
   }
@@ -503,12 +504,12 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
         layout_code(r, t);
         break;
       case MARKUP_UNKNOWN:
-        note(r, VORTEN_MSG_UNKNOWN_CODE, 30, t.text);
+        note(r, VORTEN_MSG_UNKNOWN_CODE, LEVEL_WARNING, t.text);
         break;
       case MARKUP_BAD_BYTE: {
         char hex[8];
         std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(t.ch));
-        note(r, VORTEN_MSG_BAD_BYTE, 30, hex);
+        note(r, VORTEN_MSG_BAD_BYTE, LEVEL_WARNING, hex);
         break;
       }
     }

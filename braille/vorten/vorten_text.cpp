@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "braille/shared/brl_program.h"
 #include "braille/vorten/louis.h"
 #include "braille/vorten/vorten.h"
 #include "braille/vorten/vorten_typeform.h"
@@ -32,7 +33,6 @@ constexpr char32_t NO_BREAK_SPACE = 0xA0;
 constexpr char32_t NUMERIC_SPACE = VORTEN_NUMERIC_SPACE;
 // Digits in each group of a number that print spaces in thousands.
 constexpr size_t DIGIT_GROUP = 3;
-constexpr int NO_BRAILLE_LEVEL = 20;
 
 enum quote_role { QUOTE_NONE, QUOTE_OPENING, QUOTE_CLOSING };
 
@@ -311,7 +311,7 @@ void vorten_prepare_text(const vorten_tables&, const std::string& table, vorten_
       for (char32_t k : named) seen = seen || k == c;
       if (!seen) {
         named.push_back(c);
-        notes.push_back({VORTEN_MSG_NO_BRAILLE, NO_BRAILLE_LEVEL, u.message});
+        notes.push_back({VORTEN_MSG_NO_BRAILLE, BRL_LEVEL_CAUTION, u.message});
       }
     }
     before_role = role;

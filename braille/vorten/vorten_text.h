@@ -15,7 +15,7 @@ struct vorten_note;
 constexpr char32_t VORTEN_NUMERIC_SPACE = 0xE004;
 
 // A character without braille is written as its name in brackets and named
-// once in this message (level 20): "[name] (WordPerfect set,number)".
+// once in this message (at BRL_LEVEL_CAUTION, brl_program.h): "[name] (WordPerfect set,number)".
 constexpr int VORTEN_MSG_NO_BRAILLE = 1150;
 
 // What the text seen so far says about the text that follows; carried from
