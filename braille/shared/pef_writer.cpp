@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/host_time.h"
+
 namespace {
 
 constexpr char FORM_FEED = '\f';
@@ -161,9 +163,8 @@ pef_info pef_info_for(const std::string& path, int cols, int rows, bool duplex) 
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   size_t dot = name.find_last_of('.');
   info.title = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  host_local_time(&local);
   char date[16];
   std::strftime(date, sizeof date, "%Y-%m-%d", &local);
   info.date = date;

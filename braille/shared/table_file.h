@@ -63,6 +63,10 @@ int table_file_load(const char* name, table_file& out, table_error& error);
 // first file of that name is a regular file, TABLE_NOT_REGULAR (path set)
 // when it is anything else, TABLE_NOT_FOUND.
 int table_file_find(const char* name, std::string& path);
+// What is under exactly this path (no case-insensitive match: liblouis opens
+// names as they are): TABLE_OK a regular file, TABLE_NOT_REGULAR anything
+// else (a folder, a device, a FIFO), TABLE_NOT_FOUND nothing.
+int table_path_kind(const std::string& path);
 // table_file_find and the file opened for reading; nullptr with rc telling why.
 FILE* table_file_open(const char* name, std::string& path, int& rc);
 

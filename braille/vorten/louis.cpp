@@ -4,15 +4,13 @@
 
 #include <liblouis/liblouis.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 
 #include "braille/shared/table_file.h"
 #include "platform/host_dirs.h"
+#include "platform/host_env.h"
 
 namespace {
 
@@ -43,7 +41,7 @@ std::vector<braille_known> known_lists;
 // itself: LOUIS_TABLEPATH, the data path set for it, its installed tables.
 std::vector<std::string> louis_folders() {
   std::vector<std::string> folders;
-  if (const char* env = std::getenv("LOUIS_TABLEPATH")) {
+  if (const char* env = host_getenv("LOUIS_TABLEPATH")) {
     std::string list = env;
     size_t from = 0;
     while (from <= list.size()) {
@@ -67,9 +65,9 @@ std::string resolve_name(const std::string& name, std::string& refused) {
   if (name.empty()) return name;
   std::string path;
   if (name.find('/') != std::string::npos) {
-    struct stat st;
-    if (::stat(name.c_str(), &st) == 0) {
-      if (!S_ISREG(st.st_mode)) refused = name;
+    int kind = table_path_kind(name);
+    if (kind != TABLE_NOT_FOUND) {
+      if (kind == TABLE_NOT_REGULAR) refused = name;
       return name;
     }
   } else {
@@ -82,9 +80,9 @@ std::string resolve_name(const std::string& name, std::string& refused) {
     if (rc != TABLE_NOT_FOUND) return name;
   }
   for (const std::string& folder : louis_folders()) {
-    struct stat st;
-    if (::stat((folder + name).c_str(), &st) != 0) continue;
-    if (!S_ISREG(st.st_mode)) refused = folder + name;
+    int kind = table_path_kind(folder + name);
+    if (kind == TABLE_NOT_FOUND) continue;
+    if (kind == TABLE_NOT_REGULAR) refused = folder + name;
     break;
   }
   return name;
