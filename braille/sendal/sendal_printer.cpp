@@ -52,10 +52,6 @@ int read_real_key(const table_file& file, const char* key, double lowest, double
   return e == nullptr ? TABLE_OK : read_real(file, *e, 0, lowest, highest, out, error);
 }
 
-void read_text_key(const table_file& file, const char* key, std::string& out) {
-  if (const table_entry* e = table_find(file, "printer", key)) out = e->values[0];
-}
-
 const char* option_word(print_option_kind kind) {
   for (size_t i = 0; i < 7; ++i) {
     if (OPTION_KINDS[i] == kind) return OPTION_WORDS[i];
@@ -121,12 +117,12 @@ int printer_table_from(const table_file& file, printer_table& out, table_error& 
   if (out.cell_spacing < out.dot_spacing + out.dot_size ||
       out.line_spacing < 2 * out.dot_spacing + out.dot_size)
     return table_fail(file, *output, "the dots of neighbouring cells would touch", error);
-  read_text_key(file, "line_end", out.line_end);
-  read_text_key(file, "page_end", out.page_end);
-  read_text_key(file, "dot", out.dot);
-  read_text_key(file, "empty", out.empty);
-  read_text_key(file, "wide_on", out.wide_on);
-  read_text_key(file, "wide_off", out.wide_off);
+  table_text(file, "printer", "line_end", out.line_end);
+  table_text(file, "printer", "page_end", out.page_end);
+  table_text(file, "printer", "dot", out.dot);
+  table_text(file, "printer", "empty", out.empty);
+  table_text(file, "printer", "wide_on", out.wide_on);
+  table_text(file, "printer", "wide_off", out.wide_off);
   return TABLE_OK;
 }
 

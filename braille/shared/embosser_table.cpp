@@ -18,11 +18,6 @@ namespace {
 const char* const YES_NO[] = {"no", "yes"};
 const char* const FORMATS[] = {"brf", "pef"};
 
-int read_bytes(const table_file& file, const char* key, std::string& out) {
-  if (const table_entry* e = table_find(file, "embosser", key)) out = e->values[0];
-  return TABLE_OK;
-}
-
 int read_yes_no(const table_file& file, const char* key, bool& out, table_error& error) {
   const table_entry* e = table_find(file, "embosser", key);
   if (e == nullptr) return TABLE_OK;
@@ -66,12 +61,12 @@ int embosser_table_from(const table_file& file, embosser_table& out, table_error
     if ((rc = table_value_choice(file, *e, 0, FORMATS, 2, choice, error)) != TABLE_OK) return rc;
     out.pef = choice == 1;
   }
-  read_bytes(file, "line_end", out.line_end);
-  read_bytes(file, "page_end", out.page_end);
-  read_bytes(file, "job_start", out.job_start);
-  read_bytes(file, "job_end", out.job_end);
-  read_bytes(file, "interpoint", out.interpoint);
-  read_bytes(file, "single_sided", out.single_sided);
+  table_text(file, "embosser", "line_end", out.line_end);
+  table_text(file, "embosser", "page_end", out.page_end);
+  table_text(file, "embosser", "job_start", out.job_start);
+  table_text(file, "embosser", "job_end", out.job_end);
+  table_text(file, "embosser", "interpoint", out.interpoint);
+  table_text(file, "embosser", "single_sided", out.single_sided);
   if (out.line_end.empty()) return table_fail(file, *table_find(file, "embosser", "line_end"),
                                               "the line end cannot be empty", error);
   out.map.fill(-1);

@@ -200,6 +200,10 @@ const table_entry* table_find(const table_file& file, const char* section, const
   return found;
 }
 
+void table_text(const table_file& file, const char* section, const char* key, std::string& out) {
+  if (const table_entry* e = table_find(file, section, key)) out = e->values[0];
+}
+
 std::vector<const table_entry*> table_find_all(const table_file& file, const char* section,
                                               const char* key) {
   std::vector<const table_entry*> found;

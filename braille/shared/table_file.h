@@ -89,6 +89,9 @@ int table_file_check(const table_file& file, const table_key* keys, size_t count
 const table_entry* table_find(const table_file& file, const char* section, const char* key);
 std::vector<const table_entry*> table_find_all(const table_file& file, const char* section,
                                               const char* key);
+// The first value of the key's line into out; out stays as it is when the
+// table has no such line.
+void table_text(const table_file& file, const char* section, const char* key, std::string& out);
 
 // Typed values with the entry's line in the error.
 int table_value_int(const table_file& file, const table_entry& entry, size_t index, long lowest,

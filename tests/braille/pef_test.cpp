@@ -223,7 +223,7 @@ std::string extract_schema(const std::string& dir) {
   std::string rng = dir + "/pef-2008-1-full.rng";
   std::string command = "unzip -p '" + jar +
                         "' org/daisy/braille/pef/resource-files/pef-2008-1-full.rng > '" + rng + "'";
-  if (std::system(command.c_str()) != 0 || fixture_read(rng).empty()) return "";
+  if (std::system(command.c_str()) != 0 || braille_test::read_file(rng).empty()) return "";
   return rng;
 }
 
@@ -232,7 +232,7 @@ bool valid(const std::string& schema, const std::string& file, std::string* why)
   std::string report = file + ".xmllint";
   std::string check = "xmllint --noout --relaxng '" + schema + "' '" + file + "' 2>'" + report + "'";
   bool ok = std::system(check.c_str()) == 0;
-  *why = fixture_read(report);
+  *why = braille_test::read_file(report);
   return ok;
 }
 
@@ -265,15 +265,15 @@ TEST(Pef, PaglinWritesAValidPefWithTheBrfCells) {
   values.push_back("+");  // two-sided
   values.push_back("Walks & Talks");
   ASSERT_EQ(fixture_run("paglin", values, dir, m), 0) << m;
-  std::string narrow = fixture_read(dir + "/Narrow.Pef");
+  std::string narrow = braille_test::read_file(dir + "/Narrow.Pef");
   EXPECT_NE(narrow.find("<volume cols=\"32\" rows=\"20\" rowgap=\"0\" duplex=\"true\">"),
             std::string::npos);
   EXPECT_NE(narrow.find("<dc:title>Walks &amp; Talks</dc:title>"), std::string::npos);
   EXPECT_TRUE(valid(schema, dir + "/Narrow.Pef", &why)) << why;
   ASSERT_EQ(fixture_run("paglin", fixture_paglin_values(dir + "/STREAM.BRL", dir + "/Walk.pef"), dir, m), 0)
       << m;
-  std::string pef = fixture_read(dir + "/Walk.pef");
-  std::string brf = fixture_read(dir + "/OUT.BRF");
+  std::string pef = braille_test::read_file(dir + "/Walk.pef");
+  std::string brf = braille_test::read_file(dir + "/OUT.BRF");
   ASSERT_GT(std::count(brf.begin(), brf.end(), '\f'), 1) << "more than one page";
   ASSERT_NE(brf.find("\r\n\r\n"), std::string::npos) << "a blank line";
   EXPECT_TRUE(valid(schema, dir + "/Walk.pef", &why)) << why;
@@ -290,7 +290,7 @@ TEST(Pef, PaglinWritesAValidPefWithTheBrfCells) {
                         dir, m),
             0)
       << m;
-  std::string sent = fixture_read(dir + "/SENT.PEF");
+  std::string sent = braille_test::read_file(dir + "/SENT.PEF");
   EXPECT_TRUE(valid(schema, dir + "/SENT.PEF", &why)) << why;
   EXPECT_EQ(brf_of_pef(sent), brf);
   EXPECT_NE(sent.find("<dc:title>OUT</dc:title>"), std::string::npos);

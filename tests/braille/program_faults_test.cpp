@@ -110,8 +110,8 @@ class ProgramFaults : public ::testing::Test {
 // file stays as it was and the run stops.
 TEST_F(ProgramFaults, AnOutputThatIsAnInputIsRefused) {
   ASSERT_EQ(link((dir + "doc.mrk").c_str(), (dir + "hard.mrk").c_str()), 0);
-  ASSERT_TRUE(write_file(dir + "KESTRA.BTB", fixture_read(DATA_DIR + "KESTRA.BTB")));
-  ASSERT_TRUE(write_file(dir + "LUMEN.HCT", fixture_read(DATA_DIR + "LUMEN.HCT")));
+  ASSERT_TRUE(write_file(dir + "KESTRA.BTB", braille_test::read_file(DATA_DIR + "KESTRA.BTB")));
+  ASSERT_TRUE(write_file(dir + "LUMEN.HCT", braille_test::read_file(DATA_DIR + "LUMEN.HCT")));
   struct row {
     const char* program;
     std::vector<std::string> values;
@@ -142,7 +142,7 @@ TEST_F(ProgramFaults, AnOutputThatIsAnInputIsRefused) {
 // search path (the current directory first) and as an entry of the
 // liblouis table list alike.
 TEST_F(ProgramFaults, TablesThatAreNoRegularFileAreRefused) {
-  std::string kestra = fixture_read(DATA_DIR + "KESTRA.BTB");
+  std::string kestra = braille_test::read_file(DATA_DIR + "KESTRA.BTB");
   const std::string list = "en-ueb-g2.ctb,UEBPLUS.UTB";
   size_t at = kestra.find(list);
   ASSERT_NE(at, std::string::npos);

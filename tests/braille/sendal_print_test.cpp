@@ -124,16 +124,9 @@ bool render_first_page(const std::string& file, bool pdf, double dpi, double wid
   return std::system(command.c_str()) == 0 && read_pgm(picture + ".pgm", out);
 }
 
-class SendalPrint : public ::testing::Test {
+class SendalPrint : public brf_dir_test {
  protected:
-  void SetUp() override {
-    dir = make_temp_dir();
-    ASSERT_FALSE(dir.empty());
-    brf = dir + "DOC.BRF";
-    ASSERT_TRUE(write_file(brf, PAGE));
-  }
-  void TearDown() override { remove_tree(dir); }
-  std::string dir, brf;
+  SendalPrint() : brf_dir_test(PAGE) {}
 };
 
 // Each PostScript and PDF table, with and without the unraised dots: the

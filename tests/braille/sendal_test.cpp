@@ -35,17 +35,9 @@ std::vector<std::string> emboss_values(const std::string& file, const std::strin
   return {file, device, copies, "-", range, "3", "VANTO.OCT", "0", "0", "0"};
 }
 
-class SendalProgram : public ::testing::Test {
+class SendalProgram : public brf_dir_test {
  protected:
-  void SetUp() override {
-    dir = make_temp_dir();
-    ASSERT_FALSE(dir.empty());
-    brf = dir + "DOC.BRF";
-    ASSERT_TRUE(write_file(brf, TWO_PAGES));
-  }
-  void TearDown() override { remove_tree(dir); }
-  std::string dir;
-  std::string brf;
+  SendalProgram() : brf_dir_test(TWO_PAGES) {}
 };
 
 TEST(SendalDevice, DeviceStrings) {

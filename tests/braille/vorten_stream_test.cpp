@@ -11,41 +11,19 @@
 #include "braille/vorten/vorten.h"
 #include "tests/braille/braille_child.h"
 #include "tests/braille/braille_fixtures.h"
+#include "tests/braille/vorten_in_memory.h"
 
 namespace {
 
-struct streamed {
-  int rc;
-  std::string stream;
-  std::vector<vorten_note> notes;
-};
-
-streamed stream_of(const vorten_tables& tables, const std::string& markup, int workers, size_t piece,
-                   size_t block) {
-  streamed r;
-  size_t at = 0;
-  vorten_io io;
-  io.read = [&](char* buffer, size_t n) -> long {
-    n = std::min({n, block, markup.size() - at});
-    markup.copy(buffer, n, at);
-    at += n;
-    return static_cast<long>(n);
-  };
-  io.read_again = [&](uint64_t offset, size_t n, std::string& bytes) {
-    bytes = markup.substr(offset, n);
-    return true;
-  };
-  io.write = [&](const char* data, size_t n) {
-    r.stream.append(data, n);
-    return true;
-  };
-  io.note = [&](const vorten_note& n) { r.notes.push_back(n); };
+// The stream of markup read block bytes at a time, in pieces of about piece
+// bytes, on workers.
+vorten_memory_result stream_of(const vorten_tables& tables, const std::string& markup, int workers,
+                               size_t piece, size_t block) {
   vorten_stream_options options;
   options.workers = workers;
   options.piece = piece;
   options.block = block;
-  r.rc = vorten_convert_stream(tables, io, options);
-  return r;
+  return vorten_stream_in_memory(tables, markup, options);
 }
 
 // A document of every kind of passage, with codes, passages and UTF-8
@@ -104,7 +82,7 @@ TEST(VortenStream, AnyPieceReadOrWorkerCountGivesTheWholeStream) {
       size_t piece, block;
     } cases[] = {{1, 1, 1}, {1, 40, 7}, {3, 1, 5}, {3, 100, 64}, {2, 1000, 4096}, {4, 1 << 20, 1 << 16}};
     for (const row& c : cases) {
-      streamed s = stream_of(ueb, markup, c.workers, c.piece, c.block);
+      vorten_memory_result s = stream_of(ueb, markup, c.workers, c.piece, c.block);
       SCOPED_TRACE(testing::Message() << "workers " << c.workers << " piece " << c.piece << " block "
                                       << c.block << " markup of " << markup.size());
       EXPECT_EQ(s.rc, VORTEN_OK);

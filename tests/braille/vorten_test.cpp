@@ -108,7 +108,7 @@ struct rule_row {
 // in place of italics.
 vorten_tables tables_with_typeform(const std::string& section) {
   vorten_tables tables = fixture_vorten_tables();
-  std::string text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/OLMIN.SCT");
+  std::string text = braille_test::read_file(std::string(TRV_SOURCE_DIR) + "/data/OLMIN.SCT");
   table_file sct;
   table_error error;
   EXPECT_EQ(table_file_parse("OLMIN.SCT", text.data(), text.size(), sct, error), TABLE_OK);
