@@ -99,7 +99,7 @@ struct paglin_layout {
   bool in_notes = false;    // between {nts} and {nte}
   bool notes_direct = false;  // ... laid out at once (the held notes spilled)
   bool placing = false;
-  saved_text_state text_state{};   // the text's, while notes_direct
+  saved_text_state text_state{};  // the text's, while notes_direct
 };
 
 saved_text_state save_state(const paglin_layout& l) {
@@ -543,10 +543,10 @@ void code(paglin_layout& l, const brl_token& k) {
   } else if (n == "tle" || n == "rfe") {
     // an end without its start
   } else {
-    note(l, PAGLIN_MSG_UNKNOWN_CODE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": {" + n + "}", n);
+    note(l, PAGLIN_MSG_UNKNOWN_CODE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": {" + n + "}",
+         n);
   }
 }
-
 
 // The word joined from its parts goes out; more: the rest of a very long
 // word still comes, so it follows the part with no blank.
@@ -623,7 +623,8 @@ void release_title(paglin_layout& l) {
 // with very many notes), with a note to the user.
 void hold(paglin_layout& l, const brl_token& k) {
   if (k.kind == BRL_TOKEN_BAD) {
-    note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text, k.text);
+    note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text,
+         k.text);
     return;
   }
   l.held_bytes += keep_token(l.held, k);
@@ -702,7 +703,8 @@ void take(paglin_layout& l, const brl_token& k) {
   } else if (is_code) {
     code(l, k);
   } else if (k.kind == BRL_TOKEN_BAD) {
-    note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text, k.text);
+    note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text,
+         k.text);
   }
 }
 

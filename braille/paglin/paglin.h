@@ -37,9 +37,10 @@ constexpr int PAGLIN_MSG_WRITE = 1060;          // LEVEL_FATAL, the output file 
 constexpr int PAGLIN_MSG_NOT_STREAM = 1070;     // LEVEL_FATAL, the input file name
 constexpr int PAGLIN_MSG_UNKNOWN_CODE = 1080;   // LEVEL_WARNING, "line N: {code}"
 constexpr int PAGLIN_MSG_BAD_BYTE = 1090;       // LEVEL_WARNING, "line N: fault"
-constexpr int PAGLIN_MSG_NOTES_EARLY = 1100;    // LEVEL_NOTICE, "line N": notes placed before their page's end
-constexpr int PAGLIN_MSG_SAME_FILE = 1110;      // LEVEL_FATAL, the output file name
-constexpr int PAGLIN_MSG_OPEN_TITLE = 1120;     // LEVEL_WARNING, "line N": {tls} or {rfs} never closed
+// LEVEL_NOTICE, "line N": notes placed before their page's end.
+constexpr int PAGLIN_MSG_NOTES_EARLY = 1100;
+constexpr int PAGLIN_MSG_SAME_FILE = 1110;   // LEVEL_FATAL, the output file name
+constexpr int PAGLIN_MSG_OPEN_TITLE = 1120;  // LEVEL_WARNING, "line N": {tls} or {rfs} never closed
 
 constexpr int PAGLIN_OK = 0;
 constexpr int PAGLIN_NOT_STREAM = 1;

@@ -68,10 +68,11 @@ int paglin_tables_from(const table_file& fct, const table_file& hct, const table
   };
   static const table_key hct_keys[] = {
       {"number", "gap", 1, 1}, {"title", "blank", 1, 1}, {"footer", "blank", 1, 1}};
-  static const table_key sct_keys[] = {
-      {"", "number_sign", 1, 1}, {"", "digits", 1, 1}, {"", "letter_sign", 1, 1},
-      {"", "page_line", 1, 1},   {"", "leader", 1, 1},      {"", "continuation", 1, 1},
-      {"", "hyphen", 1, 1},      {"", "line_continuation", 1, 1}, {"", "note_line", 1, 1}};
+  static const table_key sct_keys[] = {{"", "number_sign", 1, 1}, {"", "digits", 1, 1},
+                                       {"", "letter_sign", 1, 1}, {"", "page_line", 1, 1},
+                                       {"", "leader", 1, 1},      {"", "continuation", 1, 1},
+                                       {"", "hyphen", 1, 1},      {"", "line_continuation", 1, 1},
+                                       {"", "note_line", 1, 1}};
   static const table_key oct_keys[] = {{"", "map", 2, 2}};
   if (table_file_check(fct, fct_keys, std::size(fct_keys), error) != TABLE_OK ||
       table_file_check(hct, hct_keys, std::size(hct_keys), error) != TABLE_OK ||
@@ -80,9 +81,12 @@ int paglin_tables_from(const table_file& fct, const table_file& hct, const table
     return TABLE_MALFORMED;
 
   const int_rule fct_rules[] = {
-      {"paragraph", "first", 1, 20, &out.para_first},  {"paragraph", "runover", 1, 20, &out.para_runover},
-      {"heading", "before", 0, 5, &out.heading_before}, {"heading", "after", 0, 5, &out.heading_after},
-      {"heading", "keep", 0, 10, &out.heading_keep},    {"heading", "sides", 0, 10, &out.heading_sides},
+      {"paragraph", "first", 1, 20, &out.para_first},
+      {"paragraph", "runover", 1, 20, &out.para_runover},
+      {"heading", "before", 0, 5, &out.heading_before},
+      {"heading", "after", 0, 5, &out.heading_after},
+      {"heading", "keep", 0, 10, &out.heading_keep},
+      {"heading", "sides", 0, 10, &out.heading_sides},
       {"blank", "max", 0, 10, &out.blank_max},
       {"notes", "cell", 1, 20, &out.note_cell},
   };

@@ -31,8 +31,8 @@ const print_option_kind OPTION_KINDS[] = {OPTION_EMPTY_DOTS, OPTION_INK_TEXT, OP
                                           OPTION_IGNORE};
 const char* const SPOOL_WORDS[] = {"filtered", "raw"};
 
-int read_real(const table_file& file, const table_entry& e, size_t index, double lowest,
-              double highest, double& out, table_error& error) {
+int read_real(const table_file& file, const table_entry& e, size_t index, double lowest, double highest,
+              double& out, table_error& error) {
   const std::string& text = e.values[index];
   errno = 0;
   char* stop = nullptr;
@@ -46,8 +46,8 @@ int read_real(const table_file& file, const table_entry& e, size_t index, double
   return TABLE_OK;
 }
 
-int read_real_key(const table_file& file, const char* key, double lowest, double highest,
-                  double& out, table_error& error) {
+int read_real_key(const table_file& file, const char* key, double lowest, double highest, double& out,
+                  table_error& error) {
   const table_entry* e = table_find(file, "printer", key);
   return e == nullptr ? TABLE_OK : read_real(file, *e, 0, lowest, highest, out, error);
 }

@@ -28,13 +28,12 @@ std::string brl_table_path(const std::string& name) {
   return table_file_find(name.c_str(), path) == TABLE_NOT_FOUND ? name : path;
 }
 
-void brl_report_table_error(const char* program, int rc, const table_error& error,
-                            int missing_code, int bad_code) {
+void brl_report_table_error(const char* program, int rc, const table_error& error, int missing_code,
+                            int bad_code) {
   if (rc == TABLE_NOT_FOUND) {
     // Where it was looked for, so a user can tell a missing install from a
     // mistyped name.
     std::string where = error.file + " (looked for in " + searched_folders_text() + ")";
     msg_report(program, missing_code, LEVEL_FATAL, where.c_str());
-  }
-  else msg_report(program, bad_code, LEVEL_FATAL, table_error_text(error).c_str());
+  } else msg_report(program, bad_code, LEVEL_FATAL, table_error_text(error).c_str());
 }

@@ -23,5 +23,5 @@ bool brl_same_as_input(const std::string& output, const std::vector<std::string>
 std::string brl_table_path(const std::string& name);
 // Reports rc of a table_file_* call: missing_code with the file name, or
 // bad_code with "FILE line N: fault"; both at LEVEL_FATAL, so it ends the run.
-void brl_report_table_error(const char* program, int rc, const table_error& error,
-                            int missing_code, int bad_code);
+void brl_report_table_error(const char* program, int rc, const table_error& error, int missing_code,
+                            int bad_code);

@@ -3,12 +3,10 @@
 #include "braille/shared/embosser_table.h"
 
 const table_key EMBOSSER_KEYS[] = {
-    {"embosser", "name", 1, 1},       {"embosser", "lines", 1, 1},
-    {"embosser", "cells", 1, 1},      {"embosser", "fill_pages", 1, 1},
-    {"embosser", "wrap_full", 1, 1},  {"embosser", "line_end", 1, 1},
-    {"embosser", "page_end", 1, 1},   {"embosser", "job_start", 1, 1},
-    {"embosser", "job_end", 1, 1},    {"embosser", "interpoint", 1, 1},
-    {"embosser", "single_sided", 1, 1}, {"embosser", "format", 1, 1},
+    {"embosser", "name", 1, 1},       {"embosser", "lines", 1, 1},        {"embosser", "cells", 1, 1},
+    {"embosser", "fill_pages", 1, 1}, {"embosser", "wrap_full", 1, 1},    {"embosser", "line_end", 1, 1},
+    {"embosser", "page_end", 1, 1},   {"embosser", "job_start", 1, 1},    {"embosser", "job_end", 1, 1},
+    {"embosser", "interpoint", 1, 1}, {"embosser", "single_sided", 1, 1}, {"embosser", "format", 1, 1},
     {"cells", "map", 2, 2},
 };
 const size_t EMBOSSER_KEY_COUNT = sizeof EMBOSSER_KEYS / sizeof EMBOSSER_KEYS[0];
@@ -78,4 +76,3 @@ int embosser_table_from(const table_file& file, embosser_table& out, table_error
   }
   return TABLE_OK;
 }
-

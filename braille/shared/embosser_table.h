@@ -51,4 +51,3 @@ extern const size_t EMBOSSER_KEY_COUNT;
 
 // Reads a parsed table; TABLE_MALFORMED with the line in error.
 int embosser_table_from(const table_file& file, embosser_table& out, table_error& error);
-

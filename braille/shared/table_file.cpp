@@ -156,8 +156,7 @@ int table_file_read(const char* name, FILE* stream, table_file& out, table_error
   return table_file_parse(name, text.data(), text.size(), out, error);
 }
 
-int table_file_check(const table_file& file, const table_key* keys, size_t count,
-                     table_error& error) {
+int table_file_check(const table_file& file, const table_key* keys, size_t count, table_error& error) {
   for (const table_entry& entry : file.entries) {
     bool section_known = false;
     const table_key* match = nullptr;
@@ -205,7 +204,7 @@ void table_text(const table_file& file, const char* section, const char* key, st
 }
 
 std::vector<const table_entry*> table_find_all(const table_file& file, const char* section,
-                                              const char* key) {
+                                               const char* key) {
   std::vector<const table_entry*> found;
   std::string s = lower(section ? section : "");
   std::string k = lower(key);

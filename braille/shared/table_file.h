@@ -81,14 +81,13 @@ struct table_key {
 // Every entry must match one table_key with the right number of values, and
 // every section must be named by some table_key; the first entry that does not
 // gives TABLE_MALFORMED.
-int table_file_check(const table_file& file, const table_key* keys, size_t count,
-                     table_error& error);
+int table_file_check(const table_file& file, const table_key* keys, size_t count, table_error& error);
 
 // Entry lookup. Returns nullptr when absent; the last entry wins for
 // table_find so a later line can override an earlier one.
 const table_entry* table_find(const table_file& file, const char* section, const char* key);
 std::vector<const table_entry*> table_find_all(const table_file& file, const char* section,
-                                              const char* key);
+                                               const char* key);
 // The first value of the key's line into out; out stays as it is when the
 // table has no such line.
 void table_text(const table_file& file, const char* section, const char* key, std::string& out);

@@ -15,8 +15,7 @@
 namespace {
 
 // NA ASCII braille by dot pattern, index = dots bits.
-constexpr char CELLS_BY_DOTS[65] =
-    " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
+constexpr char CELLS_BY_DOTS[65] = " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
 
 // The lists handed to liblouis, by the list as the tables file names it;
 // a run uses two or three. refused names an entry that is no regular file.

@@ -68,13 +68,13 @@ int main(int argc, char** argv) {
   // translated by worker processes side by side, a few pieces per worker at
   // a time so memory stays bounded whatever the document's size.
   vorten_stream_options options;
-  options.workers = std::min<int>({host_cpu_count(), MOST_WORKERS,
-                                   static_cast<int>(size / BYTES_PER_WORKER) + 1});
+  options.workers =
+      std::min<int>({host_cpu_count(), MOST_WORKERS, static_cast<int>(size / BYTES_PER_WORKER) + 1});
   if (options.workers > 1)
-    options.piece = std::clamp<size_t>(static_cast<size_t>(size) / (PIECES_PER_WORKER * options.workers) + 1,
-                                       SMALLEST_PIECE, LARGEST_PIECE);
-  else
-    options.piece = LARGEST_PIECE;
+    options.piece =
+        std::clamp<size_t>(static_cast<size_t>(size) / (PIECES_PER_WORKER * options.workers) + 1,
+                           SMALLEST_PIECE, LARGEST_PIECE);
+  else options.piece = LARGEST_PIECE;
   FILE* again = nullptr;  // opened only when a worker fails
   std::vector<vorten_note> fatal;
   vorten_io io;
@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
   if (result != VORTEN_OK || !fatal.empty()) host_output_discard(target);
   else if (host_output_commit(target) != 0) result = VORTEN_WRITE_FAILED;
   if (result == VORTEN_READ_FAILED) msg_report(VORTEN_NAME, VORTEN_MSG_READ, LEVEL_FATAL, input.c_str());
-  if (result == VORTEN_WRITE_FAILED) msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL, output.c_str());
+  if (result == VORTEN_WRITE_FAILED)
+    msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL, output.c_str());
   louis_release();
   for (const vorten_note& n : fatal) msg_report(VORTEN_NAME, n.code, n.level, n.extra.c_str());
   exit_by_level();

@@ -7,10 +7,10 @@
 
 enum markup_kind : int {
   MARKUP_END = 0,
-  MARKUP_CHAR = 1,     // ch holds the code point; '\n' is a soft line break
-  MARKUP_CODE = 2,     // name and arguments below
-  MARKUP_UNKNOWN = 3,  // "$" and a name we do not know; text holds it
-  MARKUP_BAD_BYTE = 4, // a byte that is not UTF-8; ch holds it
+  MARKUP_CHAR = 1,      // ch holds the code point; '\n' is a soft line break
+  MARKUP_CODE = 2,      // name and arguments below
+  MARKUP_UNKNOWN = 3,   // "$" and a name we do not know; text holds it
+  MARKUP_BAD_BYTE = 4,  // a byte that is not UTF-8; ch holds it
 };
 
 struct markup_token {

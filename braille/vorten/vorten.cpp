@@ -475,9 +475,8 @@ void start_from(conversion_run& r, const vorten_state& at) {
 
 // Runs the conversion over markup[part.begin, part.end). cuts, when given,
 // receives the places after which a later part may start.
-int run_part(const vorten_tables& tables, const char* markup, const vorten_part& part,
-             std::string& out, std::vector<vorten_note>& notes, bool dry,
-             std::vector<vorten_part>* cuts, size_t every) {
+int run_part(const vorten_tables& tables, const char* markup, const vorten_part& part, std::string& out,
+             std::vector<vorten_note>& notes, bool dry, std::vector<vorten_part>* cuts, size_t every) {
   conversion_run r;
   r.tables = &tables;
   r.notes = &notes;
@@ -547,7 +546,8 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
 
 }  // namespace
 
-std::string vorten_pack_result(int rc, const std::string& stream, const std::vector<vorten_note>& notes) {
+std::string vorten_pack_result(int rc, const std::string& stream,
+                               const std::vector<vorten_note>& notes) {
   std::string s = std::to_string(rc) + " " + std::to_string(stream.size()) + "\n" + stream;
   for (const vorten_note& n : notes) {
     std::string extra = n.extra;
@@ -558,7 +558,8 @@ std::string vorten_pack_result(int rc, const std::string& stream, const std::vec
   return s;
 }
 
-bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream, std::vector<vorten_note>& notes) {
+bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream,
+                          std::vector<vorten_note>& notes) {
   size_t line = s.find('\n');
   if (line == std::string::npos) return false;
   size_t length = 0;
@@ -580,13 +581,13 @@ bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream, st
 }
 
 std::vector<vorten_part> vorten_split(const vorten_tables& tables, const char* markup, size_t size,
-                                     int parts) {
+                                      int parts) {
   if (parts <= 1) return {{0, size, {}}};
   return vorten_cuts(tables, markup, {0, size, {}}, size / parts + 1);
 }
 
 std::vector<vorten_part> vorten_cuts(const vorten_tables& tables, const char* markup,
-                                    const vorten_part& from, size_t every) {
+                                     const vorten_part& from, size_t every) {
   std::vector<vorten_part> cuts{from};
   std::string none;
   std::vector<vorten_note> notes;
@@ -604,13 +605,13 @@ int vorten_convert_part(const vorten_tables& tables, const char* markup, const v
   return run_part(tables, markup, part, stream, notes, false, nullptr, 0);
 }
 
-int vorten_convert(const vorten_tables& tables, const char* markup, size_t size,
-                   std::string& stream, std::vector<vorten_note>& notes) {
+int vorten_convert(const vorten_tables& tables, const char* markup, size_t size, std::string& stream,
+                   std::vector<vorten_note>& notes) {
   return vorten_convert_parallel(tables, markup, size, 1, stream, notes);
 }
 
-int vorten_convert_parallel(const vorten_tables& tables, const char* markup, size_t size,
-                            int workers, std::string& stream, std::vector<vorten_note>& notes) {
+int vorten_convert_parallel(const vorten_tables& tables, const char* markup, size_t size, int workers,
+                            std::string& stream, std::vector<vorten_note>& notes) {
   std::vector<vorten_part> parts = vorten_split(tables, markup, size, workers);
   std::vector<std::string> streams(parts.size());
   std::vector<std::vector<vorten_note>> part_notes(parts.size());

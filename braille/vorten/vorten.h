@@ -75,28 +75,29 @@ struct vorten_part {
 // so that each can be converted on its own and the pieces' streams joined
 // give the whole one.
 std::vector<vorten_part> vorten_split(const vorten_tables& tables, const char* markup, size_t size,
-                                     int parts);
+                                      int parts);
 // The same from a part on: from and the places after it where a later part
 // may start, each at least every bytes after the one before; the last part
 // ends at from.end.
 std::vector<vorten_part> vorten_cuts(const vorten_tables& tables, const char* markup,
-                                    const vorten_part& from, size_t every);
+                                     const vorten_part& from, size_t every);
 // One piece, without the stream's header line.
 int vorten_convert_part(const vorten_tables& tables, const char* markup, const vorten_part& part,
                         std::string& stream, std::vector<vorten_note>& notes);
 // The whole markup with up to workers worker processes (1: in this process).
-int vorten_convert_parallel(const vorten_tables& tables, const char* markup, size_t size,
-                            int workers, std::string& stream, std::vector<vorten_note>& notes);
+int vorten_convert_parallel(const vorten_tables& tables, const char* markup, size_t size, int workers,
+                            std::string& stream, std::vector<vorten_note>& notes);
 
 // Converts the whole markup. Notes are collected in order of appearance;
 // at most one note per distinct fault text is kept so a long document with
 // one odd character does not flood the error file.
-int vorten_convert(const vorten_tables& tables, const char* markup, size_t size,
-                   std::string& stream, std::vector<vorten_note>& notes);
+int vorten_convert(const vorten_tables& tables, const char* markup, size_t size, std::string& stream,
+                   std::vector<vorten_note>& notes);
 
 // A part's result as bytes, as a worker hands it back, and read back.
 std::string vorten_pack_result(int rc, const std::string& stream, const std::vector<vorten_note>& notes);
-bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream, std::vector<vorten_note>& notes);
+bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream,
+                          std::vector<vorten_note>& notes);
 
 // Where the streaming conversion reads markup and writes the stream.
 struct vorten_io {

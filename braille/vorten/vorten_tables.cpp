@@ -8,20 +8,15 @@
 namespace {
 
 const table_key BTB_KEYS[] = {
-    {"", "code", 1, 1},
-    {nullptr, "grade1", 1, 1},
-    {nullptr, "grade2", 1, 1},
-    {nullptr, "computer", 1, 1},
-    {nullptr, "emphasis", 1, 1},
+    {"", "code", 1, 1},          {nullptr, "grade1", 1, 1},   {nullptr, "grade2", 1, 1},
+    {nullptr, "computer", 1, 1}, {nullptr, "emphasis", 1, 1},
 };
 
 const table_key SCT_KEYS[] = {
-    {nullptr, "style", 1, 1},         {nullptr, "typeform", 1, 1},
-    {nullptr, "symbol", 1, 1},        {nullptr, "word", 1, 1},
-    {nullptr, "passage", 1, 1},       {nullptr, "last", 1, 1},
-    {nullptr, "terminator", 1, 1},    {nullptr, "passage_words", 1, 1},
-    {nullptr, "superscript", 1, 1},   {nullptr, "subscript", 1, 1},
-    {nullptr, "computer_open", 1, 1}, {nullptr, "computer_close", 1, 1},
+    {nullptr, "style", 1, 1},      {nullptr, "typeform", 1, 1},      {nullptr, "symbol", 1, 1},
+    {nullptr, "word", 1, 1},       {nullptr, "passage", 1, 1},       {nullptr, "last", 1, 1},
+    {nullptr, "terminator", 1, 1}, {nullptr, "passage_words", 1, 1}, {nullptr, "superscript", 1, 1},
+    {nullptr, "subscript", 1, 1},  {nullptr, "computer_open", 1, 1}, {nullptr, "computer_close", 1, 1},
     {nullptr, "char", 2, 2},
 };
 
@@ -56,7 +51,7 @@ int cells_value(const table_file& file, const table_entry& e, std::string& out, 
 }
 
 const table_entry* need(const table_file& file, const std::string& section, const char* key,
-                       table_error& error) {
+                        table_error& error) {
   const table_entry* e = table_find(file, section.c_str(), key);
   if (e == nullptr) error = {file.name, 0, "section [" + section + "] lacks \"" + key + "\""};
   return e;
@@ -130,9 +125,9 @@ int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tabl
     return table_fail(sct, *style, "\"" + style->values[0] + "\" is not ueb or ebae", error);
   out.ebae = st == "ebae";
   const cell_slot code_slots[] = {{"superscript", &out.superscript},
-                             {"subscript", &out.subscript},
-                             {"computer_open", &out.computer_open},
-                             {"computer_close", &out.computer_close}};
+                                  {"subscript", &out.subscript},
+                                  {"computer_open", &out.computer_open},
+                                  {"computer_close", &out.computer_close}};
   if (!read_slots(sct, es, code_slots, std::size(code_slots), error)) return TABLE_MALFORMED;
   const table_entry* tf = need(sct, es, "typeform", error);
   if (tf == nullptr) return TABLE_MALFORMED;
@@ -140,10 +135,10 @@ int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tabl
   if (ts == "replace" || ts == es)
     return table_fail(sct, *tf, "\"" + tf->values[0] + "\" is not a typeform section", error);
   const cell_slot typeform_slots[] = {{"symbol", &out.symbol},
-                                 {"word", &out.word},
-                                 {"passage", &out.passage},
-                                 {"last", &out.last},
-                                 {"terminator", &out.terminator}};
+                                      {"word", &out.word},
+                                      {"passage", &out.passage},
+                                      {"last", &out.last},
+                                      {"terminator", &out.terminator}};
   if (!read_slots(sct, ts, typeform_slots, std::size(typeform_slots), error)) return TABLE_MALFORMED;
   const table_entry* pw = need(sct, es, "passage_words", error);
   if (pw == nullptr) return TABLE_MALFORMED;

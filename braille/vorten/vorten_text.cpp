@@ -48,7 +48,14 @@ bool opens(char32_t c) {
 bool may_follow_closing(char32_t c) {
   switch (c) {
     case U' ': case U'.': case U',': case U';': case U':': case U'!': case U'?': case U')':
-    case U']': case U'}': case U'-': case U'"': case U'\'': case EM_DASH: case 0x2013: case 0x2026:
+    case U']':
+    case U'}':
+    case U'-':
+    case U'"':
+    case U'\'':
+    case EM_DASH:
+    case 0x2013:
+    case 0x2026:
       return true;
     default:
       return false;
@@ -57,8 +64,8 @@ bool may_follow_closing(char32_t c) {
 
 // Words that begin with an apostrophe standing for left-out letters.
 bool elided_word(const std::u32string& seg, size_t quote) {
-  static const char* const ELIDED_WORDS[] = {"tis", "twas", "twere", "twill", "em", "cause", "til",
-                                       "n", "round", "bout", "neath", "gainst", "ere"};
+  static const char* const ELIDED_WORDS[] = {"tis", "twas",  "twere", "twill", "em",     "cause", "til",
+                                             "n",   "round", "bout",  "neath", "gainst", "ere"};
   size_t i = quote + 1;
   if (i < seg.size() && seg[i] >= U'0' && seg[i] <= U'9') return true;  // '90s
   std::string word;
@@ -189,7 +196,7 @@ const blank_facts& blank_reading(const std::string& table) {
 }
 
 quote_role judge_quote(const std::u32string& seg, size_t i, quote_role before_role,
-                      const vorten_text_state& state, size_t single_closer) {
+                       const vorten_text_state& state, size_t single_closer) {
   const size_t n = seg.size();
   char32_t c = seg[i];
   if (at_word_start(seg, i) || before_role == QUOTE_OPENING) {

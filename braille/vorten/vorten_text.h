@@ -33,7 +33,7 @@ struct vorten_text_state {
 // set only state is followed (seg is left as it is). Faults go to notes.
 // attributes, when given, holds each character's emphasis and level: a
 // blank where they change is never taken into a number.
-void vorten_prepare_text(const vorten_tables& tables, const std::string& table,
-                         vorten_text_state& state, std::u32string& seg, std::vector<size_t>& moved,
+void vorten_prepare_text(const vorten_tables& tables, const std::string& table, vorten_text_state& state,
+                         std::u32string& seg, std::vector<size_t>& moved,
                          std::vector<vorten_note>& notes, bool dry,
                          const std::vector<uint8_t>* attributes = nullptr);

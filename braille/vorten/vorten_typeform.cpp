@@ -23,7 +23,7 @@ constexpr size_t NO_INDEX = static_cast<size_t>(-1);
 // next to it as inside a word still, so it parts a word without changing it.
 constexpr char32_t PARTING = U'\'';
 constexpr char PARTING_CELL = '\'';
-constexpr char GRADE1_SYMBOL = ';';        // grade 1 symbol indicator
+constexpr char GRADE1_SYMBOL = ';';  // grade 1 symbol indicator
 constexpr char NUMERIC_INDICATOR = '#';
 constexpr char CAPITAL_INDICATOR = ',';
 constexpr const char* GROUP_OPEN = "<";   // dots 126
@@ -76,7 +76,7 @@ std::vector<text_span> sequences(const std::u32string& text) {
 // emphasised digits is emphasised with them: print emphasises the number,
 // and the blank it stands for took no emphasis of its own.
 std::vector<text_span> emphasis_runs(const std::u32string& text, const std::vector<uint8_t>& attr,
-                                const text_span& seq) {
+                                     const text_span& seq) {
   std::vector<text_span> out;
   for (size_t i = seq.begin; i < seq.end;) {
     if (!emphasised(attr, i)) {
@@ -137,7 +137,8 @@ text_span group_at(const vorten_braille& plain, size_t k) {
 
 // The cells of a group of two or more letters, capital indicators left out;
 // empty when the group is no contraction of letters.
-std::string contraction_cells(const std::u32string& text, const vorten_braille& plain, const text_span& g) {
+std::string contraction_cells(const std::u32string& text, const vorten_braille& plain,
+                              const text_span& g) {
   if (g.end - g.begin < 2) return {};
   for (size_t i = g.begin; i < g.end; ++i)
     if (!is_letter(text[i])) return {};
@@ -199,7 +200,8 @@ std::vector<parting> partings(const std::u32string& text, const std::vector<uint
 }
 
 bool single_grade1(const std::string& cells, size_t c) {
-  return c < cells.size() && cells[c] == GRADE1_SYMBOL && (c + 1 >= cells.size() || cells[c + 1] != GRADE1_SYMBOL);
+  return c < cells.size() && cells[c] == GRADE1_SYMBOL &&
+         (c + 1 >= cells.size() || cells[c + 1] != GRADE1_SYMBOL);
 }
 
 // Drops the cells marked in drop and moves the positions to match.

@@ -147,7 +147,8 @@ fixture_chain fixture_translate_markup(const std::string& dir, const std::string
   braille_test::write_file(dir + "/QLTMP000.$$$", markup);
   r.brf_path = dir + "/QLTMP002.BRF";
   std::string m;
-  r.vorten = fixture_run("vorten", fixture_vorten_values(dir + "/QLTMP000.$$$", dir + "/QLTMP001.$$$"), dir, m);
+  r.vorten =
+      fixture_run("vorten", fixture_vorten_values(dir + "/QLTMP000.$$$", dir + "/QLTMP001.$$$"), dir, m);
   r.messages += m;
   r.paglin = fixture_run("paglin", fixture_paglin_values(dir + "/QLTMP001.$$$", r.brf_path), dir, m);
   r.messages += m;

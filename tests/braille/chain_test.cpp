@@ -216,7 +216,8 @@ TEST(Chain, LayoutOfABuiltDocument) {
   auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
   ASSERT_GT(lines.size(), 26u);
   // The running title on the first line of both pages, with the number.
-  EXPECT_EQ(lines[0], std::string(18, ' ') + g2("Head") + std::string(16, ' ') + "#A") << braille_test::read_file(dir + "/QLTMP001.$$$");
+  EXPECT_EQ(lines[0], std::string(18, ' ') + g2("Head") + std::string(16, ' ') + "#A")
+      << braille_test::read_file(dir + "/QLTMP001.$$$");
   // The centred line, the paragraph, its note indented after it.
   size_t title = std::find(lines.begin(), lines.end(), std::string((40 - g2("Title").size()) / 2, ' ') + g2("Title")) - lines.begin();
   ASSERT_LT(title, lines.size()) << r.brf;

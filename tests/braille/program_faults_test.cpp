@@ -40,7 +40,7 @@ struct started_program {
 };
 
 started_program start(const std::string& dir, const std::string& program,
-              const std::vector<std::string>& values) {
+                      const std::vector<std::string>& values) {
   started_program s;
   std::string params = dir + "CMD_PARM.$$$";
   s.errors = dir + "STDERR.TXT";
@@ -250,8 +250,7 @@ TEST_F(ProgramFaults, ASignalLeavesTheOldOutput) {
     const char* program;
     int sig;
   };
-  const row rows[] = {{"vorten", SIGTERM}, {"vorten", SIGINT}, {"paglin", SIGTERM},
-                      {"paglin", SIGHUP}};
+  const row rows[] = {{"vorten", SIGTERM}, {"vorten", SIGINT}, {"paglin", SIGTERM}, {"paglin", SIGHUP}};
   for (const row& r : rows) {
     std::string program = r.program;
     const std::string old = "the good output of an earlier run";
@@ -259,8 +258,8 @@ TEST_F(ProgramFaults, ASignalLeavesTheOldOutput) {
     std::filesystem::remove(dir + "in.fifo");
     ASSERT_EQ(mkfifo((dir + "in.fifo").c_str(), 0600), 0);
     started_program s = start(dir, program,
-                      program == "vorten" ? fixture_vorten_values("in.fifo", "GOOD.OUT")
-                                          : paglin_values("in.fifo", "GOOD.OUT"));
+                              program == "vorten" ? fixture_vorten_values("in.fifo", "GOOD.OUT")
+                                                  : paglin_values("in.fifo", "GOOD.OUT"));
     int fifo = open((dir + "in.fifo").c_str(), O_WRONLY);
     ASSERT_GE(fifo, 0);
     // Half the input, and the FIFO held open: the program waits for more

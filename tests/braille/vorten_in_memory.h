@@ -15,7 +15,8 @@ struct vorten_memory_result {
 
 // The markup is handed over options.block bytes at a time, as a file's
 // reads would come, and read again from memory for a piece done twice.
-inline vorten_memory_result vorten_stream_in_memory(const vorten_tables& tables, const std::string& markup,
+inline vorten_memory_result vorten_stream_in_memory(const vorten_tables& tables,
+                                                    const std::string& markup,
                                                     const vorten_stream_options& options) {
   vorten_memory_result r;
   size_t at = 0;

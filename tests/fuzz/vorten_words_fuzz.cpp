@@ -44,8 +44,8 @@ struct word_token {
 
 // Letters most of the time, so that words form and contract.
 const word_token TOKENS[] = {
-    {120, nullptr, nullptr},       // letter
-    {136, nullptr, nullptr},       // capital letter
+    {120, nullptr, nullptr},  // letter
+    {136, nullptr, nullptr},  // capital letter
     {160, " ", " "},
     {170, "_", ""},
     {174, "__", ""},
@@ -55,8 +55,8 @@ const word_token TOKENS[] = {
     {190, "$sps ", "$spe ", true},  // a raised number, joined to what is around it
     {194, "$sbs ", "$sbe ", true},  // a lowered one
     {198, "$_", "_"},
-    {220, nullptr, nullptr},       // digit
-    {240, nullptr, nullptr},       // punctuation
+    {220, nullptr, nullptr},  // digit
+    {240, nullptr, nullptr},  // punctuation
     {248, "$l\n", " "},
     {256, "$p ", " "},
 };
