@@ -11,10 +11,7 @@ constexpr int BILDOT_ASK_FILL = 13;
 constexpr int BILDOT_ASK_CELLS = 14;
 constexpr int BILDOT_ASK_WRAP = 15;
 
-constexpr int BILDOT_DONE = 30;          // level 1
-constexpr int BILDOT_NOT_FOUND = 100;    // level 60
-constexpr int BILDOT_MALFORMED = 101;    // level 60
-constexpr int BILDOT_WRITE_FAILED = 102; // level 60
-
-constexpr int BILDOT_DONE_LEVEL = 1;
-constexpr int BILDOT_ERROR_LEVEL = 60;
+constexpr int BILDOT_DONE = 30;           // LEVEL_NOTICE
+constexpr int BILDOT_NOT_FOUND = 100;     // LEVEL_ERROR
+constexpr int BILDOT_MALFORMED = 101;     // LEVEL_ERROR
+constexpr int BILDOT_WRITE_FAILED = 102;  // LEVEL_ERROR

@@ -56,8 +56,8 @@ int fail(bildot_fault& fault, int code, std::string extra) {
 
 int bildot_rewrite(const std::string& name, const std::string& text, const bildot_values& values,
                    std::string& out, bildot_fault& fault) {
-  TableFile file;
-  TableError error;
+  table_file file;
+  table_error error;
   if (table_file_parse(name.c_str(), text.data(), text.size(), file, error) != TABLE_OK)
     return fail(fault, BILDOT_MALFORMED, table_error_text(error));
   struct setting {
@@ -74,9 +74,9 @@ int bildot_rewrite(const std::string& name, const std::string& text, const bildo
   std::string line_end = !lines.empty() && !lines[0].end.empty() ? lines[0].end : "\r\n";
   std::vector<std::string> missing;
   for (const setting& s : settings) {
-    std::vector<const TableEntry*> found = table_find_all(file, "embosser", s.key);
+    std::vector<const table_entry*> found = table_find_all(file, "embosser", s.key);
     if (found.empty()) missing.push_back(std::string(s.key) + " " + s.value);
-    for (const TableEntry* e : found) {
+    for (const table_entry* e : found) {
       text_line& l = lines[static_cast<size_t>(e->line - 1)];
       l.body = replace_value(l.body, s.value);
     }
@@ -92,7 +92,7 @@ int bildot_rewrite(const std::string& name, const std::string& text, const bildo
     }
   }
   // Read the result back as sendal will: a table bildot writes must work.
-  TableFile check;
+  table_file check;
   embosser_table table;
   if (table_file_parse(name.c_str(), out.data(), out.size(), check, error) != TABLE_OK ||
       embosser_table_from(check, table, error) != TABLE_OK)
@@ -136,8 +136,8 @@ int bildot_run(const std::string& input, const std::string& output, const bildot
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
   std::fclose(in);
-  TableFile file;
-  TableError error;
+  table_file file;
+  table_error error;
   embosser_table table;
   if (table_file_parse(input.c_str(), text.data(), text.size(), file, error) != TABLE_OK ||
       embosser_table_from(file, table, error) != TABLE_OK)

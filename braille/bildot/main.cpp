@@ -36,11 +36,11 @@ int main(int argc, char** argv) {
   bildot_fault fault;
   std::string written;
   if (bildot_run(input, output, values, fault, &written) != 0) {
-    msg_report(BILDOT_NAME, fault.code, BILDOT_ERROR_LEVEL, fault.extra.c_str());
+    msg_report(BILDOT_NAME, fault.code, LEVEL_ERROR, fault.extra.c_str());
   } else {
     std::string done = written + " (" + std::to_string(values.lines) + " lines of " +
                        std::to_string(values.cells) + " cells)";
-    msg_report(BILDOT_NAME, BILDOT_DONE, BILDOT_DONE_LEVEL, done.c_str());
+    msg_report(BILDOT_NAME, BILDOT_DONE, LEVEL_NOTICE, done.c_str());
   }
   exit_by_level();
 }

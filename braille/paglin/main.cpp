@@ -20,13 +20,13 @@
 
 namespace {
 
-constexpr const char* kProgram = "paglin";
+constexpr const char* PAGLIN_NAME = "paglin";
 
 // The input stream and the BRF file, read and written a piece at a time.
 // The BRF file is written beside its target and takes its place only when
 // whole, so input that is not a stream, a full disk or a signal leaves the
 // file that was there (or none) as it was.
-struct Files {
+struct paglin_files {
   FILE* in = nullptr;
   bool read_failed = false;
   const std::string* output = nullptr;
@@ -35,19 +35,19 @@ struct Files {
   bool write_failed = false;
   // An output named *.pef gets the BRF's pages as a PEF document.
   bool pef = false;
-  PefWriter pef_writer;
+  pef_writer_state pef_writer;
   std::string pef_head;  // written as the file is opened
   std::string pef_text;
 };
 
 size_t read_piece(void* ctx, char* buf, size_t cap) {
-  Files& f = *static_cast<Files*>(ctx);
+  paglin_files& f = *static_cast<paglin_files*>(ctx);
   size_t got = std::fread(buf, 1, cap, f.in);
   if (got == 0 && std::ferror(f.in)) f.read_failed = true;
   return got;
 }
 
-bool open_output(Files& f) {
+bool open_output(paglin_files& f) {
   if (f.out == nullptr && !f.write_failed) {
     f.out = host_output_open(f.target, f.output->c_str(), "wb");
     if (f.out == nullptr) f.write_failed = true;
@@ -55,7 +55,7 @@ bool open_output(Files& f) {
   return f.out != nullptr;
 }
 
-bool write_bytes(Files& f, const char* data, size_t size) {
+bool write_bytes(paglin_files& f, const char* data, size_t size) {
   bool first = f.out == nullptr;
   if (!open_output(f)) return false;
   if (first && !f.pef_head.empty()) write_bytes(f, f.pef_head.data(), f.pef_head.size());
@@ -64,14 +64,14 @@ bool write_bytes(Files& f, const char* data, size_t size) {
 }
 
 bool write_piece(void* ctx, const char* data, size_t size) {
-  Files& f = *static_cast<Files*>(ctx);
+  paglin_files& f = *static_cast<paglin_files*>(ctx);
   if (!f.pef) return write_bytes(f, data, size);
   f.pef_text.clear();
   pef_feed(f.pef_writer, data, size, f.pef_text);
   return write_bytes(f, f.pef_text.data(), f.pef_text.size());
 }
 
-bool close_output(Files& f) {
+bool close_output(paglin_files& f) {
   if (f.pef && !f.write_failed) {
     f.pef_text.clear();
     pef_end(f.pef_writer, f.pef_text);
@@ -87,75 +87,75 @@ bool close_output(Files& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qelini(kProgram, "1;0", 2026, 2026, argc, argv);
+  qelini(PAGLIN_NAME, "1;0", 2026, 2026, argc, argv);
   host_output_guard_signals();
   std::string fct, hct, sct, input, oct, output;
-  brl_get_value(kProgram, PAGLIN_ASK_FORMAT, "DORIC.FCT", fct);
-  brl_get_value(kProgram, PAGLIN_ASK_HEADING, "LUMEN.HCT", hct);
-  brl_get_value(kProgram, PAGLIN_ASK_SPECIAL, "FARLO.SCT", sct);
-  brl_get_value(kProgram, PAGLIN_ASK_INPUT, "..", input);
-  brl_get_value(kProgram, PAGLIN_ASK_OUTPUT_CODE, "PALIS.OCT", oct);
-  brl_get_value(kProgram, PAGLIN_ASK_OUTPUT, "..", output);
-  PaglinSettings s;
-  s.paginate = ctval(kProgram, PAGLIN_ASK_PAGINATE, 1) != 0;
-  s.lines = cint(kProgram, PAGLIN_ASK_LINES, 3, 200, 25);
-  s.cells = cint(kProgram, PAGLIN_ASK_CELLS, 1, 200, 40);
+  brl_get_value(PAGLIN_NAME, PAGLIN_ASK_FORMAT, "DORIC.FCT", fct);
+  brl_get_value(PAGLIN_NAME, PAGLIN_ASK_HEADING, "LUMEN.HCT", hct);
+  brl_get_value(PAGLIN_NAME, PAGLIN_ASK_SPECIAL, "FARLO.SCT", sct);
+  brl_get_value(PAGLIN_NAME, PAGLIN_ASK_INPUT, "..", input);
+  brl_get_value(PAGLIN_NAME, PAGLIN_ASK_OUTPUT_CODE, "PALIS.OCT", oct);
+  brl_get_value(PAGLIN_NAME, PAGLIN_ASK_OUTPUT, "..", output);
+  paglin_settings s;
+  s.paginate = ctval(PAGLIN_NAME, PAGLIN_ASK_PAGINATE, 1) != 0;
+  s.lines = cint(PAGLIN_NAME, PAGLIN_ASK_LINES, 3, 200, 25);
+  s.cells = cint(PAGLIN_NAME, PAGLIN_ASK_CELLS, 1, 200, 40);
   // The flags come twice: the first copy governs the braille page numbers
   // (bit 0), the copy after the print-number values the print numbers (bit 1).
-  int flags_1 = cint(kProgram, PAGLIN_ASK_FLAGS_1, 0, 3, 3);
-  s.start_braille = cint(kProgram, PAGLIN_ASK_START_1, 1, 999, 1);
-  s.pos_braille_even = cint(kProgram, PAGLIN_ASK_POS_B1, 0, 4, NUM_TOP_RIGHT);
-  s.pos_braille_odd = cint(kProgram, PAGLIN_ASK_POS_A1, 0, 4, NUM_TOP_RIGHT);
-  s.pos_print_even = cint(kProgram, PAGLIN_ASK_POS_B2, 0, 4, NUM_NONE);
-  s.pos_print_odd = cint(kProgram, PAGLIN_ASK_POS_A2, 0, 4, NUM_NONE);
-  s.start_print = cint(kProgram, PAGLIN_ASK_START_2, 1, 999, 1);
-  int flags_2 = cint(kProgram, PAGLIN_ASK_FLAGS_2, 0, 3, flags_1);
+  int flags_1 = cint(PAGLIN_NAME, PAGLIN_ASK_FLAGS_1, 0, 3, 3);
+  s.start_braille = cint(PAGLIN_NAME, PAGLIN_ASK_START_1, 1, 999, 1);
+  s.pos_braille_even = cint(PAGLIN_NAME, PAGLIN_ASK_POS_B1, 0, 4, NUM_TOP_RIGHT);
+  s.pos_braille_odd = cint(PAGLIN_NAME, PAGLIN_ASK_POS_A1, 0, 4, NUM_TOP_RIGHT);
+  s.pos_print_even = cint(PAGLIN_NAME, PAGLIN_ASK_POS_B2, 0, 4, NUM_NONE);
+  s.pos_print_odd = cint(PAGLIN_NAME, PAGLIN_ASK_POS_A2, 0, 4, NUM_NONE);
+  s.start_print = cint(PAGLIN_NAME, PAGLIN_ASK_START_2, 1, 999, 1);
+  int flags_2 = cint(PAGLIN_NAME, PAGLIN_ASK_FLAGS_2, 0, 3, flags_1);
   // A PEF records its sides and the book's title; a BRF has no place for
   // either, so they are asked only for a PEF.
   bool duplex = false;
   char title[PAGLIN_TITLE_BYTES] = {};
   if (pef_wanted(output)) {
-    duplex = ctval(kProgram, PAGLIN_ASK_DUPLEX, 0) != 0;
-    cget(kProgram, PAGLIN_ASK_TITLE, "[]", sizeof title, title);
+    duplex = ctval(PAGLIN_NAME, PAGLIN_ASK_DUPLEX, 0) != 0;
+    cget(PAGLIN_NAME, PAGLIN_ASK_TITLE, "[]", sizeof title, title);
   }
   s.braille_numbers = (flags_1 & 1) != 0;
   s.print_numbers = (flags_2 & 2) != 0;
 
-  PaglinTables tables;
-  TableError error;
+  paglin_tables tables;
+  table_error error;
   int rc = paglin_tables_load(fct.c_str(), hct.c_str(), sct.c_str(), oct.c_str(), tables, error);
   if (rc != TABLE_OK)
-    brl_report_table_error(kProgram, rc, error, PAGLIN_MSG_TABLE_MISSING, PAGLIN_MSG_TABLE_BAD);
+    brl_report_table_error(PAGLIN_NAME, rc, error, PAGLIN_MSG_TABLE_MISSING, PAGLIN_MSG_TABLE_BAD);
 
   // Writing over what is read would lose it: the stream and the tables.
   if (brl_same_as_input(output, {input, brl_table_path(fct), brl_table_path(hct),
                                  brl_table_path(sct), brl_table_path(oct)}))
-    msg_report(kProgram, PAGLIN_MSG_SAME_FILE, 200, output.c_str());
-  Files files;
+    msg_report(PAGLIN_NAME, PAGLIN_MSG_SAME_FILE, LEVEL_FATAL, output.c_str());
+  paglin_files files;
   files.in = host_fopen(input.c_str(), "rb");
-  if (files.in == nullptr) msg_report(kProgram, PAGLIN_MSG_READ, 200, input.c_str());
+  if (files.in == nullptr) msg_report(PAGLIN_NAME, PAGLIN_MSG_READ, LEVEL_FATAL, input.c_str());
   files.output = &output;
   files.pef = pef_wanted(output);
   if (files.pef) {
     // PEF rows are dot patterns: the cells go in as braille ASCII,
     // whatever bytes PALIS.OCT gives an embosser.
     for (int c = 0; c < 64; ++c) tables.output[c] = static_cast<char>(0x20 + c);
-    PefInfo info = pef_info_for(output, s.cells, s.lines, duplex);
+    pef_info info = pef_info_for(output, s.cells, s.lines, duplex);
     if (std::string(title).find_first_not_of(' ') != std::string::npos) info.title = title;
     pef_begin(files.pef_writer, info, files.pef_head);
   }
-  PaglinIo io;
+  paglin_io io;
   io.read = read_piece;
   io.write = write_piece;
   io.ctx = &files;
-  std::vector<PaglinNote> notes;
+  std::vector<paglin_note> notes;
   int format_rc = paglin_format_io(tables, s, io, notes);
   std::fclose(files.in);
   if (files.read_failed || format_rc != PAGLIN_OK) host_output_discard(files.target);
-  if (files.read_failed) msg_report(kProgram, PAGLIN_MSG_READ, 200, input.c_str());
-  if (format_rc != PAGLIN_OK) msg_report(kProgram, PAGLIN_MSG_NOT_STREAM, 200, input.c_str());
+  if (files.read_failed) msg_report(PAGLIN_NAME, PAGLIN_MSG_READ, LEVEL_FATAL, input.c_str());
+  if (format_rc != PAGLIN_OK) msg_report(PAGLIN_NAME, PAGLIN_MSG_NOT_STREAM, LEVEL_FATAL, input.c_str());
   bool written = close_output(files);
-  for (const PaglinNote& n : notes) msg_report(kProgram, n.code, n.level, n.extra.c_str());
-  if (!written) msg_report(kProgram, PAGLIN_MSG_WRITE, 200, output.c_str());
+  for (const paglin_note& n : notes) msg_report(PAGLIN_NAME, n.code, n.level, n.extra.c_str());
+  if (!written) msg_report(PAGLIN_NAME, PAGLIN_MSG_WRITE, LEVEL_FATAL, output.c_str());
   exit_by_level();
 }

@@ -8,11 +8,11 @@
 
 namespace {
 
-struct Corners {
+struct corner_texts {
   std::string top_left, top_right, bottom_left, bottom_right;
 };
 
-void put_corner(Corners& c, int position, const std::string& cells) {
+void put_corner(corner_texts& c, int position, const std::string& cells) {
   std::string* slot = position == NUM_TOP_LEFT       ? &c.top_left
                       : position == NUM_TOP_RIGHT    ? &c.top_right
                       : position == NUM_BOTTOM_LEFT  ? &c.bottom_left
@@ -23,9 +23,9 @@ void put_corner(Corners& c, int position, const std::string& cells) {
   *slot = slot->empty() ? cells : cells + " " + *slot;
 }
 
-Corners corners(const Pager& p) {
-  Corners c;
-  const PaglinSettings& s = p.settings;
+corner_texts corners(const pager_state& p) {
+  corner_texts c;
+  const paglin_settings& s = p.settings;
   if (!s.paginate) return c;
   bool odd = (p.pages + 1) % 2 == 1;
   if (s.print_numbers) {
@@ -65,7 +65,7 @@ bool centred_fits(const std::string& text, const std::string& left, const std::s
   return true;
 }
 
-void emit_line(Pager& p, const std::string& cells) {
+void emit_line(pager_state& p, const std::string& cells) {
   size_t end = cells.size();
   while (end > 0 && cells[end - 1] == ' ') --end;
   for (size_t i = 0; i < end; ++i) {
@@ -82,7 +82,7 @@ void overlay(std::string& line, int cells, const std::string& text, bool at_righ
   line.replace(at, text.size(), text);
 }
 
-void open_page(Pager& p) {
+void open_page(pager_state& p) {
   const int L = p.settings.lines;
   const int C = p.settings.cells;
   const int gap = p.tables->number_gap;
@@ -106,7 +106,7 @@ void open_page(Pager& p) {
   p.lines.assign(L, std::string());
   p.title_lines = pager_centred_lines(p.title, C);
   p.footer_lines = pager_centred_lines(p.footer, C);
-  Corners c = corners(p);
+  corner_texts c = corners(p);
   p.body_first = 0;
   p.body_last = L - 1;
   p.title_row = 0;
@@ -129,7 +129,7 @@ void open_page(Pager& p) {
   p.next = p.body_first;
 }
 
-void finish_page(Pager& p) {
+void finish_page(pager_state& p) {
   const int L = p.settings.lines;
   const int C = p.settings.cells;
   for (size_t i = 0; i < p.title_lines.size(); ++i) p.lines[p.title_row + i] = p.title_lines[i];
@@ -137,7 +137,7 @@ void finish_page(Pager& p) {
     int start = p.body_last + 1 + p.tables->footer_blank;
     for (size_t i = 0; i < p.footer_lines.size(); ++i) p.lines[start + i] = p.footer_lines[i];
   }
-  Corners c = corners(p);
+  corner_texts c = corners(p);
   overlay(p.lines[0], C, c.top_left, false);
   overlay(p.lines[0], C, c.top_right, true);
   overlay(p.lines[L - 1], C, c.bottom_left, false);
@@ -152,7 +152,7 @@ void finish_page(Pager& p) {
   p.change.clear();  // the next page shows the new print page at its top
 }
 
-void advance(Pager& p) {
+void advance(pager_state& p) {
   ++p.next;
   p.has_body = true;
   if (p.next > p.body_last) finish_page(p);
@@ -160,7 +160,7 @@ void advance(Pager& p) {
 
 }  // namespace
 
-std::string pager_number_cells(const PaglinTables& tables, const std::string& number) {
+std::string pager_number_cells(const paglin_tables& tables, const std::string& number) {
   std::string cells;
   bool after_digit = false;
   for (char c : number) {
@@ -206,8 +206,8 @@ std::vector<std::string> pager_centred_lines(const std::vector<std::string>& wor
   return raw;
 }
 
-void pager_start(Pager& pager, const PaglinTables& tables, const PaglinSettings& settings) {
-  pager = Pager{};
+void pager_start(pager_state& pager, const paglin_tables& tables, const paglin_settings& settings) {
+  pager = pager_state{};
   pager.tables = &tables;
   pager.settings = settings;
   pager.print_page = std::to_string(settings.start_print);
@@ -215,13 +215,13 @@ void pager_start(Pager& pager, const PaglinTables& tables, const PaglinSettings&
 
 namespace {
 
-void line_limits(Pager& p, int& lo, int& hi) {
+void line_limits(pager_state& p, int& lo, int& hi) {
   lo = 1;
   hi = p.settings.cells;
   if (!p.settings.paginate) return;
   if (!p.open) open_page(p);
   const int gap = p.tables->number_gap;
-  Corners c = corners(p);
+  corner_texts c = corners(p);
   if (p.next == 0) {
     if (!c.top_left.empty()) lo = static_cast<int>(c.top_left.size()) + gap + 1;
     if (!c.top_right.empty()) hi = p.settings.cells - static_cast<int>(c.top_right.size()) - gap;
@@ -233,7 +233,7 @@ void line_limits(Pager& p, int& lo, int& hi) {
   }
 }
 
-void put_line(Pager& p, const std::string& cells) {
+void put_line(pager_state& p, const std::string& cells) {
   if (!p.settings.paginate) {
     emit_line(p, cells);
     p.has_body = true;
@@ -249,7 +249,7 @@ void put_line(Pager& p, const std::string& cells) {
 // The change line goes out only once text follows it on the same page: it
 // needs a whole line that is not the page's last; otherwise the page ends
 // there and the next one shows the new number at its top.
-void put_change(Pager& p) {
+void put_change(pager_state& p) {
   if (p.change.empty()) return;
   std::string number = pager_number_cells(*p.tables, p.change);
   p.change.clear();
@@ -278,21 +278,21 @@ void put_change(Pager& p) {
 
 }  // namespace
 
-void pager_limits(Pager& p, int& lo, int& hi) {
+void pager_limits(pager_state& p, int& lo, int& hi) {
   put_change(p);
   line_limits(p, lo, hi);
 }
 
-void pager_put_line(Pager& p, const std::string& cells) { put_line(p, cells); }
+void pager_put_line(pager_state& p, const std::string& cells) { put_line(p, cells); }
 
-void pager_skip_line(Pager& p) { pager_put_line(p, std::string()); }
+void pager_skip_line(pager_state& p) { pager_put_line(p, std::string()); }
 
-int pager_blank_need(const Pager& p, int count) {
+int pager_blank_need(const pager_state& p, int count) {
   if (!p.has_body || (p.settings.paginate && !p.open)) return 0;
   return std::max(0, count - p.blank_run);
 }
 
-void pager_blank(Pager& p, int count) {
+void pager_blank(pager_state& p, int count) {
   if (count > 0) put_change(p);
   count = pager_blank_need(p, count);
   if (!p.settings.paginate) {
@@ -307,18 +307,18 @@ void pager_blank(Pager& p, int count) {
   }
 }
 
-void pager_keep(Pager& p, int count) {
+void pager_keep(pager_state& p, int count) {
   if (!p.settings.paginate || !p.open || !p.has_body) return;
   int left = p.body_last - p.next + 1;
   if (!p.change.empty()) ++count;  // the change line goes first
   if (left < count && count <= p.body_last - p.body_first + 1) finish_page(p);
 }
 
-void pager_page_break(Pager& p) {
+void pager_page_break(pager_state& p) {
   if (p.settings.paginate && p.open && p.has_body) finish_page(p);
 }
 
-void pager_print_page(Pager& p, const std::string& page) {
+void pager_print_page(pager_state& p, const std::string& page) {
   std::string shown = page;
   if (!page.empty() && std::all_of(page.begin(), page.end(),
                                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }) &&
@@ -340,7 +340,7 @@ void pager_print_page(Pager& p, const std::string& page) {
   p.next_part = 1;  // the new print page begins on this braille page
 }
 
-void pager_set_title(Pager& p, const std::vector<std::string>& words) {
+void pager_set_title(pager_state& p, const std::vector<std::string>& words) {
   if (p.open && p.has_body) {
     p.next_title = words;
     p.title_waiting = true;
@@ -351,7 +351,7 @@ void pager_set_title(Pager& p, const std::vector<std::string>& words) {
   p.open = false;  // an empty open page is laid out again with the title
 }
 
-void pager_set_footer(Pager& p, const std::vector<std::string>& words) {
+void pager_set_footer(pager_state& p, const std::vector<std::string>& words) {
   if (p.open && p.has_body) {
     p.next_footer = words;
     p.footer_waiting = true;
@@ -362,6 +362,6 @@ void pager_set_footer(Pager& p, const std::vector<std::string>& words) {
   p.open = false;
 }
 
-void pager_finish(Pager& p) {
+void pager_finish(pager_state& p) {
   if (p.settings.paginate && p.open && p.has_body) finish_page(p);
 }

@@ -14,7 +14,7 @@ constexpr int NUM_TOP_RIGHT = 2;
 constexpr int NUM_BOTTOM_LEFT = 3;
 constexpr int NUM_BOTTOM_RIGHT = 4;
 
-struct PaglinSettings {
+struct paglin_settings {
   bool paginate = true;         // "-": one run of lines, no pages
   int lines = 25;               // lines per page
   int cells = 40;               // cells per line
@@ -28,9 +28,9 @@ struct PaglinSettings {
   int pos_print_even = NUM_NONE;
 };
 
-struct Pager {
-  const PaglinTables* tables = nullptr;
-  PaglinSettings settings;
+struct pager_state {
+  const paglin_tables* tables = nullptr;
+  paglin_settings settings;
   std::string out;                   // BRF bytes written so far
   int pages = 0;                     // pages finished
   bool open = false;
@@ -57,34 +57,34 @@ struct Pager {
   int title_row = 0;                 // first line of the title on the open page
 };
 
-void pager_start(Pager& pager, const PaglinTables& tables, const PaglinSettings& settings);
+void pager_start(pager_state& pager, const paglin_tables& tables, const paglin_settings& settings);
 // Cells lo..hi (1-based) that text may use on the next body line; opens a
 // page when none is open.
-void pager_limits(Pager& pager, int& lo, int& hi);
+void pager_limits(pager_state& pager, int& lo, int& hi);
 // Places the next body line (cells from cell 1, no blanks at its end).
-void pager_put_line(Pager& pager, const std::string& cells);
+void pager_put_line(pager_state& pager, const std::string& cells);
 // Leaves the next body line empty (text could not share it with a number).
-void pager_skip_line(Pager& pager);
+void pager_skip_line(pager_state& pager);
 // Blank lines between text, so that count of them stand before what comes
 // next: those already there count, so two requests never add up to more
 // blank lines than either asked for. None at the top of a page.
-void pager_blank(Pager& pager, int count);
+void pager_blank(pager_state& pager, int count);
 // Blank lines pager_blank(count) would add now.
-int pager_blank_need(const Pager& pager, int count);
+int pager_blank_need(const pager_state& pager, int count);
 // Starts a new page unless count lines are left on this one.
-void pager_keep(Pager& pager, int count);
-void pager_page_break(Pager& pager);
+void pager_keep(pager_state& pager, int count);
+void pager_page_break(pager_state& pager);
 // A print page change; page is the marker's number.
-void pager_print_page(Pager& pager, const std::string& page);
-void pager_set_title(Pager& pager, const std::vector<std::string>& words);
-void pager_set_footer(Pager& pager, const std::vector<std::string>& words);
+void pager_print_page(pager_state& pager, const std::string& page);
+void pager_set_title(pager_state& pager, const std::vector<std::string>& words);
+void pager_set_footer(pager_state& pager, const std::vector<std::string>& words);
 // Finishes the last page.
-void pager_finish(Pager& pager);
+void pager_finish(pager_state& pager);
 
 // Braille of a page number: digits after the number sign, letters (roman
 // numbers) after the letter sign, a letter a-j after digits also after it
 // (Formats 1.13: "23a" is #BC;A).
-std::string pager_number_cells(const PaglinTables& tables, const std::string& number);
+std::string pager_number_cells(const paglin_tables& tables, const std::string& number);
 // Words laid out as centred lines of at most width cells, wrapped so that
 // sides blank cells stay free at each end (a word too long for that stands
 // alone on its line).

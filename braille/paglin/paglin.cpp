@@ -10,12 +10,13 @@
 #include <set>
 
 #include "braille/shared/brl_stream.h"
+#include "common/messages.h"
 
 namespace {
 
 // A place inside a joined word where a line may end: before cell at, with
 // a hyphen (syllable) or the line continuation indicator.
-struct Division {
+struct division {
   size_t at;
   bool syllable;
 };
@@ -23,19 +24,19 @@ struct Division {
 // Cells of notes held before they are laid out ahead of time (Formats 16
 // places them at the end of the print page; a document without print page
 // markers would otherwise hold all of its notes to its end).
-constexpr size_t kHeldNotesMax = 64 * 1024;
+constexpr size_t HELD_NOTES_MAX = 64 * 1024;
 // A word without blanks longer than this is laid out in parts of this
 // many cells as it comes, so one endless word cannot hold the memory; the
 // parts are the same however the stream's pieces cut the word.
-constexpr size_t kWordMax = 4096;
+constexpr size_t WORD_MAX = 4096;
 // A running title or footer is a line or two: one that has not ended by
 // this many bytes of the stream never will, and its text is laid out as
 // text. Centred, flush-right and aligned text past this size is placed as
 // it stands and the rest follows, so none of them holds the memory.
-constexpr size_t kTitleMax = 4096;
-constexpr size_t kCollectMax = 16384;
+constexpr size_t TITLE_MAX = 4096;
+constexpr size_t COLLECT_MAX = 16384;
 
-enum Collect {
+enum collect_kind {
   COLLECT_NONE,
   COLLECT_HEADING,
   COLLECT_FLUSH,
@@ -46,14 +47,14 @@ enum Collect {
 
 // Where the text stands between line units: what notes laid out in the
 // middle of it must leave as they found it.
-struct TextState {
+struct saved_text_state {
   int margin, runover, next_start, right_indent, unit_lines, lead_tab;
   bool ind_fresh, rm_fresh, row;
 };
 
-struct Layout {
-  const PaglinTables* t = nullptr;
-  Pager pager;
+struct paglin_layout {
+  const paglin_tables* t = nullptr;
+  pager_state pager;
   int cells = 40;
   int margin = 1;           // cell of the text's left edge
   bool ind_fresh = false;   // the margin was set for the paragraph that follows
@@ -66,19 +67,19 @@ struct Layout {
   bool glue = false;        // the next word follows without a blank (after a tab)
   std::string line;
   int line_hi = 0;
-  Collect collect = COLLECT_NONE;
+  collect_kind collect = COLLECT_NONE;
   bool heading_placed = false;  // a line of the open centred block is out
   std::vector<std::string> words;
   size_t words_bytes = 0;   // the cells of words, gathered
   // The stream's tokens from an open running title or footer on, in case
   // it is never closed: then they are laid out as text.
-  std::vector<BrlToken> title_held;
+  std::vector<brl_token> title_held;
   size_t title_bytes = 0;
   int title_line = 0;
   bool flush_leader = false;
   int aligned_cell = 0;     // the tab's cell
   char aligned_how = 'r';   // 'r' ends the text there, 'c' centres it there
-  std::vector<PaglinNote>* notes = nullptr;
+  std::vector<paglin_note>* notes = nullptr;
   std::set<std::string> noted;
   // The line unit: how many of its lines are out, the cell of a left tab it
   // began with (0: none) and whether a tab made it a row of tab columns.
@@ -90,23 +91,23 @@ struct Layout {
   bool part_glued = false;  // a part of a long word is out; the rest follows it
   // The word being joined from its parts ("ABC{hy}DEF") and its points.
   std::string word;
-  std::vector<Division> points;
+  std::vector<division> points;
   bool word_open = false;
   // Notes held for the end of the print page, as the stream's tokens.
-  std::vector<BrlToken> held;
+  std::vector<brl_token> held;
   size_t held_bytes = 0;
   bool in_notes = false;    // between {nts} and {nte}
   bool notes_direct = false;  // ... laid out at once (the held notes spilled)
   bool placing = false;
-  TextState text_state{};   // the text's, while notes_direct
+  saved_text_state text_state{};  // the text's, while notes_direct
 };
 
-TextState save_state(const Layout& l) {
+saved_text_state save_state(const paglin_layout& l) {
   return {l.margin, l.runover, l.next_start, l.right_indent, l.unit_lines, l.lead_tab,
           l.ind_fresh, l.rm_fresh, l.row};
 }
 
-void restore_state(Layout& l, const TextState& s) {
+void restore_state(paglin_layout& l, const saved_text_state& s) {
   l.margin = s.margin;
   l.runover = s.runover;
   l.next_start = s.next_start;
@@ -118,7 +119,7 @@ void restore_state(Layout& l, const TextState& s) {
   l.row = s.row;
 }
 
-void note(Layout& l, int code, int level, const std::string& extra, const std::string& key) {
+void note(paglin_layout& l, int code, int level, const std::string& extra, const std::string& key) {
   if (!l.noted.insert(std::to_string(code) + key).second) return;
   l.notes->push_back({code, level, extra});
 }
@@ -128,7 +129,7 @@ int parse_int(const std::string& s, int fallback) {
   return std::stoi(s);
 }
 
-void start_line(Layout& l, int cell) {
+void start_line(paglin_layout& l, int cell) {
   int s = std::clamp(cell, 1, l.cells);
   for (int tries = 0;; ++tries) {
     int lo, hi;
@@ -154,7 +155,7 @@ void start_line(Layout& l, int cell) {
   l.next_start = l.runover;
 }
 
-void end_line(Layout& l) {
+void end_line(paglin_layout& l) {
   if (!l.line_open) return;
   size_t end = l.line.find_last_not_of(' ');
   l.line.resize(end == std::string::npos ? 0 : end + 1);
@@ -165,7 +166,7 @@ void end_line(Layout& l) {
 }
 
 // Cells a line of its own gives a word: from the runover margin on.
-int own_line_width(const Layout& l) {
+int own_line_width(const paglin_layout& l) {
   int start = std::clamp(l.runover, 1, l.cells);
   int width = l.cells - (start - 1) - l.right_indent;
   return width > 0 ? width : l.cells - (start - 1);
@@ -180,9 +181,9 @@ bool prefix_cell(char c) {
 }
 
 // Lines a word waits for one wide enough, as start_line does.
-constexpr int kSkipsMax = 4;
+constexpr int SKIPS_MAX = 4;
 
-void append_text(Layout& l, const std::string& text) {
+void append_text(paglin_layout& l, const std::string& text) {
   if (!l.glue) l.line += ' ';
   l.line += text;
   l.glue = false;
@@ -195,7 +196,7 @@ void append_text(Layout& l, const std::string& text) {
 // syllable with a hyphen (UEB 10.13.1; none added after a hyphen of the
 // word, 10.13.2), a sequence with the line continuation indicator (UEB
 // 6.2.1). Without such a point it is cut at the line's end.
-void put_word(Layout& l, const std::string& w, const std::vector<Division>& points = {}) {
+void put_word(paglin_layout& l, const std::string& w, const std::vector<division>& points = {}) {
   size_t from = 0;
   size_t next_point = 0;
   int skips = 0;
@@ -214,7 +215,7 @@ void put_word(Layout& l, const std::string& w, const std::vector<Division>& poin
       end_line(l);
       continue;
     }
-    if (!l.has_text && skips < kSkipsMax &&
+    if (!l.has_text && skips < SKIPS_MAX &&
         static_cast<int>(rest) <= l.cells - l.right_indent - (l.text_start - 1)) {
       // A page number shortens this line: the word starts on the next one,
       // in the same cell.
@@ -229,7 +230,7 @@ void put_word(Layout& l, const std::string& w, const std::vector<Division>& poin
     size_t best = from;
     std::string mark;
     for (size_t j = next_point; j < points.size() && points[j].at < w.size(); ++j) {
-      const Division& d = points[j];
+      const division& d = points[j];
       std::string m = !d.syllable ? std::string(1, l.t->line_continuation)
                       : w[d.at - 1] == l.t->hyphen ? std::string()
                                                    : std::string(1, l.t->hyphen);
@@ -256,7 +257,7 @@ void put_word(Layout& l, const std::string& w, const std::vector<Division>& poin
   }
 }
 
-void place_heading(Layout& l) {
+void place_heading(paglin_layout& l) {
   std::vector<std::string> lines = pager_centred_lines(l.words, l.cells, l.t->heading_sides);
   l.words.clear();
   l.words_bytes = 0;
@@ -287,13 +288,13 @@ void place_heading(Layout& l) {
 }
 
 // A dot leader of width cells: a blank, the leader cells, a blank.
-void put_leader(Layout& l, int width) {
+void put_leader(paglin_layout& l, int width) {
   l.line.push_back(' ');
   l.line.append(static_cast<size_t>(width - 2), l.t->leader);
   l.line.push_back(' ');
 }
 
-void place_flush(Layout& l) {
+void place_flush(paglin_layout& l) {
   std::string text;
   for (const std::string& w : l.words) text += (text.empty() ? "" : " ") + w;
   std::vector<std::string> words;
@@ -321,7 +322,7 @@ void place_flush(Layout& l) {
 // Text after a right or centre tab: it ends at (or is centred on) the tab's
 // cell when that leaves a blank after what the line holds; else it simply
 // follows as ordinary words.
-void place_aligned(Layout& l) {
+void place_aligned(paglin_layout& l) {
   std::vector<std::string> words;
   words.swap(l.words);
   l.words_bytes = 0;
@@ -355,7 +356,7 @@ void place_aligned(Layout& l) {
 // paragraph indent; the columns line up on every row. Contents lines with
 // a dot leader start at the margin the same way (Formats, contents: an
 // entry starts at the margin).
-void make_row(Layout& l) {
+void make_row(paglin_layout& l) {
   if (l.row || l.unit_lines > 0 || !l.line_open || !l.has_text) return;
   l.row = true;
   int cell = std::max(l.lead_tab > 0 ? l.lead_tab : l.margin, l.line_lo);
@@ -367,7 +368,7 @@ void make_row(Layout& l) {
   l.text_start = cell;
 }
 
-void tab_to(Layout& l, int cell, bool leader) {
+void tab_to(paglin_layout& l, int cell, bool leader) {
   cell = std::clamp(cell, 1, l.cells);
   if (!l.line_open || !l.has_text) {
     if (l.unit_lines == 0 && !l.row) {
@@ -393,7 +394,7 @@ void tab_to(Layout& l, int cell, bool leader) {
   }
 }
 
-void new_unit(Layout& l) {
+void new_unit(paglin_layout& l) {
   l.unit_lines = 0;
   l.lead_tab = 0;
   l.row = false;
@@ -405,7 +406,7 @@ void new_unit(Layout& l) {
 // blocked paragraphs are indented in braille all the same (1.9.2); a line
 // begun at the margin would read as a runover of the line above. Rows of
 // tab columns go back to the margin at their first tab (make_row).
-void end_unit(Layout& l) {
+void end_unit(paglin_layout& l) {
   end_line(l);
   l.runover = l.margin + l.t->para_runover - 1;
   l.next_start = l.margin + l.t->para_first - 1;
@@ -415,7 +416,7 @@ void end_unit(Layout& l) {
 }
 
 // Keeps keep lines together after blanks blank lines.
-void keep_lines(Layout& l, int keep, int blanks) {
+void keep_lines(paglin_layout& l, int keep, int blanks) {
   blanks = std::min(blanks, l.t->blank_max);
   pager_keep(l.pager, std::max(keep, pager_blank_need(l.pager, blanks) + 1));
   pager_blank(l.pager, blanks);
@@ -423,16 +424,16 @@ void keep_lines(Layout& l, int keep, int blanks) {
 
 // Ends what was being gathered; titles and footers only end with their own
 // codes.
-void end_collect(Layout& l) {
+void end_collect(paglin_layout& l) {
   if (l.collect == COLLECT_HEADING) place_heading(l);
   else if (l.collect == COLLECT_FLUSH) place_flush(l);
   else if (l.collect == COLLECT_ALIGNED) place_aligned(l);
   l.collect = COLLECT_NONE;
 }
 
-void place_notes(Layout& l, bool open = false);
+void place_notes(paglin_layout& l, bool open = false);
 
-void code(Layout& l, const BrlToken& k) {
+void code(paglin_layout& l, const brl_token& k) {
   const std::string& n = k.text;
   auto arg = [&](size_t i, int fallback) {
     return i < k.args.size() ? parse_int(k.args[i], fallback) : fallback;
@@ -542,14 +543,14 @@ void code(Layout& l, const BrlToken& k) {
   } else if (n == "tle" || n == "rfe") {
     // an end without its start
   } else {
-    note(l, PAGLIN_MSG_UNKNOWN_CODE, 30, "line " + std::to_string(k.line) + ": {" + n + "}", n);
+    note(l, PAGLIN_MSG_UNKNOWN_CODE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": {" + n + "}",
+         n);
   }
 }
 
-
 // The word joined from its parts goes out; more: the rest of a very long
 // word still comes, so it follows the part with no blank.
-void flush_word(Layout& l, bool more = false) {
+void flush_word(paglin_layout& l, bool more = false) {
   if (!l.word_open) return;
   if (l.collect != COLLECT_NONE) {
     l.words.push_back(l.word);
@@ -562,7 +563,7 @@ void flush_word(Layout& l, bool more = false) {
   l.word.clear();
   l.points.clear();
   l.word_open = false;
-  if (l.words_bytes > kCollectMax && l.collect != COLLECT_TITLE && l.collect != COLLECT_FOOTER) {
+  if (l.words_bytes > COLLECT_MAX && l.collect != COLLECT_TITLE && l.collect != COLLECT_FOOTER) {
     // Text gathered without end: what is there goes out as the block asks,
     // and the rest of a flush-right or aligned run follows as plain text.
     if (l.collect == COLLECT_HEADING) {
@@ -573,12 +574,12 @@ void flush_word(Layout& l, bool more = false) {
   }
 }
 
-void take(Layout& l, const BrlToken& k);
+void take(paglin_layout& l, const brl_token& k);
 
 // Keeps a token for later; the bytes it adds. A word that the stream's
 // pieces brought in parts is kept as one, and blanks in a row as one, so
 // what is kept (and counted) is the same however the pieces fell.
-size_t keep_token(std::vector<BrlToken>& list, const BrlToken& k) {
+size_t keep_token(std::vector<brl_token>& list, const brl_token& k) {
   if (!list.empty() && list.back().kind == k.kind) {
     if (k.kind == BRL_TOKEN_WORD) {
       list.back().text += k.text;
@@ -594,7 +595,7 @@ size_t keep_token(std::vector<BrlToken>& list, const BrlToken& k) {
 
 // Whether the token belongs to an open running title or footer and is kept
 // in case the title never ends. Notes have their own keeping.
-bool title_keeps(const Layout& l, const BrlToken& k) {
+bool title_keeps(const paglin_layout& l, const brl_token& k) {
   if (l.collect != COLLECT_TITLE && l.collect != COLLECT_FOOTER) return false;
   if (l.in_notes || l.placing) return false;
   return !(k.kind == BRL_TOKEN_CODE && (k.text == "nts" || k.text == "nte"));
@@ -603,40 +604,41 @@ bool title_keeps(const Layout& l, const BrlToken& k) {
 // A running title or footer that never ended: it is closed here, reported,
 // and its text is laid out as the text it then is, so nothing after an
 // unclosed title is lost.
-void release_title(Layout& l) {
-  std::vector<BrlToken> held;
+void release_title(paglin_layout& l) {
+  std::vector<brl_token> held;
   held.swap(l.title_held);
   l.title_bytes = 0;
-  note(l, PAGLIN_MSG_OPEN_TITLE, 30, "line " + std::to_string(l.title_line), "");
+  note(l, PAGLIN_MSG_OPEN_TITLE, LEVEL_WARNING, "line " + std::to_string(l.title_line), "");
   l.collect = COLLECT_NONE;
   l.words.clear();
   l.words_bytes = 0;
   l.word.clear();
   l.points.clear();
   l.word_open = false;
-  for (const BrlToken& k : held) take(l, k);
+  for (const brl_token& k : held) take(l, k);
 }
 
 // Notes wait as the stream's own tokens. Past the limit the ones held are
 // laid out at once (a document without print page markers, a print page
 // with very many notes), with a note to the user.
-void hold(Layout& l, const BrlToken& k) {
+void hold(paglin_layout& l, const brl_token& k) {
   if (k.kind == BRL_TOKEN_BAD) {
-    note(l, PAGLIN_MSG_BAD_BYTE, 30, "line " + std::to_string(k.line) + ": " + k.text, k.text);
+    note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text,
+         k.text);
     return;
   }
   l.held_bytes += keep_token(l.held, k);
-  if (l.held_bytes > kHeldNotesMax) {
+  if (l.held_bytes > HELD_NOTES_MAX) {
     // One block of notes larger than the limit: what is held goes out and
     // the rest of the block follows it as it comes.
-    note(l, PAGLIN_MSG_NOTES_EARLY, 10, "line " + std::to_string(k.line), "");
+    note(l, PAGLIN_MSG_NOTES_EARLY, LEVEL_NOTICE, "line " + std::to_string(k.line), "");
     place_notes(l, true);
     l.notes_direct = true;
   }
 }
 
 // The end of a block of notes laid out as it came.
-void close_direct_notes(Layout& l) {
+void close_direct_notes(paglin_layout& l) {
   flush_word(l);
   if (l.collect == COLLECT_TITLE || l.collect == COLLECT_FOOTER) l.words.clear();
   end_collect(l);
@@ -646,10 +648,10 @@ void close_direct_notes(Layout& l) {
   l.notes_direct = false;
 }
 
-void take(Layout& l, const BrlToken& k) {
+void take(paglin_layout& l, const brl_token& k) {
   if (title_keeps(l, k)) {
     l.title_bytes += keep_token(l.title_held, k);
-    if (l.title_bytes > kTitleMax) {
+    if (l.title_bytes > TITLE_MAX) {
       release_title(l);
       return;
     }
@@ -661,12 +663,12 @@ void take(Layout& l, const BrlToken& k) {
     return;
   }
   if (k.kind == BRL_TOKEN_WORD) {
-    // Parts of kWordMax cells, a part going out only once more of the
+    // Parts of WORD_MAX cells, a part going out only once more of the
     // word follows it, however the word came in tokens.
     size_t at = 0;
     while (at < k.text.size()) {
-      if (l.word.size() >= kWordMax) flush_word(l, true);
-      size_t n = std::min(kWordMax - l.word.size(), k.text.size() - at);
+      if (l.word.size() >= WORD_MAX) flush_word(l, true);
+      size_t n = std::min(WORD_MAX - l.word.size(), k.text.size() - at);
       l.word.append(k.text, at, n);
       l.word_open = true;
       at += n;
@@ -689,8 +691,8 @@ void take(Layout& l, const BrlToken& k) {
     if (!l.placing && !l.in_notes) {
       // Past the limit the notes held so far are placed now, after the
       // line unit they belong to, ahead of their page's end.
-      if (l.held_bytes > kHeldNotesMax) {
-        note(l, PAGLIN_MSG_NOTES_EARLY, 10, "line " + std::to_string(k.line), "");
+      if (l.held_bytes > HELD_NOTES_MAX) {
+        note(l, PAGLIN_MSG_NOTES_EARLY, LEVEL_NOTICE, "line " + std::to_string(k.line), "");
         place_notes(l);
       }
       l.in_notes = true;
@@ -701,7 +703,8 @@ void take(Layout& l, const BrlToken& k) {
   } else if (is_code) {
     code(l, k);
   } else if (k.kind == BRL_TOKEN_BAD) {
-    note(l, PAGLIN_MSG_BAD_BYTE, 30, "line " + std::to_string(k.line) + ": " + k.text, k.text);
+    note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text,
+         k.text);
   }
 }
 
@@ -709,15 +712,15 @@ void take(Layout& l, const BrlToken& k) {
 // note separation line (Formats 16.5: dot 5 and six cells of dots 2-5,
 // from cell 7, no blank line around it), each note as the stream has it
 // (7-5). The text's margins and indents are as they were after them.
-void place_notes(Layout& l, bool open) {
+void place_notes(paglin_layout& l, bool open) {
   if (l.held.empty() || l.placing) return;
   flush_word(l);
   end_collect(l);
   end_line(l);
-  std::vector<BrlToken> held;
+  std::vector<brl_token> held;
   held.swap(l.held);
   l.held_bytes = 0;
-  const TextState kept = save_state(l);
+  const saved_text_state kept = save_state(l);
   l.placing = true;
   // The separation line never ends a page alone.
   pager_keep(l.pager, 2);
@@ -736,7 +739,7 @@ void place_notes(Layout& l, bool open) {
   l.runover = l.t->para_runover;
   l.next_start = l.t->para_first;
   new_unit(l);
-  for (const BrlToken& k : held) take(l, k);
+  for (const brl_token& k : held) take(l, k);
   l.placing = false;
   if (open) {
     l.text_state = kept;
@@ -755,7 +758,7 @@ void place_notes(Layout& l, bool open) {
 namespace {
 
 // Appends the next piece of the stream to what the reader has not taken yet.
-void refill(std::string& buffer, BrlReader& reader, PaglinIo& io) {
+void refill(std::string& buffer, brl_reader& reader, paglin_io& io) {
   buffer.erase(0, reader.pos);
   size_t held = buffer.size();
   size_t want = std::max<size_t>(io.piece, 1);
@@ -768,13 +771,13 @@ void refill(std::string& buffer, BrlReader& reader, PaglinIo& io) {
   reader.pos = 0;
 }
 
-void flush(Pager& pager, PaglinIo& io, bool& writing) {
+void flush(pager_state& pager, paglin_io& io, bool& writing) {
   if (writing && !pager.out.empty()) writing = io.write(io.ctx, pager.out.data(), pager.out.size());
   pager.out.clear();
 }
 
 // A stream held in memory and the string its BRF goes to.
-struct MemoryIo {
+struct memory_io {
   const char* data;
   size_t size;
   size_t pos;
@@ -782,7 +785,7 @@ struct MemoryIo {
 };
 
 size_t memory_read(void* ctx, char* buf, size_t cap) {
-  MemoryIo& in = *static_cast<MemoryIo*>(ctx);
+  memory_io& in = *static_cast<memory_io*>(ctx);
   size_t n = std::min(cap, in.size - in.pos);
   std::copy(in.data + in.pos, in.data + in.pos + n, buf);
   in.pos += n;
@@ -790,15 +793,15 @@ size_t memory_read(void* ctx, char* buf, size_t cap) {
 }
 
 bool string_write(void* ctx, const char* data, size_t size) {
-  static_cast<MemoryIo*>(ctx)->out->append(data, size);
+  static_cast<memory_io*>(ctx)->out->append(data, size);
   return true;
 }
 
 }  // namespace
 
-int paglin_format_io(const PaglinTables& tables, const PaglinSettings& settings, PaglinIo& io,
-                     std::vector<PaglinNote>& notes) {
-  Layout l;
+int paglin_format_io(const paglin_tables& tables, const paglin_settings& settings, paglin_io& io,
+                     std::vector<paglin_note>& notes) {
+  paglin_layout l;
   l.t = &tables;
   l.cells = settings.cells;
   l.notes = &notes;
@@ -807,13 +810,13 @@ int paglin_format_io(const PaglinTables& tables, const PaglinSettings& settings,
   l.next_start = tables.para_first;
   pager_start(l.pager, tables, settings);
   std::string buffer;
-  BrlReader reader;
+  brl_reader reader;
   reader.more = true;
   const size_t header = std::char_traits<char>::length(BRL_STREAM_HEADER);
   while (reader.more && reader.size < header) refill(buffer, reader, io);
   if (!brl_read_header(reader)) return PAGLIN_NOT_STREAM;
   bool writing = true;
-  BrlToken k;
+  brl_token k;
   while (true) {
     brl_next_token(reader, k);
     if (k.kind == BRL_TOKEN_END) break;
@@ -840,11 +843,11 @@ int paglin_format_io(const PaglinTables& tables, const PaglinSettings& settings,
   return PAGLIN_OK;
 }
 
-int paglin_format(const PaglinTables& tables, const PaglinSettings& settings, const char* stream,
-                  size_t size, std::string& brf, std::vector<PaglinNote>& notes) {
+int paglin_format(const paglin_tables& tables, const paglin_settings& settings, const char* stream,
+                  size_t size, std::string& brf, std::vector<paglin_note>& notes) {
   brf.clear();
-  MemoryIo memory{stream, size, 0, &brf};
-  PaglinIo io;
+  memory_io memory{stream, size, 0, &brf};
+  paglin_io io;
   io.read = memory_read;
   io.write = string_write;
   io.ctx = &memory;

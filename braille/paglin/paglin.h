@@ -30,22 +30,22 @@ constexpr int PAGLIN_ASK_FLAGS_2 = 170;
 constexpr int PAGLIN_ASK_DUPLEX = 180;   // asked for a PEF file only
 constexpr int PAGLIN_ASK_TITLE = 190;    // asked for a PEF file only
 constexpr int PAGLIN_TITLE_BYTES = 256;
-constexpr int PAGLIN_MSG_BANNER = 1;
-constexpr int PAGLIN_MSG_TABLE_MISSING = 1010;  // 200, the file name
-constexpr int PAGLIN_MSG_TABLE_BAD = 1020;      // 200, "FILE line N: fault"
-constexpr int PAGLIN_MSG_READ = 1050;           // 200, the input file name
-constexpr int PAGLIN_MSG_WRITE = 1060;          // 200, the output file name
-constexpr int PAGLIN_MSG_NOT_STREAM = 1070;     // 200, the input file name
-constexpr int PAGLIN_MSG_UNKNOWN_CODE = 1080;   // 30, "line N: {code}"
-constexpr int PAGLIN_MSG_BAD_BYTE = 1090;       // 30, "line N: fault"
-constexpr int PAGLIN_MSG_NOTES_EARLY = 1100;    // 10, "line N": notes placed before their page's end
-constexpr int PAGLIN_MSG_SAME_FILE = 1110;      // 200, the output file name
-constexpr int PAGLIN_MSG_OPEN_TITLE = 1120;     // 30, "line N": {tls} or {rfs} never closed
+constexpr int PAGLIN_MSG_TABLE_MISSING = 1010;  // LEVEL_FATAL, the file name
+constexpr int PAGLIN_MSG_TABLE_BAD = 1020;      // LEVEL_FATAL, "FILE line N: fault"
+constexpr int PAGLIN_MSG_READ = 1050;           // LEVEL_FATAL, the input file name
+constexpr int PAGLIN_MSG_WRITE = 1060;          // LEVEL_FATAL, the output file name
+constexpr int PAGLIN_MSG_NOT_STREAM = 1070;     // LEVEL_FATAL, the input file name
+constexpr int PAGLIN_MSG_UNKNOWN_CODE = 1080;   // LEVEL_WARNING, "line N: {code}"
+constexpr int PAGLIN_MSG_BAD_BYTE = 1090;       // LEVEL_WARNING, "line N: fault"
+// LEVEL_NOTICE, "line N": notes placed before their page's end.
+constexpr int PAGLIN_MSG_NOTES_EARLY = 1100;
+constexpr int PAGLIN_MSG_SAME_FILE = 1110;   // LEVEL_FATAL, the output file name
+constexpr int PAGLIN_MSG_OPEN_TITLE = 1120;  // LEVEL_WARNING, "line N": {tls} or {rfs} never closed
 
 constexpr int PAGLIN_OK = 0;
 constexpr int PAGLIN_NOT_STREAM = 1;
 
-struct PaglinNote {
+struct paglin_note {
   int code;
   int level;
   std::string extra;
@@ -56,7 +56,7 @@ struct PaglinNote {
 // bytes of buf and gives 0 at the stream's end; write takes the next bytes
 // of the BRF and gives false when they could not be written (no more are
 // passed after that).
-struct PaglinIo {
+struct paglin_io {
   size_t (*read)(void* ctx, char* buf, size_t cap) = nullptr;
   bool (*write)(void* ctx, const char* data, size_t size) = nullptr;
   void* ctx = nullptr;
@@ -66,8 +66,8 @@ struct PaglinIo {
 // Lays out the stream from io.read into io.write. Nothing is written when
 // the input is not a stream (PAGLIN_NOT_STREAM). Notes keep one entry per
 // distinct fault.
-int paglin_format_io(const PaglinTables& tables, const PaglinSettings& settings, PaglinIo& io,
-                     std::vector<PaglinNote>& notes);
+int paglin_format_io(const paglin_tables& tables, const paglin_settings& settings, paglin_io& io,
+                     std::vector<paglin_note>& notes);
 // Lays out a whole stream held in memory into brf.
-int paglin_format(const PaglinTables& tables, const PaglinSettings& settings, const char* stream,
-                  size_t size, std::string& brf, std::vector<PaglinNote>& notes);
+int paglin_format(const paglin_tables& tables, const paglin_settings& settings, const char* stream,
+                  size_t size, std::string& brf, std::vector<paglin_note>& notes);

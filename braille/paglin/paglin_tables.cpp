@@ -6,7 +6,7 @@
 
 namespace {
 
-struct IntRule {
+struct int_rule {
   const char* section;
   const char* key;
   long lowest;
@@ -14,9 +14,9 @@ struct IntRule {
   int* into;
 };
 
-int read_ints(const TableFile& file, const IntRule* rules, size_t count, TableError& error) {
+int read_ints(const table_file& file, const int_rule* rules, size_t count, table_error& error) {
   for (size_t i = 0; i < count; ++i) {
-    const TableEntry* e = table_find(file, rules[i].section, rules[i].key);
+    const table_entry* e = table_find(file, rules[i].section, rules[i].key);
     if (e == nullptr) {
       error = {file.name, 0,
                std::string("[") + rules[i].section + "] lacks \"" + rules[i].key + "\""};
@@ -40,9 +40,9 @@ bool to_cells(std::string& text, bool allow_empty) {
   return true;
 }
 
-int cells_entry(const TableFile& file, const char* key, size_t length, bool allow_empty,
-                std::string& out, TableError& error) {
-  const TableEntry* e = table_find(file, "", key);
+int cells_entry(const table_file& file, const char* key, size_t length, bool allow_empty,
+                std::string& out, table_error& error) {
+  const table_entry* e = table_find(file, "", key);
   if (e == nullptr) {
     error = {file.name, 0, std::string("lacks \"") + key + "\""};
     return TABLE_MALFORMED;
@@ -58,35 +58,39 @@ int cells_entry(const TableFile& file, const char* key, size_t length, bool allo
 
 }  // namespace
 
-int paglin_tables_from(const TableFile& fct, const TableFile& hct, const TableFile& sct,
-                       const TableFile& oct, PaglinTables& out, TableError& error) {
-  out = PaglinTables{};
-  static const TableKey fct_keys[] = {
+int paglin_tables_from(const table_file& fct, const table_file& hct, const table_file& sct,
+                       const table_file& oct, paglin_tables& out, table_error& error) {
+  out = paglin_tables{};
+  static const table_key fct_keys[] = {
       {"paragraph", "first", 1, 1}, {"paragraph", "runover", 1, 1}, {"heading", "before", 1, 1},
       {"heading", "after", 1, 1},   {"heading", "keep", 1, 1},      {"heading", "sides", 1, 1},
       {"blank", "max", 1, 1},       {"notes", "cell", 1, 1},
   };
-  static const TableKey hct_keys[] = {
+  static const table_key hct_keys[] = {
       {"number", "gap", 1, 1}, {"title", "blank", 1, 1}, {"footer", "blank", 1, 1}};
-  static const TableKey sct_keys[] = {
-      {"", "number_sign", 1, 1}, {"", "digits", 1, 1}, {"", "letter_sign", 1, 1},
-      {"", "page_line", 1, 1},   {"", "leader", 1, 1},      {"", "continuation", 1, 1},
-      {"", "hyphen", 1, 1},      {"", "line_continuation", 1, 1}, {"", "note_line", 1, 1}};
-  static const TableKey oct_keys[] = {{"", "map", 2, 2}};
+  static const table_key sct_keys[] = {{"", "number_sign", 1, 1}, {"", "digits", 1, 1},
+                                       {"", "letter_sign", 1, 1}, {"", "page_line", 1, 1},
+                                       {"", "leader", 1, 1},      {"", "continuation", 1, 1},
+                                       {"", "hyphen", 1, 1},      {"", "line_continuation", 1, 1},
+                                       {"", "note_line", 1, 1}};
+  static const table_key oct_keys[] = {{"", "map", 2, 2}};
   if (table_file_check(fct, fct_keys, std::size(fct_keys), error) != TABLE_OK ||
       table_file_check(hct, hct_keys, std::size(hct_keys), error) != TABLE_OK ||
       table_file_check(sct, sct_keys, std::size(sct_keys), error) != TABLE_OK ||
       table_file_check(oct, oct_keys, std::size(oct_keys), error) != TABLE_OK)
     return TABLE_MALFORMED;
 
-  const IntRule fct_rules[] = {
-      {"paragraph", "first", 1, 20, &out.para_first},  {"paragraph", "runover", 1, 20, &out.para_runover},
-      {"heading", "before", 0, 5, &out.heading_before}, {"heading", "after", 0, 5, &out.heading_after},
-      {"heading", "keep", 0, 10, &out.heading_keep},    {"heading", "sides", 0, 10, &out.heading_sides},
+  const int_rule fct_rules[] = {
+      {"paragraph", "first", 1, 20, &out.para_first},
+      {"paragraph", "runover", 1, 20, &out.para_runover},
+      {"heading", "before", 0, 5, &out.heading_before},
+      {"heading", "after", 0, 5, &out.heading_after},
+      {"heading", "keep", 0, 10, &out.heading_keep},
+      {"heading", "sides", 0, 10, &out.heading_sides},
       {"blank", "max", 0, 10, &out.blank_max},
       {"notes", "cell", 1, 20, &out.note_cell},
   };
-  const IntRule hct_rules[] = {
+  const int_rule hct_rules[] = {
       {"number", "gap", 1, 10, &out.number_gap},
       {"title", "blank", 0, 5, &out.title_blank},
       {"footer", "blank", 0, 5, &out.footer_blank},
@@ -113,7 +117,7 @@ int paglin_tables_from(const TableFile& fct, const TableFile& hct, const TableFi
 
   // Every cell must get exactly one output byte.
   std::array<bool, 64> seen{};
-  for (const TableEntry& e : oct.entries) {
+  for (const table_entry& e : oct.entries) {
     const std::string& from = e.values[0];
     const std::string& to = e.values[1];
     if (from.size() != to.size() || from.empty())

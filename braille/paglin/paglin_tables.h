@@ -9,7 +9,7 @@
 
 #include "braille/shared/table_file.h"
 
-struct PaglinTables {
+struct paglin_tables {
   // DORIC.FCT
   int para_first = 3;        // first line of a paragraph, cells from the margin (1 = at it)
   int para_runover = 1;      // its other lines
@@ -38,7 +38,7 @@ struct PaglinTables {
   std::array<char, 64> output{};
 };
 
-int paglin_tables_from(const TableFile& fct, const TableFile& hct, const TableFile& sct,
-                       const TableFile& oct, PaglinTables& out, TableError& error);
+int paglin_tables_from(const table_file& fct, const table_file& hct, const table_file& sct,
+                       const table_file& oct, paglin_tables& out, table_error& error);
 int paglin_tables_load(const char* fct, const char* hct, const char* sct, const char* oct,
-                       PaglinTables& out, TableError& error);
+                       paglin_tables& out, table_error& error);

@@ -3,8 +3,8 @@
 #include "braille/paglin/paglin_tables.h"
 
 int paglin_tables_load(const char* fct, const char* hct, const char* sct, const char* oct,
-                       PaglinTables& out, TableError& error) {
-  TableFile files[4];
+                       paglin_tables& out, table_error& error) {
+  table_file files[4];
   const char* names[4] = {fct, hct, sct, oct};
   for (int i = 0; i < 4; ++i) {
     int rc = table_file_load(names[i], files[i], error);

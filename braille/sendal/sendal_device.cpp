@@ -2,8 +2,6 @@
 // the faults of devices in words a transcriber can act on.
 #include "braille/sendal/sendal_device.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -11,7 +9,9 @@
 #include <vector>
 
 #include "braille/sendal/sendal_messages.h"
+#include "platform/host_env.h"
 #include "platform/host_files.h"
+#include "platform/host_find.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string upper(std::string text) {
 }
 
 std::string device_from_env(const char* variable, const char* fallback) {
-  const char* value = std::getenv(variable);
+  const char* value = host_getenv(variable);
   return value != nullptr && value[0] != 0 ? value : fallback;
 }
 
@@ -199,9 +199,10 @@ int device_fault(sendal_output& out, int rc, sendal_fault& fault) {
 
 bool sendal_is_plain_file(const sendal_target& target) {
   if (target.kind != DEVICE_PATH || target.path.rfind("/dev/", 0) == 0) return false;
-  struct stat st;
-  std::string path = host_resolve_name(target.path.c_str());
-  return ::stat(path.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+  int attributes = 0;
+  int rc = host_file_attributes(target.path.c_str(), &attributes);
+  if (rc != 0) return rc == ENOENT;
+  return (attributes & (HOST_ATTR_DIRECTORY | HOST_ATTR_SYSTEM)) == 0;
 }
 
 int sendal_write(sendal_output& out, const std::string& bytes, sendal_fault& fault) {

@@ -40,7 +40,7 @@ int emboss_job(const brf_document& doc, const sendal_page_plan& plan, const embo
                const std::string& name) {
   // A PEF table gets the sheets as BRF (CR LF, form feeds, braille ASCII)
   // and writes them as a document; an embosser its own bytes.
-  PefWriter pef;
+  pef_writer_state pef;
   std::string head;
   if (table.pef)
     pef_begin(pef, pef_info_for(name, table.cells, table.lines, layout.interpoint), head);

@@ -14,8 +14,8 @@
 
 namespace {
 
-int load_table(const std::string& name, TableFile& file, sendal_fault& fault) {
-  TableError error;
+int load_table(const std::string& name, table_file& file, sendal_fault& fault) {
+  table_error error;
   int rc = table_file_load(name.c_str(), file, error);
   if (rc == TABLE_NOT_FOUND)
     return sendal_fail(fault, SENDAL_NO_TABLE,
@@ -47,7 +47,7 @@ int sendal_run(const sendal_request& request, sendal_result& result) {
                 std::to_string(plan.first) + "-" + std::to_string(plan.last));
     result.notes.push_back(note);
   }
-  TableFile file;
+  table_file file;
   if (load_table(request.table, file, fault)) return fault.code;
   // A file as the device must not be the braille file or the table: they
   // would be lost under the embosser's bytes.
@@ -58,7 +58,7 @@ int sendal_run(const sendal_request& request, sendal_result& result) {
       if (!read.empty() && host_same_file(target.path.c_str(), read.c_str()))
         return sendal_fail(fault, SENDAL_SAME_FILE, request.device);
   }
-  TableError error;
+  table_error error;
   embosser_table emboss;
   printer_table printer;
   print_job job;

@@ -27,7 +27,6 @@ std::string ps_string(const std::string& text) {
 }
 
 std::string prolog(const print_job& job, const sheet_geometry& g, int pages) {
-  using N = std::string;
   std::string w = sheet_number(g.width), h = sheet_number(g.height);
   std::string s = "%!PS-Adobe-3.0\n%%Creator: sendal\n%%Title: simulated braille\n";
   s += "%%Pages: " + std::to_string(pages) + "\n";
@@ -43,7 +42,7 @@ std::string prolog(const print_job& job, const sheet_geometry& g, int pages) {
   s += "\n] def\n";
   s += "/R " + sheet_number(g.radius) + " def /DS " + sheet_number(g.dot) + " def /CW " +
        sheet_number(g.cell) + " def /IS " + sheet_number(g.ink_size) + " def\n";
-  s += "/Em " + N(job.settings.empty_dots ? "true" : "false") + " def\n";
+  s += std::string("/Em ") + (job.settings.empty_dots ? "true" : "false") + " def\n";
   s += "/D { newpath R 0 360 arc fill } bind def\n";
   s += "/E { newpath R 0.8 mul 0 360 arc stroke } bind def\n";
   s += "% x y pattern C: one cell, dot 1 at x y\n";

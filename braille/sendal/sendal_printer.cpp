@@ -8,7 +8,7 @@
 
 #include "braille/sendal/sendal_messages.h"
 
-const TableKey PRINTER_KEYS[] = {
+const table_key PRINTER_KEYS[] = {
     {"printer", "name", 1, 1},         {"printer", "output", 1, 1},
     {"printer", "options", 0, 12},     {"printer", "spool", 1, 1},
     {"printer", "cells", 1, 1},        {"printer", "paper", 2, 2},
@@ -31,8 +31,8 @@ const print_option_kind OPTION_KINDS[] = {OPTION_EMPTY_DOTS, OPTION_INK_TEXT, OP
                                           OPTION_IGNORE};
 const char* const SPOOL_WORDS[] = {"filtered", "raw"};
 
-int read_real(const TableFile& file, const TableEntry& e, size_t index, double lowest,
-              double highest, double& out, TableError& error) {
+int read_real(const table_file& file, const table_entry& e, size_t index, double lowest, double highest,
+              double& out, table_error& error) {
   const std::string& text = e.values[index];
   errno = 0;
   char* stop = nullptr;
@@ -46,14 +46,10 @@ int read_real(const TableFile& file, const TableEntry& e, size_t index, double l
   return TABLE_OK;
 }
 
-int read_real_key(const TableFile& file, const char* key, double lowest, double highest,
-                  double& out, TableError& error) {
-  const TableEntry* e = table_find(file, "printer", key);
+int read_real_key(const table_file& file, const char* key, double lowest, double highest, double& out,
+                  table_error& error) {
+  const table_entry* e = table_find(file, "printer", key);
   return e == nullptr ? TABLE_OK : read_real(file, *e, 0, lowest, highest, out, error);
-}
-
-void read_text_key(const TableFile& file, const char* key, std::string& out) {
-  if (const TableEntry* e = table_find(file, "printer", key)) out = e->values[0];
 }
 
 const char* option_word(print_option_kind kind) {
@@ -71,12 +67,12 @@ bool yes(const std::string& value, bool& out) {
 
 }  // namespace
 
-int printer_table_from(const TableFile& file, printer_table& out, TableError& error) {
+int printer_table_from(const table_file& file, printer_table& out, table_error& error) {
   out = printer_table{};
   int rc = table_file_check(file, PRINTER_KEYS, PRINTER_KEY_COUNT, error);
   if (rc != TABLE_OK) return rc;
-  const TableEntry* name = table_find(file, "printer", "name");
-  const TableEntry* output = table_find(file, "printer", "output");
+  const table_entry* name = table_find(file, "printer", "name");
+  const table_entry* output = table_find(file, "printer", "output");
   if (name == nullptr || output == nullptr) {
     error = {file.name, 0, "a printer table needs [printer] with \"name\" and \"output\" lines"};
     return TABLE_MALFORMED;
@@ -85,28 +81,28 @@ int printer_table_from(const TableFile& file, printer_table& out, TableError& er
   int kind = 0;
   if ((rc = table_value_choice(file, *output, 0, OUTPUTS, 4, kind, error)) != TABLE_OK) return rc;
   out.output = static_cast<printer_output>(kind);
-  if (const TableEntry* e = table_find(file, "printer", "options")) {
+  if (const table_entry* e = table_find(file, "printer", "options")) {
     for (size_t i = 0; i < e->values.size(); ++i) {
       int word = 0;
       if ((rc = table_value_choice(file, *e, i, OPTION_WORDS, 7, word, error)) != TABLE_OK) return rc;
       out.options.push_back(OPTION_KINDS[word]);
     }
   }
-  if (const TableEntry* e = table_find(file, "printer", "spool")) {
+  if (const table_entry* e = table_find(file, "printer", "spool")) {
     int word = 0;
     if ((rc = table_value_choice(file, *e, 0, SPOOL_WORDS, 2, word, error)) != TABLE_OK) return rc;
     out.spool_raw = word == 1;
   }
   std::string order = NORTH_AMERICAN_CELLS;
-  const TableEntry* cells = table_find(file, "printer", "cells");
+  const table_entry* cells = table_find(file, "printer", "cells");
   if (cells != nullptr) order = cells->values[0];
   if (!cell_patterns_from_order(order, out.patterns))
     return table_fail(file, *cells, "cells must list 64 different characters", error);
-  if (const TableEntry* e = table_find(file, "printer", "paper")) {
+  if (const table_entry* e = table_find(file, "printer", "paper")) {
     if ((rc = read_real(file, *e, 0, 50, 1000, out.paper_w, error)) != TABLE_OK) return rc;
     if ((rc = read_real(file, *e, 1, 50, 1000, out.paper_h, error)) != TABLE_OK) return rc;
   }
-  if (const TableEntry* e = table_find(file, "printer", "margins")) {
+  if (const table_entry* e = table_find(file, "printer", "margins")) {
     double* fields[] = {&out.margin_l, &out.margin_t, &out.margin_r, &out.margin_b};
     for (size_t i = 0; i < 4; ++i) {
       if ((rc = read_real(file, *e, i, 0, 100, *fields[i], error)) != TABLE_OK) return rc;
@@ -121,12 +117,12 @@ int printer_table_from(const TableFile& file, printer_table& out, TableError& er
   if (out.cell_spacing < out.dot_spacing + out.dot_size ||
       out.line_spacing < 2 * out.dot_spacing + out.dot_size)
     return table_fail(file, *output, "the dots of neighbouring cells would touch", error);
-  read_text_key(file, "line_end", out.line_end);
-  read_text_key(file, "page_end", out.page_end);
-  read_text_key(file, "dot", out.dot);
-  read_text_key(file, "empty", out.empty);
-  read_text_key(file, "wide_on", out.wide_on);
-  read_text_key(file, "wide_off", out.wide_off);
+  table_text(file, "printer", "line_end", out.line_end);
+  table_text(file, "printer", "page_end", out.page_end);
+  table_text(file, "printer", "dot", out.dot);
+  table_text(file, "printer", "empty", out.empty);
+  table_text(file, "printer", "wide_on", out.wide_on);
+  table_text(file, "printer", "wide_off", out.wide_off);
   return TABLE_OK;
 }
 

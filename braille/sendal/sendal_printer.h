@@ -67,10 +67,10 @@ struct print_settings {
   bool wide = false;
 };
 
-extern const TableKey PRINTER_KEYS[];
+extern const table_key PRINTER_KEYS[];
 extern const size_t PRINTER_KEY_COUNT;
 
-int printer_table_from(const TableFile& file, printer_table& out, TableError& error);
+int printer_table_from(const table_file& file, printer_table& out, table_error& error);
 
 // Gives the print option values their meaning by the table's option list;
 // a value that does not fit its option is left at its default and named in

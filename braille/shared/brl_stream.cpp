@@ -7,18 +7,11 @@ namespace {
 
 // No code of the form is longer; one that runs on past this is a fault,
 // so a brace that is never closed cannot make a reader hold the stream.
-constexpr size_t kCodeMost = 256;
+constexpr size_t CODE_MOST = 256;
 
 }  // namespace
 
-void brl_reader_open(BrlReader& reader, const char* data, size_t size) {
-  reader.data = data;
-  reader.size = size;
-  reader.pos = 0;
-  reader.line = 1;
-}
-
-bool brl_read_header(BrlReader& reader) {
+bool brl_read_header(brl_reader& reader) {
   size_t n = std::strlen(BRL_STREAM_HEADER);
   if (reader.size - reader.pos < n || std::memcmp(reader.data + reader.pos, BRL_STREAM_HEADER, n) != 0)
     return false;
@@ -26,7 +19,7 @@ bool brl_read_header(BrlReader& reader) {
   return true;
 }
 
-void brl_next_token(BrlReader& reader, BrlToken& token) {
+void brl_next_token(brl_reader& reader, brl_token& token) {
   token.text.clear();
   token.args.clear();
   token.line = reader.line;
@@ -62,7 +55,7 @@ void brl_next_token(BrlReader& reader, BrlToken& token) {
   }
   if (c == BRL_CODE_OPEN) {
     size_t start = ++p;
-    while (p < reader.size && p - start <= kCodeMost && d[p] != BRL_CODE_CLOSE && d[p] != '\n' &&
+    while (p < reader.size && p - start <= CODE_MOST && d[p] != BRL_CODE_CLOSE && d[p] != '\n' &&
            d[p] != BRL_CODE_OPEN)
       ++p;
     if (cut_off()) return;

@@ -55,7 +55,7 @@ inline constexpr unsigned char BRL_CELL_LAST = 0x5F;
 
 inline bool brl_is_cell(unsigned char c) { return c >= BRL_CELL_FIRST && c <= BRL_CELL_LAST; }
 
-enum BrlTokenKind : int {
+enum brl_token_kind : int {
   BRL_TOKEN_END = 0,    // end of the stream
   BRL_TOKEN_WORD = 1,   // text: cells without blanks
   BRL_TOKEN_SPACE = 2,  // one or more separators
@@ -64,7 +64,7 @@ enum BrlTokenKind : int {
   BRL_TOKEN_MORE = 5,   // the token may go on past the data held: add more
 };
 
-struct BrlToken {
+struct brl_token {
   int kind = BRL_TOKEN_END;
   std::string text;               // the word, or the code's name
   std::vector<std::string> args;  // the code's arguments
@@ -77,7 +77,7 @@ struct BrlToken {
 // the next piece; a word or a run of blanks is taken as far as it goes and
 // its rest comes as the next token, of the same kind. A reader that joins
 // words in a row (and blanks in a row) sees what the whole stream gives.
-struct BrlReader {
+struct brl_reader {
   const char* data = nullptr;
   size_t size = 0;
   size_t pos = 0;
@@ -85,12 +85,11 @@ struct BrlReader {
   bool more = false;
 };
 
-void brl_reader_open(BrlReader& reader, const char* data, size_t size);
 // True when the stream starts with BRL_STREAM_HEADER; the reader is then
 // past it. The data must hold at least the header's length, or all of the
 // stream.
-bool brl_read_header(BrlReader& reader);
-void brl_next_token(BrlReader& reader, BrlToken& token);
+bool brl_read_header(brl_reader& reader);
+void brl_next_token(brl_reader& reader, brl_token& token);
 
 // Writing: cells are checked by the caller (brl_is_cell); codes are built here.
 std::string brl_code(const char* name);

@@ -46,9 +46,8 @@ struct embosser_table {
 };
 
 // What VANTO.OCT may hold; bildot checks with the same list.
-extern const TableKey EMBOSSER_KEYS[];
+extern const table_key EMBOSSER_KEYS[];
 extern const size_t EMBOSSER_KEY_COUNT;
 
 // Reads a parsed table; TABLE_MALFORMED with the line in error.
-int embosser_table_from(const TableFile& file, embosser_table& out, TableError& error);
-
+int embosser_table_from(const table_file& file, embosser_table& out, table_error& error);

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/host_time.h"
+
 namespace {
 
-constexpr char kFormFeed = '\f';
+constexpr char FORM_FEED = '\f';
 
 // Length of the UTF-8 sequence at text[at], 0 when it is not one.
 size_t utf8_length(const std::string& text, size_t at) {
@@ -48,21 +50,21 @@ void escaped(const std::string& text, std::string& out) {
   }
 }
 
-void open_page(PefWriter& w, std::string& out) {
+void open_page(pef_writer_state& w, std::string& out) {
   if (w.page_open) return;
   out += "        <page>\n";
   w.page_open = true;
   w.page_rows = 0;
 }
 
-void close_page(PefWriter& w, std::string& out) {
+void close_page(pef_writer_state& w, std::string& out) {
   open_page(w, out);  // a form feed with no line before it is an empty page
   out += "        </page>\n";
   w.page_open = false;
   w.pages = true;
 }
 
-void put_row(PefWriter& w, std::string& out) {
+void put_row(pef_writer_state& w, std::string& out) {
   // A run of lines with no form feeds (no pagination) still keeps to the
   // page's height.
   if (w.page_open && w.page_rows >= w.info.rows) close_page(w, out);
@@ -93,8 +95,8 @@ uint64_t fnv1a(const std::string& text) {
 
 }  // namespace
 
-void pef_begin(PefWriter& w, const PefInfo& info, std::string& out) {
-  w = PefWriter{};
+void pef_begin(pef_writer_state& w, const pef_info& info, std::string& out) {
+  w = pef_writer_state{};
   w.info = info;
   cell_patterns_from_order(NORTH_AMERICAN_CELLS, w.cells);
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -120,7 +122,7 @@ void pef_begin(PefWriter& w, const PefInfo& info, std::string& out) {
          (info.duplex ? "true" : "false") + "\">\n      <section>\n";
 }
 
-void pef_feed(PefWriter& w, const char* data, size_t size, std::string& out) {
+void pef_feed(pef_writer_state& w, const char* data, size_t size, std::string& out) {
   for (size_t i = 0; i < size; ++i) {
     char c = data[i];
     bool was_cr = w.after_cr;
@@ -130,7 +132,7 @@ void pef_feed(PefWriter& w, const char* data, size_t size, std::string& out) {
     } else if (c == '\r') {
       put_row(w, out);
       w.after_cr = true;
-    } else if (c == kFormFeed) {
+    } else if (c == FORM_FEED) {
       if (!w.line.empty()) put_row(w, out);
       close_page(w, out);
     } else {
@@ -139,7 +141,7 @@ void pef_feed(PefWriter& w, const char* data, size_t size, std::string& out) {
   }
 }
 
-void pef_end(PefWriter& w, std::string& out) {
+void pef_end(pef_writer_state& w, std::string& out) {
   if (!w.line.empty()) put_row(w, out);
   // A section holds at least one page, even for an empty document.
   if (w.page_open || !w.pages) close_page(w, out);
@@ -147,23 +149,22 @@ void pef_end(PefWriter& w, std::string& out) {
 }
 
 bool pef_wanted(const std::string& path) {
-  constexpr const char* kExtension = ".pef";
+  constexpr const char* PEF_EXTENSION = ".pef";
   if (path.size() < 4) return false;
   for (size_t i = 0; i < 4; ++i)
-    if (std::tolower(static_cast<unsigned char>(path[path.size() - 4 + i])) != kExtension[i])
+    if (std::tolower(static_cast<unsigned char>(path[path.size() - 4 + i])) != PEF_EXTENSION[i])
       return false;
   return true;
 }
 
-PefInfo pef_info_for(const std::string& path, int cols, int rows, bool duplex) {
-  PefInfo info;
+pef_info pef_info_for(const std::string& path, int cols, int rows, bool duplex) {
+  pef_info info;
   size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   size_t dot = name.find_last_of('.');
   info.title = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  host_local_time(&local);
   char date[16];
   std::strftime(date, sizeof date, "%Y-%m-%d", &local);
   info.date = date;

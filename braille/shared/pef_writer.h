@@ -8,7 +8,7 @@
 
 #include "braille/shared/braille_cells.h"
 
-struct PefInfo {
+struct pef_info {
   std::string title;
   std::string identifier;
   std::string date;            // ISO 8601, yyyy-mm-dd
@@ -18,8 +18,8 @@ struct PefInfo {
   bool duplex = false;
 };
 
-struct PefWriter {
-  PefInfo info;
+struct pef_writer_state {
+  pef_info info;
   cell_patterns cells{};       // BRF byte -> dot pattern
   std::string line;            // the open line's bytes
   int page_rows = 0;           // rows on the open page
@@ -29,16 +29,16 @@ struct PefWriter {
 };
 
 // The document's head and the volume's start go to out.
-void pef_begin(PefWriter& w, const PefInfo& info, std::string& out);
+void pef_begin(pef_writer_state& w, const pef_info& info, std::string& out);
 // The next BRF bytes: CR LF (or a lone LF) ends a line, a form feed a page.
 // A byte that is no braille cell is written as a blank cell.
-void pef_feed(PefWriter& w, const char* data, size_t size, std::string& out);
+void pef_feed(pef_writer_state& w, const char* data, size_t size, std::string& out);
 // The last line and page, and the document's end.
-void pef_end(PefWriter& w, std::string& out);
+void pef_end(pef_writer_state& w, std::string& out);
 
 // A name ends in ".pef", in any letter case.
 bool pef_wanted(const std::string& path);
 // The head of a document made from (or written to) path today: the title
 // is the file's name without its folder and extension, the identifier a stable one made of
 // that name and the date.
-PefInfo pef_info_for(const std::string& path, int cols, int rows, bool duplex);
+pef_info pef_info_for(const std::string& path, int cols, int rows, bool duplex);

@@ -20,14 +20,14 @@ int hex_digit(char c) {
   return -1;
 }
 
-struct LineParser {
+struct line_parser {
   const char* p;
   const char* end;
   std::string fault;
 };
 
 // Reads one escape after the backslash at s.p; appends the byte.
-bool read_escape(LineParser& s, std::string& word) {
+bool read_escape(line_parser& s, std::string& word) {
   ++s.p;
   if (s.p >= s.end) {
     s.fault = "a backslash ends the line";
@@ -56,7 +56,7 @@ bool read_escape(LineParser& s, std::string& word) {
 }
 
 // Splits one line into words; false with s.fault set on a syntax fault.
-bool split_words(LineParser& s, std::vector<std::string>& words, bool& first_bracketed) {
+bool split_words(line_parser& s, std::vector<std::string>& words, bool& first_bracketed) {
   first_bracketed = false;
   while (true) {
     while (s.p < s.end && (*s.p == ' ' || *s.p == '\t')) ++s.p;
@@ -93,13 +93,13 @@ bool split_words(LineParser& s, std::vector<std::string>& words, bool& first_bra
 
 }  // namespace
 
-std::string table_error_text(const TableError& error) {
+std::string table_error_text(const table_error& error) {
   if (error.line > 0) return error.file + " line " + std::to_string(error.line) + ": " + error.text;
   return error.file + ": " + error.text;
 }
 
-int table_file_parse(const char* name, const char* text, size_t size, TableFile& out,
-                     TableError& error) {
+int table_file_parse(const char* name, const char* text, size_t size, table_file& out,
+                     table_error& error) {
   out.name = name;
   out.entries.clear();
   std::string section;
@@ -112,7 +112,7 @@ int table_file_parse(const char* name, const char* text, size_t size, TableFile&
     const char* content_end = line_end;
     if (content_end > p && content_end[-1] == '\r') --content_end;
     ++number;
-    LineParser s{p, content_end, {}};
+    line_parser s{p, content_end, {}};
     std::vector<std::string> words;
     bool bracketed = false;
     if (!split_words(s, words, bracketed)) {
@@ -134,7 +134,7 @@ int table_file_parse(const char* name, const char* text, size_t size, TableFile&
       error = {out.name, number, "a line starts with an empty key"};
       return TABLE_MALFORMED;
     }
-    TableEntry entry;
+    table_entry entry;
     entry.line = number;
     entry.section = section;
     entry.key = lower(words[0]);
@@ -144,7 +144,7 @@ int table_file_parse(const char* name, const char* text, size_t size, TableFile&
   return TABLE_OK;
 }
 
-int table_file_read(const char* name, FILE* stream, TableFile& out, TableError& error) {
+int table_file_read(const char* name, FILE* stream, table_file& out, table_error& error) {
   std::string text;
   char chunk[4096];
   size_t got;
@@ -156,11 +156,10 @@ int table_file_read(const char* name, FILE* stream, TableFile& out, TableError& 
   return table_file_parse(name, text.data(), text.size(), out, error);
 }
 
-int table_file_check(const TableFile& file, const TableKey* keys, size_t count,
-                     TableError& error) {
-  for (const TableEntry& entry : file.entries) {
+int table_file_check(const table_file& file, const table_key* keys, size_t count, table_error& error) {
+  for (const table_entry& entry : file.entries) {
     bool section_known = false;
-    const TableKey* match = nullptr;
+    const table_key* match = nullptr;
     for (size_t i = 0; i < count; ++i) {
       bool section_ok = keys[i].section == nullptr || lower(keys[i].section) == entry.section;
       if (!section_ok) continue;
@@ -191,33 +190,37 @@ int table_file_check(const TableFile& file, const TableKey* keys, size_t count,
   return TABLE_OK;
 }
 
-const TableEntry* table_find(const TableFile& file, const char* section, const char* key) {
-  const TableEntry* found = nullptr;
+const table_entry* table_find(const table_file& file, const char* section, const char* key) {
+  const table_entry* found = nullptr;
   std::string s = lower(section ? section : "");
   std::string k = lower(key);
-  for (const TableEntry& entry : file.entries)
+  for (const table_entry& entry : file.entries)
     if (entry.section == s && entry.key == k) found = &entry;
   return found;
 }
 
-std::vector<const TableEntry*> table_find_all(const TableFile& file, const char* section,
-                                              const char* key) {
-  std::vector<const TableEntry*> found;
+void table_text(const table_file& file, const char* section, const char* key, std::string& out) {
+  if (const table_entry* e = table_find(file, section, key)) out = e->values[0];
+}
+
+std::vector<const table_entry*> table_find_all(const table_file& file, const char* section,
+                                               const char* key) {
+  std::vector<const table_entry*> found;
   std::string s = lower(section ? section : "");
   std::string k = lower(key);
-  for (const TableEntry& entry : file.entries)
+  for (const table_entry& entry : file.entries)
     if (entry.section == s && entry.key == k) found.push_back(&entry);
   return found;
 }
 
-int table_fail(const TableFile& file, const TableEntry& entry, const std::string& text,
-               TableError& error) {
+int table_fail(const table_file& file, const table_entry& entry, const std::string& text,
+               table_error& error) {
   error = {file.name, entry.line, text};
   return TABLE_MALFORMED;
 }
 
-int table_value_int(const TableFile& file, const TableEntry& entry, size_t index, long lowest,
-                    long highest, long& out, TableError& error) {
+int table_value_int(const table_file& file, const table_entry& entry, size_t index, long lowest,
+                    long highest, long& out, table_error& error) {
   if (index >= entry.values.size())
     return table_fail(file, entry, "\"" + entry.key + "\" lacks value " + std::to_string(index + 1),
                       error);
@@ -234,8 +237,8 @@ int table_value_int(const TableFile& file, const TableEntry& entry, size_t index
   return TABLE_OK;
 }
 
-int table_value_choice(const TableFile& file, const TableEntry& entry, size_t index,
-                       const char* const* words, size_t count, int& out, TableError& error) {
+int table_value_choice(const table_file& file, const table_entry& entry, size_t index,
+                       const char* const* words, size_t count, int& out, table_error& error) {
   if (index >= entry.values.size())
     return table_fail(file, entry, "\"" + entry.key + "\" lacks value " + std::to_string(index + 1),
                       error);

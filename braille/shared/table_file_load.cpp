@@ -2,15 +2,13 @@
 // the parser has no tie to the host's files. Only a regular file is taken:
 // a device or a FIFO found under a table's name would never end (or never
 // start) being read.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
 
 #include "braille/shared/table_file.h"
 #include "common/qel_state.h"
 #include "platform/host_files.h"
+#include "platform/host_find.h"
 
 namespace {
 
@@ -18,13 +16,20 @@ namespace {
 // TABLE_NOT_REGULAR when it exists as anything else, TABLE_NOT_FOUND.
 int look_at(const std::string& candidate, std::string& path) {
   std::string resolved = host_resolve_name(candidate.c_str());
-  struct stat st;
-  if (::stat(resolved.c_str(), &st) != 0) return TABLE_NOT_FOUND;
-  path = resolved;
-  return S_ISREG(st.st_mode) ? TABLE_OK : TABLE_NOT_REGULAR;
+  int kind = table_path_kind(resolved);
+  if (kind != TABLE_NOT_FOUND) path = resolved;
+  return kind;
 }
 
 }  // namespace
+
+int table_path_kind(const std::string& path) {
+  // A case variant that host_resolve_name would find is not this name.
+  if (host_resolve_name(path.c_str()) != path) return TABLE_NOT_FOUND;
+  int attributes = 0;
+  if (host_file_attributes(path.c_str(), &attributes) != 0) return TABLE_NOT_FOUND;
+  return (attributes & (HOST_ATTR_DIRECTORY | HOST_ATTR_SYSTEM)) == 0 ? TABLE_OK : TABLE_NOT_REGULAR;
+}
 
 int table_file_find(const char* name, std::string& path) {
   path.clear();
@@ -45,26 +50,14 @@ int table_file_find(const char* name, std::string& path) {
 FILE* table_file_open(const char* name, std::string& path, int& rc) {
   rc = table_file_find(name, path);
   if (rc != TABLE_OK) return nullptr;
-  // Opened without waiting (a FIFO put there since the look would block
-  // the open) and looked at once more through the descriptor.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    rc = TABLE_NOT_FOUND;
-    return nullptr;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    rc = TABLE_NOT_REGULAR;
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  FILE* f = host_fdopen(fd, "rb");
-  if (f == nullptr) rc = TABLE_NOT_FOUND;
+  // Opened without waiting and looked at once more through the descriptor:
+  // a FIFO put there since the look would block the open.
+  FILE* f = host_fopen_regular(path.c_str(), "rb");
+  if (f == nullptr) rc = errno == EINVAL || errno == EISDIR ? TABLE_NOT_REGULAR : TABLE_NOT_FOUND;
   return f;
 }
 
-int table_file_load(const char* name, TableFile& out, TableError& error) {
+int table_file_load(const char* name, table_file& out, table_error& error) {
   std::string path;
   int rc = TABLE_OK;
   FILE* stream = table_file_open(name, path, rc);

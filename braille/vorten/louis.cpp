@@ -4,46 +4,43 @@
 
 #include <liblouis/liblouis.h>
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 
 #include "braille/shared/table_file.h"
 #include "platform/host_dirs.h"
+#include "platform/host_env.h"
 
 namespace {
 
 // NA ASCII braille by dot pattern, index = dots bits.
-constexpr char kCells[65] =
-    " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
+constexpr char CELLS_BY_DOTS[65] = " A1B'K2L@CIF/MSP\"E3H9O6R^DJG>NTQ,*5<-U8V.%[$+X!&;:4\\0Z7(_?W]#Y)=";
 
 // The lists handed to liblouis, by the list as the tables file names it;
 // a run uses two or three. refused names an entry that is no regular file.
-struct HandedList {
+struct handed_tables {
   std::string given;
   std::string handed;
   std::string refused;
 };
-std::vector<HandedList> resolved_lists;
+std::vector<handed_tables> resolved_lists;
 
 // Per table list, what louis_has_braille found: 0 not asked yet, 1 braille,
 // 2 escape text. Code points of the first planes by index, the rest by map.
-constexpr char32_t kIndexedCodes = 0x10000;
-struct BrailleKnown {
+constexpr char32_t INDEXED_CODES = 0x10000;
+struct braille_known {
   std::string tables;
-  std::vector<unsigned char> low = std::vector<unsigned char>(kIndexedCodes, 0);
+  std::vector<unsigned char> low = std::vector<unsigned char>(INDEXED_CODES, 0);
   std::unordered_map<char32_t, unsigned char> high;
 };
-std::vector<BrailleKnown> known_lists;
+std::vector<braille_known> known_lists;
 
 // The folders liblouis looks in for a name it is handed, after the name
 // itself: LOUIS_TABLEPATH, the data path set for it, its installed tables.
 std::vector<std::string> louis_folders() {
   std::vector<std::string> folders;
-  if (const char* env = std::getenv("LOUIS_TABLEPATH")) {
+  if (const char* env = host_getenv("LOUIS_TABLEPATH")) {
     std::string list = env;
     size_t from = 0;
     while (from <= list.size()) {
@@ -67,9 +64,9 @@ std::string resolve_name(const std::string& name, std::string& refused) {
   if (name.empty()) return name;
   std::string path;
   if (name.find('/') != std::string::npos) {
-    struct stat st;
-    if (::stat(name.c_str(), &st) == 0) {
-      if (!S_ISREG(st.st_mode)) refused = name;
+    int kind = table_path_kind(name);
+    if (kind != TABLE_NOT_FOUND) {
+      if (kind == TABLE_NOT_REGULAR) refused = name;
       return name;
     }
   } else {
@@ -82,18 +79,18 @@ std::string resolve_name(const std::string& name, std::string& refused) {
     if (rc != TABLE_NOT_FOUND) return name;
   }
   for (const std::string& folder : louis_folders()) {
-    struct stat st;
-    if (::stat((folder + name).c_str(), &st) != 0) continue;
-    if (!S_ISREG(st.st_mode)) refused = folder + name;
+    int kind = table_path_kind(folder + name);
+    if (kind == TABLE_NOT_FOUND) continue;
+    if (kind == TABLE_NOT_REGULAR) refused = folder + name;
     break;
   }
   return name;
 }
 
-const HandedList& handed_list(const std::string& tables) {
-  for (const HandedList& list : resolved_lists)
+const handed_tables& handed_list(const std::string& tables) {
+  for (const handed_tables& list : resolved_lists)
     if (list.given == tables) return list;
-  HandedList list;
+  handed_tables list;
   list.given = tables;
   size_t from = 0;
   while (from <= tables.size()) {
@@ -131,15 +128,15 @@ const std::string& louis_table_refused(const std::string& tables) {
 }
 
 bool louis_has_braille(const std::string& tables, char32_t c) {
-  BrailleKnown* known = nullptr;
-  for (BrailleKnown& k : known_lists)
+  braille_known* known = nullptr;
+  for (braille_known& k : known_lists)
     if (k.tables == tables) known = &k;
   if (known == nullptr) {
     known_lists.emplace_back();
     known = &known_lists.back();
     known->tables = tables;
   }
-  unsigned char& answer = c < kIndexedCodes ? known->low[c] : known->high[c];
+  unsigned char& answer = c < INDEXED_CODES ? known->low[c] : known->high[c];
   if (answer == 0) {
     // The escape text is what liblouis adds for a character no table
     // defines; without it the cells are the same when the tables know c.
@@ -151,19 +148,19 @@ bool louis_has_braille(const std::string& tables, char32_t c) {
   return answer == 1;
 }
 
-char louis_cell_of_dots(unsigned dots) { return kCells[dots & 0x3F]; }
+char louis_cell_of_dots(unsigned dots) { return CELLS_BY_DOTS[dots & 0x3F]; }
 
 bool louis_table_ok(const std::string& tables) {
   // Our own message names a table that fails; liblouis' log would only
   // repeat it in the error file.
   lou_setLogLevel(LOU_LOG_OFF);
-  const HandedList& list = handed_list(tables);
+  const handed_tables& list = handed_list(tables);
   return list.refused.empty() && lou_getTable(list.handed.c_str()) != nullptr;
 }
 
 bool louis_translate(const std::string& given, const std::u32string& text, std::string& out,
                      std::vector<int>* positions) {
-  const HandedList& list = handed_list(given);
+  const handed_tables& list = handed_list(given);
   const std::string& tables = list.handed;
   out.clear();
   if (!list.refused.empty()) return false;
@@ -189,7 +186,7 @@ bool louis_translate(const std::string& given, const std::u32string& text, std::
       out.resize(outlen);
       for (int i = 0; i < outlen; ++i) {
         widechar w = buffer[i];
-        out[i] = (w & 0x8000) ? kCells[w & 0x3F] : (w == ' ' ? ' ' : kCells[w & 0x3F]);
+        out[i] = (w & 0x8000) ? CELLS_BY_DOTS[w & 0x3F] : (w == ' ' ? ' ' : CELLS_BY_DOTS[w & 0x3F]);
       }
       if (positions)
         for (size_t i = 0; i < text.size(); ++i) (*positions)[i] = out_pos[i];

@@ -17,44 +17,44 @@
 
 namespace {
 
-constexpr const char* kProgram = "vorten";
-constexpr int kMostWorkers = 16;
-constexpr size_t kBytesPerWorker = 256 * 1024;
+constexpr const char* VORTEN_NAME = "vorten";
+constexpr int MOST_WORKERS = 16;
+constexpr size_t BYTES_PER_WORKER = 256 * 1024;
 // Pieces: several per worker so the workers finish together, not so small
 // that starting a worker costs more than the piece.
-constexpr size_t kPiecesPerWorker = 4;
-constexpr size_t kSmallestPiece = 64 * 1024;
-constexpr size_t kLargestPiece = 1024 * 1024;
+constexpr size_t PIECES_PER_WORKER = 4;
+constexpr size_t SMALLEST_PIECE = 64 * 1024;
+constexpr size_t LARGEST_PIECE = 1024 * 1024;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qelini(kProgram, "1;0", 2026, 2026, argc, argv);
+  qelini(VORTEN_NAME, "1;0", 2026, 2026, argc, argv);
   host_output_guard_signals();
   std::string btb, sct, input, output;
-  brl_get_value(kProgram, VORTEN_ASK_TABLE, "KESTRA.BTB", btb);
-  brl_get_value(kProgram, VORTEN_ASK_SPECIAL, "OLMIN.SCT", sct);
-  brl_get_value(kProgram, VORTEN_ASK_INPUT, "..", input);
-  brl_get_value(kProgram, VORTEN_ASK_OUTPUT, "..", output);
+  brl_get_value(VORTEN_NAME, VORTEN_ASK_TABLE, "KESTRA.BTB", btb);
+  brl_get_value(VORTEN_NAME, VORTEN_ASK_SPECIAL, "OLMIN.SCT", sct);
+  brl_get_value(VORTEN_NAME, VORTEN_ASK_INPUT, "..", input);
+  brl_get_value(VORTEN_NAME, VORTEN_ASK_OUTPUT, "..", output);
 
-  VortenTables tables;
-  TableError error;
+  vorten_tables tables;
+  table_error error;
   int rc = vorten_tables_load(btb.c_str(), sct.c_str(), tables, error);
   if (rc != TABLE_OK)
-    brl_report_table_error(kProgram, rc, error, VORTEN_MSG_TABLE_MISSING, VORTEN_MSG_TABLE_BAD);
+    brl_report_table_error(VORTEN_NAME, rc, error, VORTEN_MSG_TABLE_MISSING, VORTEN_MSG_TABLE_BAD);
   for (const std::string* list : {&tables.grade1, &tables.grade2, &tables.computer}) {
     if (louis_table_ok(*list)) continue;
     std::string extra = *list;
     if (!louis_table_refused(*list).empty())
       extra += " (" + louis_table_refused(*list) + ": not a regular file)";
-    msg_report(kProgram, VORTEN_MSG_LOUIS_TABLE, 200, extra.c_str());
+    msg_report(VORTEN_NAME, VORTEN_MSG_LOUIS_TABLE, LEVEL_FATAL, extra.c_str());
   }
 
   // Writing over what is read would lose it: the markup and both tables.
   if (brl_same_as_input(output, {input, brl_table_path(btb), brl_table_path(sct)}))
-    msg_report(kProgram, VORTEN_MSG_SAME_FILE, 200, output.c_str());
+    msg_report(VORTEN_NAME, VORTEN_MSG_SAME_FILE, LEVEL_FATAL, output.c_str());
   FILE* in = host_fopen(input.c_str(), "rb");
-  if (in == nullptr) msg_report(kProgram, VORTEN_MSG_READ, 200, input.c_str());
+  if (in == nullptr) msg_report(VORTEN_NAME, VORTEN_MSG_READ, LEVEL_FATAL, input.c_str());
   long size = 0;
   if (std::fseek(in, 0, SEEK_END) == 0) size = std::max(0L, std::ftell(in));
   std::rewind(in);
@@ -62,22 +62,22 @@ int main(int argc, char** argv) {
   // whole: a fault, a full disk or a signal leaves the old one.
   HostOutput target;
   FILE* out = host_output_open(target, output.c_str(), "wb");
-  if (out == nullptr) msg_report(kProgram, VORTEN_MSG_WRITE, 200, output.c_str());
+  if (out == nullptr) msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL, output.c_str());
 
   // liblouis is the time of a run; long documents are cut at line ends and
   // translated by worker processes side by side, a few pieces per worker at
   // a time so memory stays bounded whatever the document's size.
-  VortenStreamOptions options;
-  options.workers = std::min<int>({host_cpu_count(), kMostWorkers,
-                                   static_cast<int>(size / kBytesPerWorker) + 1});
+  vorten_stream_options options;
+  options.workers =
+      std::min<int>({host_cpu_count(), MOST_WORKERS, static_cast<int>(size / BYTES_PER_WORKER) + 1});
   if (options.workers > 1)
-    options.piece = std::clamp<size_t>(static_cast<size_t>(size) / (kPiecesPerWorker * options.workers) + 1,
-                                       kSmallestPiece, kLargestPiece);
-  else
-    options.piece = kLargestPiece;
+    options.piece =
+        std::clamp<size_t>(static_cast<size_t>(size) / (PIECES_PER_WORKER * options.workers) + 1,
+                           SMALLEST_PIECE, LARGEST_PIECE);
+  else options.piece = LARGEST_PIECE;
   FILE* again = nullptr;  // opened only when a worker fails
-  std::vector<VortenNote> fatal;
-  VortenIo io;
+  std::vector<vorten_note> fatal;
+  vorten_io io;
   io.read = [&](char* buffer, size_t n) -> long {
     size_t got = std::fread(buffer, 1, n, in);
     return got == 0 && std::ferror(in) ? -1 : static_cast<long>(got);
@@ -89,10 +89,10 @@ int main(int argc, char** argv) {
     return std::fread(bytes.data(), 1, n, again) == n;
   };
   io.write = [&](const char* data, size_t n) { return std::fwrite(data, 1, n, out) == n; };
-  io.note = [&](const VortenNote& n) {
+  io.note = [&](const vorten_note& n) {
     // Fatal ones are reported last, after the stream is written.
-    if (n.level >= 100) fatal.push_back(n);
-    else msg_report(kProgram, n.code, n.level, n.extra.c_str());
+    if (n.level >= LEVEL_STOP) fatal.push_back(n);
+    else msg_report(VORTEN_NAME, n.code, n.level, n.extra.c_str());
   };
   int result = vorten_convert_stream(tables, io, options);
   std::fclose(in);
@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
   // A run that stops (liblouis failed, a fault) leaves no half a stream.
   if (result != VORTEN_OK || !fatal.empty()) host_output_discard(target);
   else if (host_output_commit(target) != 0) result = VORTEN_WRITE_FAILED;
-  if (result == VORTEN_READ_FAILED) msg_report(kProgram, VORTEN_MSG_READ, 200, input.c_str());
-  if (result == VORTEN_WRITE_FAILED) msg_report(kProgram, VORTEN_MSG_WRITE, 200, output.c_str());
+  if (result == VORTEN_READ_FAILED) msg_report(VORTEN_NAME, VORTEN_MSG_READ, LEVEL_FATAL, input.c_str());
+  if (result == VORTEN_WRITE_FAILED)
+    msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL, output.c_str());
   louis_release();
-  for (const VortenNote& n : fatal) msg_report(kProgram, n.code, n.level, n.extra.c_str());
+  for (const vorten_note& n : fatal) msg_report(VORTEN_NAME, n.code, n.level, n.extra.c_str());
   exit_by_level();
 }

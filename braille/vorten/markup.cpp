@@ -14,10 +14,10 @@ namespace {
 // on past them is read as text, so no token is longer than a few hundred
 // bytes whatever the markup (vorten cuts the markup a token's length before
 // the end of what it holds).
-constexpr size_t kDigitsMost = 18;
-constexpr size_t kTextMost = 64;
+constexpr size_t DIGITS_MOST = 18;
+constexpr size_t TEXT_MOST = 64;
 
-struct CodeName {
+struct code_name {
   const char* name;
   bool numbered;   // takes a number (and for cp a second one)
   bool tab;        // may carry an alignment letter and a dot leader
@@ -25,7 +25,7 @@ struct CodeName {
 };
 
 // Longest first among names that share a beginning.
-const CodeName kCodes[] = {
+const code_name CODE_NAMES[] = {
     {"leaf-", false, false, true}, {"wb-cb", false, false, true}, {"ptys", true, false, true},
     {"ptye", false, false, true},  {"frp\"", false, false, true}, {"ind", true, false, true},
     {"inm", true, false, true},    {"tas", true, true, true},     {"taa", true, true, true},
@@ -42,7 +42,7 @@ const CodeName kCodes[] = {
     {"ee", false, false, true},
 };
 
-bool read_number(MarkupReader& r, long& out) {
+bool read_number(markup_reader& r, long& out) {
   size_t p = r.pos;
   bool negative = false;
   if (p < r.size && r.data[p] == '-') {
@@ -52,7 +52,7 @@ bool read_number(MarkupReader& r, long& out) {
   if (p >= r.size || !std::isdigit(static_cast<unsigned char>(r.data[p]))) return false;
   long n = 0;
   size_t first = p;
-  while (p < r.size && p - first < kDigitsMost && std::isdigit(static_cast<unsigned char>(r.data[p]))) {
+  while (p < r.size && p - first < DIGITS_MOST && std::isdigit(static_cast<unsigned char>(r.data[p]))) {
     if (n < 100000000) n = n * 10 + (r.data[p] - '0');
     ++p;
   }
@@ -61,7 +61,7 @@ bool read_number(MarkupReader& r, long& out) {
   return true;
 }
 
-void skip_delimiter(MarkupReader& r) {
+void skip_delimiter(markup_reader& r) {
   if (r.pos >= r.size) return;
   char c = r.data[r.pos];
   if (c == ' ' || c == '`' || c == '\n') {
@@ -72,9 +72,9 @@ void skip_delimiter(MarkupReader& r) {
   }
 }
 
-void read_code(MarkupReader& r, MarkupToken& t) {
+void read_code(markup_reader& r, markup_token& t) {
   // r.pos is just past the '$'.
-  for (const CodeName& code : kCodes) {
+  for (const code_name& code : CODE_NAMES) {
     size_t n = std::strlen(code.name);
     if (r.size - r.pos < n || std::memcmp(r.data + r.pos, code.name, n) != 0) continue;
     size_t after = r.pos + n;
@@ -107,7 +107,7 @@ void read_code(MarkupReader& r, MarkupToken& t) {
     }
     if (t.name == "leaf-") {
       if (r.pos < r.size && r.data[r.pos] == ' ') ++r.pos;
-      while (r.pos < r.size && t.text.size() < kTextMost && r.data[r.pos] != '\n' &&
+      while (r.pos < r.size && t.text.size() < TEXT_MOST && r.data[r.pos] != '\n' &&
              r.data[r.pos] != '\r')
         t.text += r.data[r.pos++];
     }
@@ -116,7 +116,7 @@ void read_code(MarkupReader& r, MarkupToken& t) {
   }
   t.kind = MARKUP_UNKNOWN;
   t.text.assign(1, '$');
-  while (r.pos < r.size && t.text.size() < kTextMost) {
+  while (r.pos < r.size && t.text.size() < TEXT_MOST) {
     char c = r.data[r.pos];
     if (c == ' ' || c == '`' || c == '\n' || c == '\r' || c == '$') break;
     t.text += c;
@@ -126,7 +126,7 @@ void read_code(MarkupReader& r, MarkupToken& t) {
 }
 
 // One UTF-8 character; false for a byte that does not start a valid one.
-bool read_utf8(MarkupReader& r, char32_t& out) {
+bool read_utf8(markup_reader& r, char32_t& out) {
   const unsigned char* d = reinterpret_cast<const unsigned char*>(r.data);
   unsigned char b = d[r.pos];
   int extra;
@@ -153,8 +153,8 @@ bool read_utf8(MarkupReader& r, char32_t& out) {
     if ((c & 0xC0) != 0x80) return false;
     cp = (cp << 6) | (c & 0x3F);
   }
-  static const char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  static const char32_t LEAST_FOR_LENGTH[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < LEAST_FOR_LENGTH[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
   r.pos += extra + 1;
   out = cp;
   return true;
@@ -162,14 +162,14 @@ bool read_utf8(MarkupReader& r, char32_t& out) {
 
 }  // namespace
 
-void markup_open(MarkupReader& reader, const char* data, size_t size) {
+void markup_open(markup_reader& reader, const char* data, size_t size) {
   reader.data = data;
   reader.size = size;
   reader.pos = 0;
 }
 
-void markup_next(MarkupReader& r, MarkupToken& t) {
-  t = MarkupToken{};
+void markup_next(markup_reader& r, markup_token& t) {
+  t = markup_token{};
   if (r.pos >= r.size) return;
   char c = r.data[r.pos];
   if (c == '$') {

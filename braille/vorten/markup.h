@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <string>
 
-enum MarkupKind : int {
+enum markup_kind : int {
   MARKUP_END = 0,
-  MARKUP_CHAR = 1,     // ch holds the code point; '\n' is a soft line break
-  MARKUP_CODE = 2,     // name and arguments below
-  MARKUP_UNKNOWN = 3,  // "$" and a name we do not know; text holds it
-  MARKUP_BAD_BYTE = 4, // a byte that is not UTF-8; ch holds it
+  MARKUP_CHAR = 1,      // ch holds the code point; '\n' is a soft line break
+  MARKUP_CODE = 2,      // name and arguments below
+  MARKUP_UNKNOWN = 3,   // "$" and a name we do not know; text holds it
+  MARKUP_BAD_BYTE = 4,  // a byte that is not UTF-8; ch holds it
 };
 
-struct MarkupToken {
+struct markup_token {
   int kind = MARKUP_END;
   char32_t ch = 0;
   std::string name;    // "p", "ind", "tas", "leaf-", ":" ...
@@ -27,7 +27,7 @@ struct MarkupToken {
   bool literal = false; // a character written as a code ("$_"), never a mark
 };
 
-struct MarkupReader {
+struct markup_reader {
   const char* data = nullptr;
   size_t size = 0;
   size_t pos = 0;
@@ -36,5 +36,5 @@ struct MarkupReader {
 // No token reaches further than this past its start (nor across a line feed).
 constexpr size_t MARKUP_TOKEN_MOST = 256;
 
-void markup_open(MarkupReader& reader, const char* data, size_t size);
-void markup_next(MarkupReader& reader, MarkupToken& token);
+void markup_open(markup_reader& reader, const char* data, size_t size);
+void markup_next(markup_reader& reader, markup_token& token);

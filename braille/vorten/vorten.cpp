@@ -10,6 +10,7 @@
 #include <set>
 
 #include "braille/shared/brl_stream.h"
+#include "common/messages.h"
 #include "braille/vorten/louis.h"
 #include "braille/vorten/markup.h"
 #include "braille/vorten/vorten_divide.h"
@@ -19,25 +20,25 @@
 
 namespace {
 
-enum TextMode { MODE_PLAIN, MODE_COMPUTER, MODE_BRAILLE };
+enum text_mode { MODE_PLAIN, MODE_COMPUTER, MODE_BRAILLE };
 
 // Long runs without codes are cut at a blank after this many characters, to
 // bound liblouis' buffers; the cut costs no context at a word boundary.
-constexpr size_t kSegmentLimit = 8192;
+constexpr size_t SEGMENT_LIMIT = 8192;
 // A run with no blank for this many characters (no word is so long) is
 // cut where it stands, between two characters: liblouis' cost and depth
 // grow with a word's length (a 1 MB word overflowed its stack).
-constexpr size_t kSegmentMost = 2 * kSegmentLimit;
+constexpr size_t SEGMENT_MOST = 2 * SEGMENT_LIMIT;
 // Codes and skipped bytes in a row inside a word without a character added:
 // past this many the word so far is translated, so such a run holds no
 // memory and leaves places to cut the markup.
-constexpr int kIdleMost = 4096;
-constexpr size_t kNoCell = static_cast<size_t>(-1);
+constexpr int IDLE_MOST = 4096;
+constexpr size_t NO_CELL = static_cast<size_t>(-1);
 
-struct Run {
-  const VortenTables* tables;
+struct conversion_run {
+  const vorten_tables* tables;
   int grade = 2;
-  TextMode mode = MODE_PLAIN;
+  text_mode mode = MODE_PLAIN;
   std::u32string seg;
   std::vector<uint8_t> attr;  // beside seg: VORTEN_EMPHASIS, VORTEN_SUPERSCRIPT ...
   bool marked = false;        // some character of seg has an attribute
@@ -48,9 +49,9 @@ struct Run {
   uint8_t level = 0;          // VORTEN_SUPERSCRIPT or VORTEN_SUBSCRIPT while open
   bool passage_in = false;    // the passage was open where seg began
   bool in_heading = false;
-  VortenTextState text;
+  vorten_text_state text;
   bool computer_written = false;
-  size_t computer_end = kNoCell;  // out's length after the last computer cell
+  size_t computer_end = NO_CELL;  // out's length after the last computer cell
   std::string prefix;        // cells to put before the next cell written
   std::string out;
   bool pending_space = false;
@@ -59,20 +60,20 @@ struct Run {
   bool computer_nonblank = false;  // a non-blank character of computer text since its start
   bool computer_cut = false; // the token just taken ended computer text translated at a blank
   int idle = 0;              // tokens taken since seg last grew
-  std::vector<VortenNote>* notes;
+  std::vector<vorten_note>* notes;
   std::set<std::string> noted;
   bool failed = false;
   bool dry = false;          // only following the state, no translation
 };
 
-void note(Run& r, int code, int level, const std::string& extra) {
+void note(conversion_run& r, int code, int level, const std::string& extra) {
   if (!r.noted.insert(std::to_string(code) + extra).second) return;
   r.notes->push_back({code, level, extra});
 }
 
 // Writes cells; blanks become one word space, save in computer braille where
 // each blank is kept (spacing means something in code).
-void put_cells(Run& r, const std::string& cells) {
+void put_cells(conversion_run& r, const std::string& cells) {
   bool keep = r.mode == MODE_COMPUTER;
   for (char c : cells) {
     if (c == ' ') {
@@ -106,7 +107,7 @@ void put_cells(Run& r, const std::string& cells) {
 
 // Moves the attributes along with vorten_prepare_text's rewriting: each new
 // character takes the attribute of the old one it came from.
-void follow_moves(Run& r, const std::vector<size_t>& moved) {
+void follow_moves(conversion_run& r, const std::vector<size_t>& moved) {
   std::vector<uint8_t> attr(r.seg.size(), 0);
   for (size_t i = 0; i + 1 < moved.size() && i < r.attr.size(); ++i)
     for (size_t j = moved[i]; j < moved[i + 1] && j < attr.size(); ++j) attr[j] = r.attr[i];
@@ -115,7 +116,7 @@ void follow_moves(Run& r, const std::vector<size_t>& moved) {
 
 // A heading is set apart by its layout; a typeform that only marks it
 // as a heading is not brailled (Formats 4.3, 5.3).
-void drop_heading_emphasis(Run& r) {
+void drop_heading_emphasis(conversion_run& r) {
   if (r.passage_in || (r.in_passage && !r.last_word)) return;
   bool any = false;
   for (size_t i = 0; i < r.seg.size(); ++i) {
@@ -127,12 +128,12 @@ void drop_heading_emphasis(Run& r) {
   for (uint8_t& a : r.attr) a &= static_cast<uint8_t>(~VORTEN_EMPHASIS);
 }
 
-void write_braille(Run& r, const std::string& cells, std::vector<VortenInsert>& inserts) {
-  std::stable_sort(inserts.begin(), inserts.end(), [](const VortenInsert& a, const VortenInsert& b) {
+void write_braille(conversion_run& r, const std::string& cells, std::vector<vorten_insert>& inserts) {
+  std::stable_sort(inserts.begin(), inserts.end(), [](const vorten_insert& a, const vorten_insert& b) {
     return a.at != b.at ? a.at < b.at : a.order < b.order;
   });
   size_t done = 0;
-  for (const VortenInsert& ins : inserts) {
+  for (const vorten_insert& ins : inserts) {
     size_t at = std::min(ins.at, cells.size());
     if (at > done) put_cells(r, cells.substr(done, at - done));
     done = std::max(done, at);
@@ -150,7 +151,7 @@ void write_braille(Run& r, const std::string& cells, std::vector<VortenInsert>& 
   if (done < cells.size()) put_cells(r, cells.substr(done));
 }
 
-void translate_segment(Run& r) {
+void translate_segment(conversion_run& r) {
   if (r.seg.empty()) {
     r.attr.clear();
     r.marked = false;
@@ -174,31 +175,31 @@ void translate_segment(Run& r) {
     if (trailing_space) r.pending_space = true;
     return;
   }
-  const VortenTables& t = *r.tables;
+  const vorten_tables& t = *r.tables;
   bool computer = r.mode == MODE_COMPUTER;
   const std::string& table = computer ? t.computer : (r.grade == 1 ? t.grade1 : t.grade2);
   if (!computer) {
     std::vector<size_t> moved;
-    std::vector<VortenNote> text_notes;
+    std::vector<vorten_note> text_notes;
     vorten_prepare_text(t, table, r.text, r.seg, moved, text_notes, r.dry, &r.attr);
-    for (const VortenNote& n : text_notes) note(r, n.code, n.level, n.extra);
+    for (const vorten_note& n : text_notes) note(r, n.code, n.level, n.extra);
     if (!r.dry) follow_moves(r, moved);
   }
   // A passage whose closing mark the last word had ends with this segment.
   bool runs_on = r.in_passage && !r.last_word;
-  VortenPassageEnds ends{r.passage_in, runs_on};
+  vorten_passage_ends ends{r.passage_in, runs_on};
   if (!r.dry && !r.seg.empty()) {
     bool marked = !computer && (r.marked || ends.passage_in);
     if (marked && r.in_heading) drop_heading_emphasis(r);
-    VortenBraille plain;
+    vorten_braille plain;
     bool positions = marked;
     bool ok = louis_translate(table, r.seg, plain.cells, positions ? &plain.positions : nullptr);
     if (ok && !positions && vorten_needs_divisions(plain.cells)) {
       positions = true;
       ok = louis_translate(table, r.seg, plain.cells, &plain.positions);
     }
-    VortenBraille braille;
-    std::vector<VortenInsert> inserts;
+    vorten_braille braille;
+    std::vector<vorten_insert> inserts;
     if (ok && marked) {
       ok = vorten_translate_marked(table, r.seg, r.attr, plain, braille);
       if (ok) vorten_typeform_inserts(t, r.grade == 1, r.seg, r.attr, braille, ends, inserts);
@@ -206,12 +207,12 @@ void translate_segment(Run& r) {
       braille = std::move(plain);
     }
     if (!ok) {
-      note(r, VORTEN_MSG_LOUIS_FAILED, 200, table);
+      note(r, VORTEN_MSG_LOUIS_FAILED, LEVEL_FATAL, table);
       r.failed = true;
     } else if (positions) {
-      std::vector<VortenDivision> divisions;
+      std::vector<vorten_division> divisions;
       vorten_divisions(table, computer, r.seg, braille.cells, braille.positions, divisions);
-      for (const VortenDivision& d : divisions)
+      for (const vorten_division& d : divisions)
         inserts.push_back({d.at, VORTEN_ORDER_DIVISION, brl_code(d.syllable ? "hy" : "lc")});
     }
     write_braille(r, braille.cells, inserts);
@@ -236,33 +237,33 @@ void translate_segment(Run& r) {
   if (trailing_space) r.pending_space = true;
 }
 
-void flush(Run& r) {
+void flush(conversion_run& r) {
   r.underscores = 0;  // marks before a code mark nothing
   translate_segment(r);
 }
 
 // The end of a word: a word's emphasis ends, and a passage whose closing mark
 // this word had.
-void end_word(Run& r) {
+void end_word(conversion_run& r) {
   r.underscores = 0;
   r.word_emphasis = false;
   if (r.last_word) r.in_passage = r.last_word = false;
 }
 
-void push_char(Run& r, char32_t c, uint8_t attr) {
+void push_char(conversion_run& r, char32_t c, uint8_t attr) {
   r.seg += c;
   r.attr.push_back(attr);
   if (attr) r.marked = true;
 }
 
-void append_plain(Run& r, char32_t c, bool literal) {
+void append_plain(conversion_run& r, char32_t c, bool literal) {
   if (c == U'\n' || c == U'\t') c = U' ';
   if (c < 0x20 || c == 0x7F) return;  // word markers, form feeds and the like
   if (r.mode == MODE_COMPUTER) {
     if (c == U'_' && !literal) return;  // courier's own emphasis is not shown
     push_char(r, c, 0);  // every blank of courier text is kept
     if (c != U' ') r.computer_nonblank = true;
-    if (c == U' ' && r.seg.size() > kSegmentLimit) {
+    if (c == U' ' && r.seg.size() > SEGMENT_LIMIT) {
       translate_segment(r);
       r.computer_cut = true;
     }
@@ -274,7 +275,7 @@ void append_plain(Run& r, char32_t c, bool literal) {
       r.pending_space = true;
     } else if (r.seg.back() != U' ') {
       push_char(r, U' ', r.in_passage ? VORTEN_EMPHASIS : 0);
-      if (r.seg.size() > kSegmentLimit) translate_segment(r);
+      if (r.seg.size() > SEGMENT_LIMIT) translate_segment(r);
     }
     return;
   }
@@ -289,7 +290,7 @@ void append_plain(Run& r, char32_t c, bool literal) {
     r.underscores = 0;
   }
   uint8_t attr = static_cast<uint8_t>(((r.word_emphasis || r.in_passage) ? VORTEN_EMPHASIS : 0) | r.level);
-  for (const VortenReplace& rep : r.tables->replace) {
+  for (const vorten_replace& rep : r.tables->replace) {
     if (rep.from == c) {
       for (char32_t d : rep.to) push_char(r, d, attr);
       return;
@@ -300,7 +301,7 @@ void append_plain(Run& r, char32_t c, bool literal) {
 
 // "$ee", "$sps" and the like: they change what the next characters are,
 // inside a word, so they neither flush nor end the word.
-bool attribute_code(Run& r, const std::string& n) {
+bool attribute_code(conversion_run& r, const std::string& n) {
   if (n == "ee") {
     r.underscores = 0;
     r.word_emphasis = false;
@@ -315,7 +316,7 @@ bool attribute_code(Run& r, const std::string& n) {
   return true;
 }
 
-void append_braille(Run& r, char32_t c) {
+void append_braille(conversion_run& r, char32_t c) {
   char cell = 0;
   if (c == U' ' || c == U'\n' || c == U'\t') {
     r.pending_space = true;
@@ -328,14 +329,14 @@ void append_braille(Run& r, char32_t c) {
     if (c >= 0x20) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
-      note(r, VORTEN_MSG_NOT_CELL, 30, hex);
+      note(r, VORTEN_MSG_NOT_CELL, LEVEL_WARNING, hex);
     }
     return;
   }
   put_cells(r, std::string(1, cell));
 }
 
-void set_mode(Run& r, TextMode mode) {
+void set_mode(conversion_run& r, text_mode mode) {
   if (mode == r.mode) return;
   flush(r);
   if (r.mode == MODE_COMPUTER) {
@@ -352,12 +353,12 @@ void set_mode(Run& r, TextMode mode) {
   if (mode == MODE_COMPUTER) {
     r.computer_written = false;
     r.computer_nonblank = false;
-    r.computer_end = kNoCell;
+    r.computer_end = NO_CELL;
     r.prefix = r.tables->computer_open;
   }
 }
 
-void put_code(Run& r, const std::string& code, bool line_after) {
+void put_code(conversion_run& r, const std::string& code, bool line_after) {
   flush(r);
   end_word(r);
   r.out += code;
@@ -373,7 +374,7 @@ void put_code(Run& r, const std::string& code, bool line_after) {
 
 std::string num(long n) { return std::to_string(n < 0 ? 0 : n); }
 
-void layout_code(Run& r, const MarkupToken& t) {
+void layout_code(conversion_run& r, const markup_token& t) {
   const std::string& n = t.name;
   if (n == "g1" || n == "g2") {
     flush(r);
@@ -435,8 +436,8 @@ void layout_code(Run& r, const MarkupToken& t) {
 
 // The state a part starts from, taken where a cut may fall, and put back
 // at the start of the part: the two lists must stay one.
-VortenState state_of(const Run& r) {
-  VortenState at{r.grade, r.mode, r.in_passage, r.passage_in, r.level, r.in_heading, r.text};
+vorten_state state_of(const conversion_run& r) {
+  vorten_state at{r.grade, r.mode, r.in_passage, r.passage_in, r.level, r.in_heading, r.text};
   at.pending_space = r.pending_space;
   at.mid_line = r.mid_line;
   at.after_cell = r.after_cell;
@@ -448,9 +449,9 @@ VortenState state_of(const Run& r) {
   return at;
 }
 
-void start_from(Run& r, const VortenState& at) {
+void start_from(conversion_run& r, const vorten_state& at) {
   r.grade = at.grade;
-  r.mode = static_cast<TextMode>(at.mode);
+  r.mode = static_cast<text_mode>(at.mode);
   r.in_passage = at.in_passage;
   r.passage_in = at.passage_carried;
   r.level = at.level;
@@ -467,27 +468,26 @@ void start_from(Run& r, const VortenState& at) {
     // was written: its closing indicator belongs at the part's start.
     r.computer_written = at.computer_written;
     r.computer_nonblank = at.computer_nonblank;
-    r.computer_end = r.computer_written ? 0 : kNoCell;
+    r.computer_end = r.computer_written ? 0 : NO_CELL;
     r.prefix = r.computer_nonblank ? std::string() : r.tables->computer_open;
   }
 }
 
 // Runs the conversion over markup[part.begin, part.end). cuts, when given,
 // receives the places after which a later part may start.
-int run_part(const VortenTables& tables, const char* markup, const VortenPart& part,
-             std::string& out, std::vector<VortenNote>& notes, bool dry,
-             std::vector<VortenPart>* cuts, size_t every) {
-  Run r;
+int run_part(const vorten_tables& tables, const char* markup, const vorten_part& part, std::string& out,
+             std::vector<vorten_note>& notes, bool dry, std::vector<vorten_part>* cuts, size_t every) {
+  conversion_run r;
   r.tables = &tables;
   r.notes = &notes;
   r.dry = dry;
   start_from(r, part.state);
   if (!dry) r.out.reserve(part.end - part.begin + (part.end - part.begin) / 4 + 64);
-  MarkupReader reader;
+  markup_reader reader;
   markup_open(reader, markup, part.end);
   reader.pos = part.begin;
   size_t next_cut = part.begin + every;
-  MarkupToken t;
+  markup_token t;
   while (!r.failed) {
     size_t grown = r.seg.size();
     markup_next(reader, t);
@@ -503,12 +503,12 @@ int run_part(const VortenTables& tables, const char* markup, const VortenPart& p
         layout_code(r, t);
         break;
       case MARKUP_UNKNOWN:
-        note(r, VORTEN_MSG_UNKNOWN_CODE, 30, t.text);
+        note(r, VORTEN_MSG_UNKNOWN_CODE, LEVEL_WARNING, t.text);
         break;
       case MARKUP_BAD_BYTE: {
         char hex[8];
         std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned>(t.ch));
-        note(r, VORTEN_MSG_BAD_BYTE, 30, hex);
+        note(r, VORTEN_MSG_BAD_BYTE, LEVEL_WARNING, hex);
         break;
       }
     }
@@ -521,7 +521,7 @@ int run_part(const VortenTables& tables, const char* markup, const VortenPart& p
                        (static_cast<unsigned char>(markup[reader.pos]) == 0xCC ||
                         (static_cast<unsigned char>(markup[reader.pos]) == 0xCD &&
                          static_cast<unsigned char>(markup[reader.pos + 1]) < 0xB0));
-      if ((r.seg.size() >= kSegmentMost || r.idle > kIdleMost) && !combining) {
+      if ((r.seg.size() >= SEGMENT_MOST || r.idle > IDLE_MOST) && !combining) {
         translate_segment(r);
         r.idle = 0;
       }
@@ -546,9 +546,10 @@ int run_part(const VortenTables& tables, const char* markup, const VortenPart& p
 
 }  // namespace
 
-std::string vorten_pack_result(int rc, const std::string& stream, const std::vector<VortenNote>& notes) {
+std::string vorten_pack_result(int rc, const std::string& stream,
+                               const std::vector<vorten_note>& notes) {
   std::string s = std::to_string(rc) + " " + std::to_string(stream.size()) + "\n" + stream;
-  for (const VortenNote& n : notes) {
+  for (const vorten_note& n : notes) {
     std::string extra = n.extra;
     for (char& c : extra)
       if (c == '\n' || c == '\r') c = ' ';
@@ -557,7 +558,8 @@ std::string vorten_pack_result(int rc, const std::string& stream, const std::vec
   return s;
 }
 
-bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream, std::vector<VortenNote>& notes) {
+bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream,
+                          std::vector<vorten_note>& notes) {
   size_t line = s.find('\n');
   if (line == std::string::npos) return false;
   size_t length = 0;
@@ -568,7 +570,7 @@ bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream, st
     size_t end = s.find('\n', at);
     if (end == std::string::npos) return false;
     std::string one = s.substr(at, end - at);
-    VortenNote n{};
+    vorten_note n{};
     int used = 0;
     if (std::sscanf(one.c_str(), "%d %d %n", &n.code, &n.level, &used) < 2) return false;
     n.extra = one.substr(static_cast<size_t>(used));
@@ -578,17 +580,17 @@ bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream, st
   return true;
 }
 
-std::vector<VortenPart> vorten_split(const VortenTables& tables, const char* markup, size_t size,
-                                     int parts) {
+std::vector<vorten_part> vorten_split(const vorten_tables& tables, const char* markup, size_t size,
+                                      int parts) {
   if (parts <= 1) return {{0, size, {}}};
   return vorten_cuts(tables, markup, {0, size, {}}, size / parts + 1);
 }
 
-std::vector<VortenPart> vorten_cuts(const VortenTables& tables, const char* markup,
-                                    const VortenPart& from, size_t every) {
-  std::vector<VortenPart> cuts{from};
+std::vector<vorten_part> vorten_cuts(const vorten_tables& tables, const char* markup,
+                                     const vorten_part& from, size_t every) {
+  std::vector<vorten_part> cuts{from};
   std::string none;
-  std::vector<VortenNote> notes;
+  std::vector<vorten_note> notes;
   run_part(tables, markup, from, none, notes, true, &cuts, every);
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
     cuts[i].end = cuts[i + 1].begin;
@@ -598,21 +600,21 @@ std::vector<VortenPart> vorten_cuts(const VortenTables& tables, const char* mark
   return cuts;
 }
 
-int vorten_convert_part(const VortenTables& tables, const char* markup, const VortenPart& part,
-                        std::string& stream, std::vector<VortenNote>& notes) {
+int vorten_convert_part(const vorten_tables& tables, const char* markup, const vorten_part& part,
+                        std::string& stream, std::vector<vorten_note>& notes) {
   return run_part(tables, markup, part, stream, notes, false, nullptr, 0);
 }
 
-int vorten_convert(const VortenTables& tables, const char* markup, size_t size,
-                   std::string& stream, std::vector<VortenNote>& notes) {
+int vorten_convert(const vorten_tables& tables, const char* markup, size_t size, std::string& stream,
+                   std::vector<vorten_note>& notes) {
   return vorten_convert_parallel(tables, markup, size, 1, stream, notes);
 }
 
-int vorten_convert_parallel(const VortenTables& tables, const char* markup, size_t size,
-                            int workers, std::string& stream, std::vector<VortenNote>& notes) {
-  std::vector<VortenPart> parts = vorten_split(tables, markup, size, workers);
+int vorten_convert_parallel(const vorten_tables& tables, const char* markup, size_t size, int workers,
+                            std::string& stream, std::vector<vorten_note>& notes) {
+  std::vector<vorten_part> parts = vorten_split(tables, markup, size, workers);
   std::vector<std::string> streams(parts.size());
-  std::vector<std::vector<VortenNote>> part_notes(parts.size());
+  std::vector<std::vector<vorten_note>> part_notes(parts.size());
   std::vector<int> codes(parts.size(), VORTEN_OK);
   std::vector<std::string> results;
   bool done = false;
@@ -621,7 +623,7 @@ int vorten_convert_parallel(const VortenTables& tables, const char* markup, size
         static_cast<int>(parts.size()),
         [&](int i) {
           std::string s;
-          std::vector<VortenNote> n;
+          std::vector<vorten_note> n;
           int rc = vorten_convert_part(tables, markup, parts[i], s, n);
           return vorten_pack_result(rc, s, n);
         },
@@ -646,7 +648,7 @@ int vorten_convert_parallel(const VortenTables& tables, const char* markup, size
   int rc = VORTEN_OK;
   for (size_t i = 0; i < parts.size(); ++i) {
     stream += streams[i];
-    for (VortenNote& n : part_notes[i])
+    for (vorten_note& n : part_notes[i])
       if (seen.insert(std::to_string(n.code) + n.extra).second) notes.push_back(std::move(n));
     if (codes[i] != VORTEN_OK) {
       rc = codes[i];

@@ -17,17 +17,16 @@ constexpr int VORTEN_ASK_TABLE = 10;          // translation table file
 constexpr int VORTEN_ASK_SPECIAL = 20;        // special-character table
 constexpr int VORTEN_ASK_INPUT = 30;          // markup file
 constexpr int VORTEN_ASK_OUTPUT = 40;         // braille stream file
-constexpr int VORTEN_MSG_BANNER = 1;
-constexpr int VORTEN_MSG_TABLE_MISSING = 1010;  // 200, the file name
-constexpr int VORTEN_MSG_TABLE_BAD = 1020;      // 200, "FILE line N: fault"
-constexpr int VORTEN_MSG_LOUIS_TABLE = 1030;    // 200, the liblouis table list
-constexpr int VORTEN_MSG_LOUIS_FAILED = 1040;   // 200, the table list
-constexpr int VORTEN_MSG_READ = 1050;           // 200, the input file name
-constexpr int VORTEN_MSG_WRITE = 1060;          // 200, the output file name
-constexpr int VORTEN_MSG_UNKNOWN_CODE = 1070;   // 30, the code
-constexpr int VORTEN_MSG_BAD_BYTE = 1080;       // 30, the byte in hex
-constexpr int VORTEN_MSG_NOT_CELL = 1090;       // 30, the character as U+XXXX
-constexpr int VORTEN_MSG_SAME_FILE = 1110;      // 200, the output file name
+constexpr int VORTEN_MSG_TABLE_MISSING = 1010;  // LEVEL_FATAL, the file name
+constexpr int VORTEN_MSG_TABLE_BAD = 1020;      // LEVEL_FATAL, "FILE line N: fault"
+constexpr int VORTEN_MSG_LOUIS_TABLE = 1030;    // LEVEL_FATAL, the liblouis table list
+constexpr int VORTEN_MSG_LOUIS_FAILED = 1040;   // LEVEL_FATAL, the table list
+constexpr int VORTEN_MSG_READ = 1050;           // LEVEL_FATAL, the input file name
+constexpr int VORTEN_MSG_WRITE = 1060;          // LEVEL_FATAL, the output file name
+constexpr int VORTEN_MSG_UNKNOWN_CODE = 1070;   // LEVEL_WARNING, the code
+constexpr int VORTEN_MSG_BAD_BYTE = 1080;       // LEVEL_WARNING, the byte in hex
+constexpr int VORTEN_MSG_NOT_CELL = 1090;       // LEVEL_WARNING, the character as U+XXXX
+constexpr int VORTEN_MSG_SAME_FILE = 1110;      // LEVEL_FATAL, the output file name
 
 constexpr int VORTEN_OK = 0;
 constexpr int VORTEN_LOUIS_FAILED = 1;  // liblouis could not translate
@@ -35,21 +34,21 @@ constexpr int VORTEN_READ_FAILED = 2;   // the markup could not be read
 constexpr int VORTEN_WRITE_FAILED = 3;  // the stream could not be written
 
 // A message for the caller to report: number, level and extra text.
-struct VortenNote {
+struct vorten_note {
   int code;
   int level;
   std::string extra;
 };
 
 // Where a part of the markup starts: the state the conversion is in there.
-struct VortenState {
+struct vorten_state {
   int grade = 2;
   int mode = 0;           // plain text
   bool in_passage = false; // an emphasised passage runs on
   bool passage_carried = false;  // ... and needs no new passage indicator
   uint8_t level = 0;       // raised or lowered text runs on
   bool in_heading = false;
-  VortenTextState text;
+  vorten_text_state text;
   // Inside a line (a part may start in the middle of one): a word space is
   // due before the next cell, the stream's line holds cells already, and
   // what the emphasis marks before the cut said of the next word.
@@ -64,10 +63,10 @@ struct VortenState {
   bool computer_written = false;
   bool computer_nonblank = false;
 };
-struct VortenPart {
+struct vorten_part {
   size_t begin;
   size_t end;
-  VortenState state;
+  vorten_state state;
   bool open_end = false;  // a later part goes on from end: what is open stays open
 };
 
@@ -75,32 +74,33 @@ struct VortenPart {
 // line end, after a stretch of text translated, anywhere in a braille font),
 // so that each can be converted on its own and the pieces' streams joined
 // give the whole one.
-std::vector<VortenPart> vorten_split(const VortenTables& tables, const char* markup, size_t size,
-                                     int parts);
+std::vector<vorten_part> vorten_split(const vorten_tables& tables, const char* markup, size_t size,
+                                      int parts);
 // The same from a part on: from and the places after it where a later part
 // may start, each at least every bytes after the one before; the last part
 // ends at from.end.
-std::vector<VortenPart> vorten_cuts(const VortenTables& tables, const char* markup,
-                                    const VortenPart& from, size_t every);
+std::vector<vorten_part> vorten_cuts(const vorten_tables& tables, const char* markup,
+                                     const vorten_part& from, size_t every);
 // One piece, without the stream's header line.
-int vorten_convert_part(const VortenTables& tables, const char* markup, const VortenPart& part,
-                        std::string& stream, std::vector<VortenNote>& notes);
+int vorten_convert_part(const vorten_tables& tables, const char* markup, const vorten_part& part,
+                        std::string& stream, std::vector<vorten_note>& notes);
 // The whole markup with up to workers worker processes (1: in this process).
-int vorten_convert_parallel(const VortenTables& tables, const char* markup, size_t size,
-                            int workers, std::string& stream, std::vector<VortenNote>& notes);
+int vorten_convert_parallel(const vorten_tables& tables, const char* markup, size_t size, int workers,
+                            std::string& stream, std::vector<vorten_note>& notes);
 
 // Converts the whole markup. Notes are collected in order of appearance;
 // at most one note per distinct fault text is kept so a long document with
 // one odd character does not flood the error file.
-int vorten_convert(const VortenTables& tables, const char* markup, size_t size,
-                   std::string& stream, std::vector<VortenNote>& notes);
+int vorten_convert(const vorten_tables& tables, const char* markup, size_t size, std::string& stream,
+                   std::vector<vorten_note>& notes);
 
 // A part's result as bytes, as a worker hands it back, and read back.
-std::string vorten_pack_result(int rc, const std::string& stream, const std::vector<VortenNote>& notes);
-bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream, std::vector<VortenNote>& notes);
+std::string vorten_pack_result(int rc, const std::string& stream, const std::vector<vorten_note>& notes);
+bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream,
+                          std::vector<vorten_note>& notes);
 
 // Where the streaming conversion reads markup and writes the stream.
-struct VortenIo {
+struct vorten_io {
   // Up to size bytes of markup; 0 at its end, -1 on a fault.
   std::function<long(char* buffer, size_t size)> read;
   // Bytes [offset, offset + size) of the markup once more, for a piece whose
@@ -108,9 +108,9 @@ struct VortenIo {
   std::function<bool(uint64_t offset, size_t size, std::string& bytes)> read_again;
   std::function<bool(const char* data, size_t size)> write;
   // Each distinct note, in order of appearance.
-  std::function<void(const VortenNote& note)> note;
+  std::function<void(const vorten_note& note)> note;
 };
-struct VortenStreamOptions {
+struct vorten_stream_options {
   int workers = 1;              // 1: every piece in this process
   size_t piece = 1 << 20;       // markup bytes of a piece, about (cut at a line end)
   size_t block = 1 << 16;       // bytes asked of read at a time
@@ -121,5 +121,5 @@ struct VortenStreamOptions {
 // their streams are written in order as they come back. The stream is the one
 // vorten_convert gives for the whole markup. Returns VORTEN_OK or the first
 // fault; after a piece that liblouis failed on nothing more is written.
-int vorten_convert_stream(const VortenTables& tables, const VortenIo& io,
-                          const VortenStreamOptions& options);
+int vorten_convert_stream(const vorten_tables& tables, const vorten_io& io,
+                          const vorten_stream_options& options);

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr const char* kHeader = "-for csm 1";
-constexpr const char* kTrailer = "***";
+constexpr const char* CSM_HEADER = "-for csm 1";
+constexpr const char* CSM_TRAILER = "***";
 
 // Appends the code points of UTF-8 text; false at a byte that is not UTF-8.
 bool decode(const std::string& bytes, std::u32string& out) {
@@ -65,8 +65,8 @@ bool combining(char32_t c) { return (c >= 0x300 && c <= 0x36F) || (c >= 0x20D0 &
 
 }  // namespace
 
-std::vector<VortenCsmEntry> vorten_csm_parse(int set, const std::string& bytes) {
-  std::vector<VortenCsmEntry> entries;
+std::vector<vorten_csm_entry> vorten_csm_parse(int set, const std::string& bytes) {
+  std::vector<vorten_csm_entry> entries;
   size_t at = 0;
   bool header = true;
   int number = 0;
@@ -77,13 +77,13 @@ std::vector<VortenCsmEntry> vorten_csm_parse(int set, const std::string& bytes) 
     at = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (header) {
-      if (line != kHeader) break;
+      if (line != CSM_HEADER) break;
       header = false;
       continue;
     }
-    if (line == kTrailer) break;
+    if (line == CSM_TRAILER) break;
     if (line.rfind("| ", 0) == 0) continue;  // a comment line
-    VortenCsmEntry e;
+    vorten_csm_entry e;
     std::string text;
     split_entry(line, text, e.name);
     e.set = set;
@@ -93,7 +93,7 @@ std::vector<VortenCsmEntry> vorten_csm_parse(int set, const std::string& bytes) 
   return entries;
 }
 
-std::vector<VortenCsmEntry> vorten_csm_load(int set) {
+std::vector<vorten_csm_entry> vorten_csm_load(int set) {
   char name[16];
   std::snprintf(name, sizeof name, "CHMAP%03d.CSM", set);
   std::string path;
@@ -108,14 +108,14 @@ std::vector<VortenCsmEntry> vorten_csm_load(int set) {
   return vorten_csm_parse(set, bytes);
 }
 
-bool vorten_char_name(char32_t c, VortenCsmEntry& out) {
-  static std::unordered_map<char32_t, VortenCsmEntry> names;
+bool vorten_char_name(char32_t c, vorten_csm_entry& out) {
+  static std::unordered_map<char32_t, vorten_csm_entry> names;
   static bool read = false;
   if (!read) {
     read = true;
-    std::vector<VortenCsmEntry> multi;
+    std::vector<vorten_csm_entry> multi;
     for (int set = 1; set <= VORTEN_CHAR_SETS; ++set) {
-      for (VortenCsmEntry& e : vorten_csm_load(set)) {
+      for (vorten_csm_entry& e : vorten_csm_load(set)) {
         for (char& ch : e.name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
         std::u32string core;
         for (char32_t t : e.text)
@@ -127,7 +127,7 @@ bool vorten_char_name(char32_t c, VortenCsmEntry& out) {
     }
     // A character met only with others (a letter and its accent) takes its
     // own name from the entry's list of names, accents with accents.
-    for (const VortenCsmEntry& e : multi) {
+    for (const vorten_csm_entry& e : multi) {
       std::vector<std::string> marks, others;
       for (size_t at = 0; at <= e.name.size();) {
         size_t end = e.name.find("; ", at);
@@ -142,7 +142,7 @@ bool vorten_char_name(char32_t c, VortenCsmEntry& out) {
         std::vector<std::string>& pool = mark ? marks : others;
         size_t& next = mark ? m : o;
         if (next >= pool.size()) break;
-        VortenCsmEntry one = e;
+        vorten_csm_entry one = e;
         one.text = std::u32string(1, t);
         one.name = pool[next++];
         names.emplace(t, std::move(one));

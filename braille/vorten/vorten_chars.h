@@ -7,7 +7,7 @@
 
 constexpr int VORTEN_CHAR_SETS = 11;  // sets 1-11; 12 is the user's own
 
-struct VortenCsmEntry {
+struct vorten_csm_entry {
   int set = 0;
   int number = 0;
   std::u32string text;  // what the character stands for
@@ -16,11 +16,11 @@ struct VortenCsmEntry {
 
 // The entries of one CSM file's text, in character order; those whose text
 // cannot be decoded are left out.
-std::vector<VortenCsmEntry> vorten_csm_parse(int set, const std::string& bytes);
+std::vector<vorten_csm_entry> vorten_csm_parse(int set, const std::string& bytes);
 // One set read along the search path; empty when the file is not there.
-std::vector<VortenCsmEntry> vorten_csm_load(int set);
+std::vector<vorten_csm_entry> vorten_csm_load(int set);
 
 // The first character of sets 1-11 whose text is c alone (blanks aside):
 // its set, number and lower-case name. The files are read at the first call.
 // False when no set holds c by itself.
-bool vorten_char_name(char32_t c, VortenCsmEntry& out);
+bool vorten_char_name(char32_t c, vorten_csm_entry& out);

@@ -20,17 +20,17 @@ namespace {
 
 // Words of this many cells or fewer are never given points: they fit on
 // any line worth laying out (20 cells and more, less an indent or two).
-constexpr size_t kDivideAbove = 10;
+constexpr size_t DIVIDE_ABOVE = 10;
 // The hyphenation dictionary that comes with liblouis for English. It is
 // added to the segment's table list here, so the code's tables stay as the
 // user set them.
-constexpr const char* kHyphenation = "hyph_en_US.dic";
+constexpr const char* HYPHENATION_DICT = "hyph_en_US.dic";
 // lou_hyphenate takes words shorter than this.
-constexpr size_t kHyphenateMax = 99;
+constexpr size_t HYPHENATE_MAX = 99;
 // Letters kept together at a word's start and end: the dictionary's own
 // limits, which liblouis does not apply.
-constexpr size_t kLeftMin = 2;
-constexpr size_t kRightMin = 3;
+constexpr size_t LEFT_MIN = 2;
+constexpr size_t RIGHT_MIN = 3;
 
 bool is_letter(char32_t c) { return c < 0x110000 && std::iswalpha(static_cast<wint_t>(c)); }
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
@@ -62,7 +62,7 @@ bool table_hyphenates(const std::string& list) {
   return ok;
 }
 
-struct Word {
+struct divided_word {
   size_t first, last;         // print characters [first, last)
   size_t cell_first, cell_last;  // its cells [cell_first, cell_last)
   bool computer;
@@ -76,7 +76,7 @@ struct Word {
 // indicator is left at the line's end, and a lower sign on either side
 // still touches an upper cell of its own part (UEB 10.13.5, 10.13.9).
 // Computer braille has one cell for each character and no indicators.
-bool cells_allow(const std::string& cells, const Word& w, size_t at) {
+bool cells_allow(const std::string& cells, const divided_word& w, size_t at) {
   if (at <= w.cell_first || at >= w.cell_last) return false;
   if (w.computer) return true;
   char before = cells[at - 1];
@@ -96,7 +96,7 @@ bool syllable_allows(const std::string& cells, size_t at) {
   return next != '+' && next != '.' && next != ';';
 }
 
-void add(std::vector<VortenDivision>& out, size_t at, bool syllable) {
+void add(std::vector<vorten_division>& out, size_t at, bool syllable) {
   if (!out.empty() && out.back().at >= at) {
     if (out.back().at == at) out.back().syllable = out.back().syllable && syllable;
     return;
@@ -106,7 +106,7 @@ void add(std::vector<VortenDivision>& out, size_t at, bool syllable) {
 
 // Cell where print character i starts, or npos when its braille does not
 // start apart from the character before it (both inside one sign).
-size_t start_of(const std::vector<int>& positions, const Word& w, size_t i) {
+size_t start_of(const std::vector<int>& positions, const divided_word& w, size_t i) {
   if (i <= w.first || i >= w.last) return std::string::npos;
   int here = positions[i];
   if (here <= positions[i - 1] || here < 0) return std::string::npos;
@@ -114,8 +114,8 @@ size_t start_of(const std::vector<int>& positions, const Word& w, size_t i) {
 }
 
 void plain_points(const std::string& hyph_list, const std::u32string& text, const std::string& cells,
-                  const std::vector<int>& positions, const Word& w,
-                  std::vector<VortenDivision>& out) {
+                  const std::vector<int>& positions, const divided_word& w,
+                  std::vector<vorten_division>& out) {
   std::vector<widechar> run;
   std::vector<char> marks;
   for (size_t i = w.first; i < w.last;) {
@@ -134,13 +134,13 @@ void plain_points(const std::string& hyph_list, const std::u32string& text, cons
     size_t j = i;
     while (j < w.last && is_letter(text[j])) ++j;
     size_t n = j - i;
-    if (n >= kLeftMin + kRightMin && n <= kHyphenateMax && !hyph_list.empty()) {
+    if (n >= LEFT_MIN + RIGHT_MIN && n <= HYPHENATE_MAX && !hyph_list.empty()) {
       run.resize(n);
       marks.assign(n + 1, '0');
       for (size_t k = 0; k < n; ++k) run[k] = static_cast<widechar>(text[i + k]);
       if (lou_hyphenate(hyph_list.c_str(), run.data(), static_cast<int>(n), marks.data(), 0)) {
         // marks[k] == '1': the word may be divided before its letter k.
-        for (size_t k = kLeftMin; k + kRightMin <= n; ++k) {
+        for (size_t k = LEFT_MIN; k + RIGHT_MIN <= n; ++k) {
           if (marks[k] != '1') continue;
           size_t at = start_of(positions, w, i + k);
           if (at != std::string::npos && syllable_allows(cells, at) && cells_allow(cells, w, at))
@@ -167,14 +167,14 @@ bool breaks_after(char32_t c) {
 }
 
 void sequence_points(const std::u32string& text, const std::string& cells,
-                     const std::vector<int>& positions, const Word& w,
-                     std::vector<VortenDivision>& out) {
+                     const std::vector<int>& positions, const divided_word& w,
+                     std::vector<vorten_division>& out) {
   // A stretch with no sign to divide after (a long run of digits, a long
   // name in an address) may be divided between any two of its letters or
   // digits, so that the line is not simply cut.
   size_t last = w.cell_first;
   auto fill = [&](size_t upto) {
-    if (upto - last <= kDivideAbove) return;
+    if (upto - last <= DIVIDE_ABOVE) return;
     for (size_t j = w.first + 1; j < w.last; ++j) {
       size_t at = start_of(positions, w, j);
       if (at == std::string::npos || at <= last || at >= upto) continue;
@@ -201,7 +201,7 @@ void sequence_points(const std::u32string& text, const std::string& cells,
 
 // A plain word: letters, with hyphens and apostrophes between them; signs
 // before and after it (quotes, brackets, punctuation) do not count.
-bool plain_word(const std::u32string& text, const Word& w) {
+bool plain_word(const std::u32string& text, const divided_word& w) {
   size_t a = w.first, b = w.last;
   while (a < b && !is_letter(text[a]) && !is_digit(text[a])) ++a;
   // Digits after the letters (a raised note number) end the word: its
@@ -218,18 +218,18 @@ bool vorten_needs_divisions(const std::string& cells) {
   size_t run = 0;
   for (char c : cells) {
     run = c == ' ' ? 0 : run + 1;
-    if (run > kDivideAbove) return true;
+    if (run > DIVIDE_ABOVE) return true;
   }
   return false;
 }
 
 void vorten_divisions(const std::string& table, bool computer, const std::u32string& text,
                       const std::string& cells, const std::vector<int>& positions,
-                      std::vector<VortenDivision>& out) {
+                      std::vector<vorten_division>& out) {
   if (positions.size() < text.size() || !vorten_needs_divisions(cells)) return;
   std::string hyph_list;
   if (!computer && !table.empty()) {
-    hyph_list = louis_table_list(table) + "," + kHyphenation;
+    hyph_list = louis_table_list(table) + "," + HYPHENATION_DICT;
     if (!table_hyphenates(hyph_list)) hyph_list.clear();
   }
   for (size_t i = 0; i < text.size();) {
@@ -237,7 +237,7 @@ void vorten_divisions(const std::string& table, bool computer, const std::u32str
       ++i;
       continue;
     }
-    Word w{i, i, 0, 0, computer};
+    divided_word w{i, i, 0, 0, computer};
     while (w.last < text.size() && !is_space(text[w.last])) ++w.last;
     i = w.last;
     if (positions[w.first] < 0 || static_cast<size_t>(positions[w.first]) >= cells.size()) continue;
@@ -248,7 +248,7 @@ void vorten_divisions(const std::string& table, bool computer, const std::u32str
     // a numeric space): its whole length decides.
     size_t word_start = w.cell_first;
     while (word_start > 0 && cells[word_start - 1] != ' ') --word_start;
-    if (w.cell_last - word_start <= kDivideAbove) continue;
+    if (w.cell_last - word_start <= DIVIDE_ABOVE) continue;
     w.first_upper = w.last_upper = w.cell_last;
     for (size_t c = w.cell_first; c < w.cell_last; ++c) {
       if (lower_cell(cells[c])) continue;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct VortenDivision {
+struct vorten_division {
   size_t at;      // index in the segment's cells before which a line may end
   bool syllable;  // a syllable break (the line ends with a hyphen); else the
                   // line continuation indicator ends it
@@ -22,4 +22,4 @@ bool vorten_needs_divisions(const std::string& cells);
 // the division points of every word that needs them, in increasing order.
 void vorten_divisions(const std::string& table, bool computer, const std::u32string& text,
                       const std::string& cells, const std::vector<int>& positions,
-                      std::vector<VortenDivision>& out);
+                      std::vector<vorten_division>& out);

@@ -18,37 +18,37 @@
 
 namespace {
 
-struct Piece {
+struct stream_piece {
   bool local;           // converted in this process; result below
   std::string result;   // packed, as a worker hands it back
   uint64_t offset;      // where the piece lies in the markup
   size_t size;
-  VortenState state;
+  vorten_state state;
   bool open_end;        // a later piece goes on from its end
 };
 
-struct Streamer {
-  const VortenTables* tables;
-  const VortenIo* io;
+struct streamer {
+  const vorten_tables* tables;
+  const vorten_io* io;
   int workers;
   std::string buf;      // markup from offset base on
   uint64_t base = 0;
   bool at_end = false;
-  std::deque<Piece> flight;
+  std::deque<stream_piece> flight;
   HostWorkerQueue queue;
   std::set<std::string> seen;
   char last = 0;        // last byte written
   int rc = VORTEN_OK;
 };
 
-std::string convert_local(const Streamer& s, const char* markup, const VortenPart& part) {
+std::string convert_local(const streamer& s, const char* markup, const vorten_part& part) {
   std::string stream;
-  std::vector<VortenNote> notes;
+  std::vector<vorten_note> notes;
   int rc = vorten_convert_part(*s.tables, markup, part, stream, notes);
   return vorten_pack_result(rc, stream, notes);
 }
 
-bool write(Streamer& s, const char* data, size_t size) {
+bool write(streamer& s, const char* data, size_t size) {
   if (size == 0) return true;
   if (!s.io->write(data, size)) {
     s.rc = VORTEN_WRITE_FAILED;
@@ -59,13 +59,13 @@ bool write(Streamer& s, const char* data, size_t size) {
 }
 
 // Writes the oldest piece's stream and passes on its new notes.
-void collect(Streamer& s) {
-  Piece p = std::move(s.flight.front());
+void collect(streamer& s) {
+  stream_piece p = std::move(s.flight.front());
   s.flight.pop_front();
   if (!p.local && !host_worker_collect(s.queue, p.result)) p.result.clear();
   int code = VORTEN_OK;
   std::string stream;
-  std::vector<VortenNote> notes;
+  std::vector<vorten_note> notes;
   if (!vorten_unpack_result(p.result, code, stream, notes)) {
     // The worker died or garbled its answer: the piece once more, here.
     std::string bytes;
@@ -78,15 +78,15 @@ void collect(Streamer& s) {
                                stream, notes);
   }
   if (!write(s, stream.data(), stream.size())) return;
-  for (const VortenNote& n : notes)
+  for (const vorten_note& n : notes)
     if (s.seen.insert(std::to_string(n.code) + n.extra).second) s.io->note(n);
   if (code != VORTEN_OK) s.rc = code;  // what follows a failed piece is not written
 }
 
-void dispatch(Streamer& s, const VortenPart& part) {
+void dispatch(streamer& s, const vorten_part& part) {
   while (s.rc == VORTEN_OK && s.flight.size() >= static_cast<size_t>(2 * s.workers)) collect(s);
   if (s.rc != VORTEN_OK) return;
-  Piece p{true, {}, s.base + part.begin, part.end - part.begin, part.state, part.open_end};
+  stream_piece p{true, {}, s.base + part.begin, part.end - part.begin, part.state, part.open_end};
   const char* markup = s.buf.data();
   if (s.workers > 1 &&
       host_worker_start(s.queue, [&] { return convert_local(s, markup, part); })) {
@@ -98,7 +98,7 @@ void dispatch(Streamer& s, const VortenPart& part) {
 }
 
 // Reads until the buffer holds want bytes from its start, or the markup ends.
-bool fill(Streamer& s, size_t want, size_t block) {
+bool fill(streamer& s, size_t want, size_t block) {
   while (!s.at_end && s.buf.size() < want) {
     size_t have = s.buf.size();
     size_t ask = std::max(block, want - have);
@@ -116,16 +116,16 @@ bool fill(Streamer& s, size_t want, size_t block) {
 
 }  // namespace
 
-int vorten_convert_stream(const VortenTables& tables, const VortenIo& io,
-                          const VortenStreamOptions& options) {
-  Streamer s;
+int vorten_convert_stream(const vorten_tables& tables, const vorten_io& io,
+                          const vorten_stream_options& options) {
+  streamer s;
   s.tables = &tables;
   s.io = &io;
   s.workers = std::max(1, options.workers);
   size_t piece = std::max<size_t>(1, options.piece);
   std::string header = std::string(BRL_STREAM_HEADER) + "\n";
   write(s, header.data(), header.size());
-  VortenState state;
+  vorten_state state;
   // The buffer is asked to hold two pieces' worth; where no place to cut
   // turns up in it (a long stretch in courier, say) it is asked for twice as
   // much, so a rescan never costs more than the reading did.
@@ -141,7 +141,7 @@ int vorten_convert_stream(const VortenTables& tables, const VortenIo& io,
       limit = std::max(lf == std::string::npos ? 0 : lf + 1,
                        s.buf.size() > MARKUP_TOKEN_MOST ? s.buf.size() - MARKUP_TOKEN_MOST : 0);
     }
-    std::vector<VortenPart> parts;
+    std::vector<vorten_part> parts;
     if (limit > 0) {
       parts = vorten_cuts(tables, s.buf.data(), {0, s.buf.size(), state}, piece);
       while (parts.size() > 1 && parts.back().begin > limit) {

@@ -7,21 +7,16 @@
 
 namespace {
 
-const TableKey kBtbKeys[] = {
-    {"", "code", 1, 1},
-    {nullptr, "grade1", 1, 1},
-    {nullptr, "grade2", 1, 1},
-    {nullptr, "computer", 1, 1},
-    {nullptr, "emphasis", 1, 1},
+const table_key BTB_KEYS[] = {
+    {"", "code", 1, 1},          {nullptr, "grade1", 1, 1},   {nullptr, "grade2", 1, 1},
+    {nullptr, "computer", 1, 1}, {nullptr, "emphasis", 1, 1},
 };
 
-const TableKey kSctKeys[] = {
-    {nullptr, "style", 1, 1},         {nullptr, "typeform", 1, 1},
-    {nullptr, "symbol", 1, 1},        {nullptr, "word", 1, 1},
-    {nullptr, "passage", 1, 1},       {nullptr, "last", 1, 1},
-    {nullptr, "terminator", 1, 1},    {nullptr, "passage_words", 1, 1},
-    {nullptr, "superscript", 1, 1},   {nullptr, "subscript", 1, 1},
-    {nullptr, "computer_open", 1, 1}, {nullptr, "computer_close", 1, 1},
+const table_key SCT_KEYS[] = {
+    {nullptr, "style", 1, 1},      {nullptr, "typeform", 1, 1},      {nullptr, "symbol", 1, 1},
+    {nullptr, "word", 1, 1},       {nullptr, "passage", 1, 1},       {nullptr, "last", 1, 1},
+    {nullptr, "terminator", 1, 1}, {nullptr, "passage_words", 1, 1}, {nullptr, "superscript", 1, 1},
+    {nullptr, "subscript", 1, 1},  {nullptr, "computer_open", 1, 1}, {nullptr, "computer_close", 1, 1},
     {nullptr, "char", 2, 2},
 };
 
@@ -44,7 +39,7 @@ bool utf8_value(const std::string& text, std::u32string& out) {
   return true;
 }
 
-int cells_value(const TableFile& file, const TableEntry& e, std::string& out, TableError& error) {
+int cells_value(const table_file& file, const table_entry& e, std::string& out, table_error& error) {
   out = e.values[0];
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -55,9 +50,9 @@ int cells_value(const TableFile& file, const TableEntry& e, std::string& out, Ta
   return TABLE_OK;
 }
 
-const TableEntry* need(const TableFile& file, const std::string& section, const char* key,
-                       TableError& error) {
-  const TableEntry* e = table_find(file, section.c_str(), key);
+const table_entry* need(const table_file& file, const std::string& section, const char* key,
+                        table_error& error) {
+  const table_entry* e = table_find(file, section.c_str(), key);
   if (e == nullptr) error = {file.name, 0, "section [" + section + "] lacks \"" + key + "\""};
   return e;
 }
@@ -68,16 +63,16 @@ std::string lower(const std::string& s) {
   return out;
 }
 
-struct Slot {
+struct cell_slot {
   const char* key;
   std::string* into;
 };
 
 // Reads the cells of each slot's key from section; false on a fault.
-bool read_slots(const TableFile& sct, const std::string& section, const Slot* slots, size_t count,
-                TableError& error) {
+bool read_slots(const table_file& sct, const std::string& section, const cell_slot* slots, size_t count,
+                table_error& error) {
   for (size_t i = 0; i < count; ++i) {
-    const TableEntry* e = need(sct, section, slots[i].key, error);
+    const table_entry* e = need(sct, section, slots[i].key, error);
     if (e == nullptr) return false;
     if (e->values[0].empty()) {
       slots[i].into->clear();
@@ -90,18 +85,18 @@ bool read_slots(const TableFile& sct, const std::string& section, const Slot* sl
 
 }  // namespace
 
-int vorten_tables_from(const TableFile& btb, const TableFile& sct, VortenTables& out,
-                       TableError& error) {
-  out = VortenTables{};
-  if (table_file_check(btb, kBtbKeys, std::size(kBtbKeys), error) != TABLE_OK) return TABLE_MALFORMED;
-  if (table_file_check(sct, kSctKeys, std::size(kSctKeys), error) != TABLE_OK) return TABLE_MALFORMED;
-  for (const TableEntry& e : sct.entries) {
+int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tables& out,
+                       table_error& error) {
+  out = vorten_tables{};
+  if (table_file_check(btb, BTB_KEYS, std::size(BTB_KEYS), error) != TABLE_OK) return TABLE_MALFORMED;
+  if (table_file_check(sct, SCT_KEYS, std::size(SCT_KEYS), error) != TABLE_OK) return TABLE_MALFORMED;
+  for (const table_entry& e : sct.entries) {
     if (e.section == "replace" && e.key != "char")
       return table_fail(sct, e, "unknown key \"" + e.key + "\"", error);
     if (e.section != "replace" && e.key == "char")
       return table_fail(sct, e, "\"char\" belongs in [replace]", error);
   }
-  const TableEntry* code = table_find(btb, "", "code");
+  const table_entry* code = table_find(btb, "", "code");
   if (code == nullptr) {
     error = {btb.name, 0, "no \"code\" line names the section in force"};
     return TABLE_MALFORMED;
@@ -109,13 +104,13 @@ int vorten_tables_from(const TableFile& btb, const TableFile& sct, VortenTables&
   out.code = code->values[0];
   std::string section;
   for (char c : out.code) section += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const TableEntry& e : btb.entries)
+  for (const table_entry& e : btb.entries)
     if (e.section.empty() && e.key != "code")
       return table_fail(btb, e, "\"" + e.key + "\" belongs in a [section]", error);
-  const TableEntry* g1 = need(btb, section, "grade1", error);
-  const TableEntry* g2 = g1 ? need(btb, section, "grade2", error) : nullptr;
-  const TableEntry* comp = g2 ? need(btb, section, "computer", error) : nullptr;
-  const TableEntry* emph = comp ? need(btb, section, "emphasis", error) : nullptr;
+  const table_entry* g1 = need(btb, section, "grade1", error);
+  const table_entry* g2 = g1 ? need(btb, section, "grade2", error) : nullptr;
+  const table_entry* comp = g2 ? need(btb, section, "computer", error) : nullptr;
+  const table_entry* emph = comp ? need(btb, section, "emphasis", error) : nullptr;
   if (emph == nullptr) return TABLE_MALFORMED;
   out.grade1 = g1->values[0];
   out.grade2 = g2->values[0];
@@ -123,36 +118,36 @@ int vorten_tables_from(const TableFile& btb, const TableFile& sct, VortenTables&
 
   std::string es = lower(emph->values[0]);
   if (es == "replace") return table_fail(btb, *emph, "\"replace\" is not an emphasis section", error);
-  const TableEntry* style = need(sct, es, "style", error);
+  const table_entry* style = need(sct, es, "style", error);
   if (style == nullptr) return TABLE_MALFORMED;
   std::string st = lower(style->values[0]);
   if (st != "ueb" && st != "ebae")
     return table_fail(sct, *style, "\"" + style->values[0] + "\" is not ueb or ebae", error);
   out.ebae = st == "ebae";
-  const Slot code_slots[] = {{"superscript", &out.superscript},
-                             {"subscript", &out.subscript},
-                             {"computer_open", &out.computer_open},
-                             {"computer_close", &out.computer_close}};
+  const cell_slot code_slots[] = {{"superscript", &out.superscript},
+                                  {"subscript", &out.subscript},
+                                  {"computer_open", &out.computer_open},
+                                  {"computer_close", &out.computer_close}};
   if (!read_slots(sct, es, code_slots, std::size(code_slots), error)) return TABLE_MALFORMED;
-  const TableEntry* tf = need(sct, es, "typeform", error);
+  const table_entry* tf = need(sct, es, "typeform", error);
   if (tf == nullptr) return TABLE_MALFORMED;
   std::string ts = lower(tf->values[0]);
   if (ts == "replace" || ts == es)
     return table_fail(sct, *tf, "\"" + tf->values[0] + "\" is not a typeform section", error);
-  const Slot typeform_slots[] = {{"symbol", &out.symbol},
-                                 {"word", &out.word},
-                                 {"passage", &out.passage},
-                                 {"last", &out.last},
-                                 {"terminator", &out.terminator}};
+  const cell_slot typeform_slots[] = {{"symbol", &out.symbol},
+                                      {"word", &out.word},
+                                      {"passage", &out.passage},
+                                      {"last", &out.last},
+                                      {"terminator", &out.terminator}};
   if (!read_slots(sct, ts, typeform_slots, std::size(typeform_slots), error)) return TABLE_MALFORMED;
-  const TableEntry* pw = need(sct, es, "passage_words", error);
+  const table_entry* pw = need(sct, es, "passage_words", error);
   if (pw == nullptr) return TABLE_MALFORMED;
   const std::string& n = pw->values[0];
   if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), ::isdigit) || std::stoi(n) < 2)
     return table_fail(sct, *pw, "\"" + n + "\" is not a number from 2 to 99", error);
   out.passage_words = std::stoi(n);
-  for (const TableEntry* e : table_find_all(sct, "replace", "char")) {
-    VortenReplace r;
+  for (const table_entry* e : table_find_all(sct, "replace", "char")) {
+    vorten_replace r;
     std::u32string from;
     if (!utf8_value(e->values[0], from) || from.size() != 1)
       return table_fail(sct, *e, "\"" + e->values[0] + "\" is not one character", error);

@@ -7,12 +7,12 @@
 
 #include "braille/shared/table_file.h"
 
-struct VortenReplace {
+struct vorten_replace {
   char32_t from = 0;
   std::u32string to;
 };
 
-struct VortenTables {
+struct vorten_tables {
   std::string code;             // the section of KESTRA.BTB in force
   std::string grade1;           // liblouis table lists
   std::string grade2;
@@ -33,12 +33,12 @@ struct VortenTables {
   std::string subscript;
   std::string computer_open;    // around text in computer braille
   std::string computer_close;
-  std::vector<VortenReplace> replace;
+  std::vector<vorten_replace> replace;
 };
 
 // From files already parsed; every fault names the file and line.
-int vorten_tables_from(const TableFile& btb, const TableFile& sct, VortenTables& out,
-                       TableError& error);
+int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tables& out,
+                       table_error& error);
 // Loads both along the search path.
-int vorten_tables_load(const char* btb_name, const char* sct_name, VortenTables& out,
-                       TableError& error);
+int vorten_tables_load(const char* btb_name, const char* sct_name, vorten_tables& out,
+                       table_error& error);

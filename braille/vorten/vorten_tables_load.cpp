@@ -2,9 +2,9 @@
 // parser so the tests need no search path.
 #include "braille/vorten/vorten_tables.h"
 
-int vorten_tables_load(const char* btb_name, const char* sct_name, VortenTables& out,
-                       TableError& error) {
-  TableFile btb, sct;
+int vorten_tables_load(const char* btb_name, const char* sct_name, vorten_tables& out,
+                       table_error& error) {
+  table_file btb, sct;
   int rc = table_file_load(btb_name, btb, error);
   if (rc != TABLE_OK) return rc;
   rc = table_file_load(sct_name, sct, error);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "braille/shared/brl_program.h"
 #include "braille/vorten/louis.h"
 #include "braille/vorten/vorten.h"
 #include "braille/vorten/vorten_typeform.h"
@@ -15,40 +16,46 @@ namespace {
 
 // The document's main quotation marks: liblouis gives these the one-cell
 // signs of both codes (dots 236 and 356).
-constexpr char32_t kMainOpen = 0x201C;
-constexpr char32_t kMainClose = 0x201D;
+constexpr char32_t MAIN_OPEN = 0x201C;
+constexpr char32_t MAIN_CLOSE = 0x201D;
 // Quotation marks of the other kind, defined by our own tables: UEB's
 // specific single (6-236, 6-356) and double (45-236, 45-356) signs, EBAE's
 // inner quotation marks.
-constexpr char32_t kOtherSingleOpen = 0xE000;
-constexpr char32_t kOtherSingleClose = 0xE001;
-constexpr char32_t kOtherDoubleOpen = 0xE002;
-constexpr char32_t kOtherDoubleClose = 0xE003;
+constexpr char32_t OTHER_SINGLE_OPEN = 0xE000;
+constexpr char32_t OTHER_SINGLE_CLOSE = 0xE001;
+constexpr char32_t OTHER_DOUBLE_OPEN = 0xE002;
+constexpr char32_t OTHER_DOUBLE_CLOSE = 0xE003;
 // Without our tables liblouis still knows the curly single marks.
-constexpr char32_t kCurlySingleOpen = 0x2018;
-constexpr char32_t kCurlySingleClose = 0x2019;
-constexpr char32_t kDash = 0x2014;  // a typist's "--"
-constexpr char32_t kNoBreakSpace = 0xA0;
-constexpr char32_t kNumericSpace = VORTEN_NUMERIC_SPACE;
+constexpr char32_t CURLY_SINGLE_OPEN = 0x2018;
+constexpr char32_t CURLY_SINGLE_CLOSE = 0x2019;
+constexpr char32_t EM_DASH = 0x2014;  // a typist's "--"
+constexpr char32_t NO_BREAK_SPACE = 0xA0;
+constexpr char32_t NUMERIC_SPACE = VORTEN_NUMERIC_SPACE;
 // Digits in each group of a number that print spaces in thousands.
-constexpr size_t kDigitGroup = 3;
-constexpr int kNoBrailleLevel = 20;
+constexpr size_t DIGIT_GROUP = 3;
 
-enum QuoteRole { QUOTE_NONE, QUOTE_OPENING, QUOTE_CLOSING };
+enum quote_role { QUOTE_NONE, QUOTE_OPENING, QUOTE_CLOSING };
 
 bool is_letter(char32_t c) {
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c < 0x2000);
 }
 
 bool opens(char32_t c) {
-  return c == U'(' || c == U'[' || c == U'{' || c == kDash || c == 0x2013 || c == kMainOpen ||
-         c == kCurlySingleOpen;
+  return c == U'(' || c == U'[' || c == U'{' || c == EM_DASH || c == 0x2013 || c == MAIN_OPEN ||
+         c == CURLY_SINGLE_OPEN;
 }
 
 bool may_follow_closing(char32_t c) {
   switch (c) {
     case U' ': case U'.': case U',': case U';': case U':': case U'!': case U'?': case U')':
-    case U']': case U'}': case U'-': case U'"': case U'\'': case kDash: case 0x2013: case 0x2026:
+    case U']':
+    case U'}':
+    case U'-':
+    case U'"':
+    case U'\'':
+    case EM_DASH:
+    case 0x2013:
+    case 0x2026:
       return true;
     default:
       return false;
@@ -57,8 +64,8 @@ bool may_follow_closing(char32_t c) {
 
 // Words that begin with an apostrophe standing for left-out letters.
 bool elided_word(const std::u32string& seg, size_t quote) {
-  static const char* const kWords[] = {"tis", "twas", "twere", "twill", "em", "cause", "til",
-                                       "n", "round", "bout", "neath", "gainst", "ere"};
+  static const char* const ELIDED_WORDS[] = {"tis", "twas",  "twere", "twill", "em",     "cause", "til",
+                                             "n",   "round", "bout",  "neath", "gainst", "ere"};
   size_t i = quote + 1;
   if (i < seg.size() && seg[i] >= U'0' && seg[i] <= U'9') return true;  // '90s
   std::string word;
@@ -67,7 +74,7 @@ bool elided_word(const std::u32string& seg, size_t quote) {
     word += static_cast<char>(c < 0x80 ? std::tolower(static_cast<int>(c)) : '?');
   }
   if (i < seg.size() && is_letter(seg[i])) return false;
-  for (const char* w : kWords)
+  for (const char* w : ELIDED_WORDS)
     if (word == w) return true;
   return false;
 }
@@ -91,16 +98,16 @@ size_t letters_from(const std::u32string& seg, size_t i) {
 bool typed_dash(const std::u32string& seg, size_t i) {
   const size_t n = seg.size();
   if (i == 0 || (i + 2 < n && seg[i + 2] == U'-') || seg[i - 1] == U'-') return false;
-  constexpr size_t kWordLetters = 2;
+  constexpr size_t WORD_LETTERS = 2;
   char32_t before = seg[i - 1];
-  bool word_before = is_letter(before) && letters_before(seg, i) >= kWordLetters;
+  bool word_before = is_letter(before) && letters_before(seg, i) >= WORD_LETTERS;
   bool after_word = word_before || (before == U' ' && i >= 2 && seg[i - 2] != U' ') ||
                     before == U'.' || before == U',' || before == U';' || before == U'!' ||
                     before == U'?' || before == U'"' || before == U'\'';
   if (!after_word) return false;
   if (i + 2 == n) return word_before;  // broken-off speech at the end
   char32_t after = seg[i + 2];
-  if (is_letter(after)) return !is_letter(before) || letters_from(seg, i + 2) >= kWordLetters;
+  if (is_letter(after)) return !is_letter(before) || letters_from(seg, i + 2) >= WORD_LETTERS;
   return (after == U' ' && i + 3 < n) || after == U'"' || after == U'\'' || after == U'(';
 }
 
@@ -157,29 +164,29 @@ size_t digits_before(const std::u32string& seg, size_t i) {
 // "N12 7BT"). prev_numeric is the blank before taken as a numeric space.
 bool thousands_blank(const std::u32string& seg, size_t i, size_t prev_numeric) {
   size_t after = digits_from(seg, i + 1);
-  if (after != kDigitGroup) return false;
+  if (after != DIGIT_GROUP) return false;
   size_t end = i + 1 + after;
   if (end < seg.size() && is_letter(seg[end])) return false;
   size_t before = digits_before(seg, i);
-  if (before == 0 || before > kDigitGroup) return false;
+  if (before == 0 || before > DIGIT_GROUP) return false;
   size_t start = i - before;
   if (start == 0) return true;
-  if (start - 1 == prev_numeric) return before == kDigitGroup;
+  if (start - 1 == prev_numeric) return before == DIGIT_GROUP;
   return !is_letter(seg[start - 1]) && !is_digit(seg[start - 1]);
 }
 
 // What liblouis makes of a blank between digits with table: whether it
 // reads an ordinary blank as the numeric space, and whether a no-break
 // space stays a word space there. Asked once per table list.
-struct BlankReading {
+struct blank_facts {
   bool blank_numeric = false;
   bool nbsp_word_space = false;
 };
-const BlankReading& blank_reading(const std::string& table) {
-  static std::vector<std::pair<std::string, BlankReading>> known;
+const blank_facts& blank_reading(const std::string& table) {
+  static std::vector<std::pair<std::string, blank_facts>> known;
   for (const auto& [t, reading] : known)
     if (t == table) return reading;
-  BlankReading r;
+  blank_facts r;
   std::string cells;
   if (louis_translate(table, U"1 2", cells, nullptr)) r.blank_numeric = cells.find('"') != std::string::npos;
   if (louis_translate(table, U"1\u00A02", cells, nullptr))
@@ -188,8 +195,8 @@ const BlankReading& blank_reading(const std::string& table) {
   return known.back().second;
 }
 
-QuoteRole judge_quote(const std::u32string& seg, size_t i, QuoteRole before_role,
-                      const VortenTextState& state, size_t single_closer) {
+quote_role judge_quote(const std::u32string& seg, size_t i, quote_role before_role,
+                       const vorten_text_state& state, size_t single_closer) {
   const size_t n = seg.size();
   char32_t c = seg[i];
   if (at_word_start(seg, i) || before_role == QUOTE_OPENING) {
@@ -207,29 +214,29 @@ QuoteRole judge_quote(const std::u32string& seg, size_t i, QuoteRole before_role
   return QUOTE_NONE;  // an apostrophe, or a mark that is no quotation mark
 }
 
-char32_t quote_sign(const std::string& table, char32_t kind, QuoteRole role,
-                    const VortenTextState& state) {
+char32_t quote_sign(const std::string& table, char32_t kind, quote_role role,
+                    const vorten_text_state& state) {
   bool opening = role == QUOTE_OPENING;
-  if (kind == state.main_quote) return opening ? kMainOpen : kMainClose;
-  if (!louis_has_braille(table, kOtherSingleOpen))
-    return kind == U'\'' ? (opening ? kCurlySingleOpen : kCurlySingleClose)
-                         : (opening ? kMainOpen : kMainClose);
-  if (kind == U'\'') return opening ? kOtherSingleOpen : kOtherSingleClose;
-  return opening ? kOtherDoubleOpen : kOtherDoubleClose;
+  if (kind == state.main_quote) return opening ? MAIN_OPEN : MAIN_CLOSE;
+  if (!louis_has_braille(table, OTHER_SINGLE_OPEN))
+    return kind == U'\'' ? (opening ? CURLY_SINGLE_OPEN : CURLY_SINGLE_CLOSE)
+                         : (opening ? MAIN_OPEN : MAIN_CLOSE);
+  if (kind == U'\'') return opening ? OTHER_SINGLE_OPEN : OTHER_SINGLE_CLOSE;
+  return opening ? OTHER_DOUBLE_OPEN : OTHER_DOUBLE_CLOSE;
 }
 
 // "[name]" for a character without braille, and its message text.
-struct Unbrailled {
+struct unbrailled_text {
   std::u32string text;
   std::string message;
 };
 
-const Unbrailled& unbrailled(char32_t c) {
-  static std::unordered_map<char32_t, Unbrailled> known;
+const unbrailled_text& unbrailled(char32_t c) {
+  static std::unordered_map<char32_t, unbrailled_text> known;
   auto it = known.find(c);
   if (it != known.end()) return it->second;
-  Unbrailled u;
-  VortenCsmEntry entry;
+  unbrailled_text u;
+  vorten_csm_entry entry;
   std::string name;
   char where[48] = "";
   if (vorten_char_name(c, entry)) {
@@ -248,9 +255,9 @@ const Unbrailled& unbrailled(char32_t c) {
 
 }  // namespace
 
-void vorten_prepare_text(const VortenTables&, const std::string& table, VortenTextState& state,
+void vorten_prepare_text(const vorten_tables&, const std::string& table, vorten_text_state& state,
                          std::u32string& seg, std::vector<size_t>& moved,
-                         std::vector<VortenNote>& notes, bool dry,
+                         std::vector<vorten_note>& notes, bool dry,
                          const std::vector<uint8_t>* attributes) {
   const size_t n = seg.size();
   std::u32string out;
@@ -259,12 +266,12 @@ void vorten_prepare_text(const VortenTables&, const std::string& table, VortenTe
     moved.resize(n + 1);
   }
   std::vector<char32_t> named;  // noted in this segment already
-  QuoteRole before_role = QUOTE_NONE;
+  quote_role before_role = QUOTE_NONE;
   const size_t single_closer = last_single_closer(seg);
   size_t prev_numeric = std::u32string::npos;
   for (size_t i = 0; i < n; ++i) {
     char32_t c = seg[i];
-    QuoteRole role = QUOTE_NONE;
+    quote_role role = QUOTE_NONE;
     if (!dry) moved[i] = out.size();
     if (c == U'"' || c == U'\'') {
       role = judge_quote(seg, i, before_role, state, single_closer);
@@ -275,13 +282,13 @@ void vorten_prepare_text(const VortenTables&, const std::string& table, VortenTe
       if (!dry) out += sign;
     } else if (c == U'-' && i + 1 < n && seg[i + 1] == U'-' && typed_dash(seg, i)) {
       if (!dry) {
-        out += kDash;
+        out += EM_DASH;
         moved[i + 1] = out.size();
       }
       ++i;
     } else if (dry) {
       // Only quotation marks change the state.
-    } else if ((c == U' ' || c == kNoBreakSpace) && i > 0 && i + 1 < n && is_digit(seg[i - 1]) &&
+    } else if ((c == U' ' || c == NO_BREAK_SPACE) && i > 0 && i + 1 < n && is_digit(seg[i - 1]) &&
                is_digit(seg[i + 1])) {
       // A blank inside one number is the numeric space (UEB 6.6.1): a
       // no-break space, which keeps a number together in print, or a blank
@@ -293,25 +300,25 @@ void vorten_prepare_text(const VortenTables&, const std::string& table, VortenTe
       const uint8_t levels = VORTEN_SUPERSCRIPT | VORTEN_SUBSCRIPT;
       bool same_kind = !attributes || attributes->size() != n ||
                        ((*attributes)[i - 1] == (*attributes)[i + 1] && ((*attributes)[i - 1] & levels) == 0);
-      if (same_kind && (c == kNoBreakSpace || thousands_blank(seg, i, prev_numeric))) {
-        out += louis_has_braille(table, kNumericSpace) ? kNumericSpace : U' ';
+      if (same_kind && (c == NO_BREAK_SPACE || thousands_blank(seg, i, prev_numeric))) {
+        out += louis_has_braille(table, NUMERIC_SPACE) ? NUMERIC_SPACE : U' ';
         prev_numeric = i;
       } else {
-        const BlankReading& reading = blank_reading(table);
-        out += reading.blank_numeric && reading.nbsp_word_space ? kNoBreakSpace : U' ';
+        const blank_facts& reading = blank_reading(table);
+        out += reading.blank_numeric && reading.nbsp_word_space ? NO_BREAK_SPACE : U' ';
       }
-    } else if (c == kNoBreakSpace) {
+    } else if (c == NO_BREAK_SPACE) {
       out += U' ';  // between words a no-break space is a word space
     } else if (c < 0x80 || louis_has_braille(table, c)) {
       out += c;
     } else {
-      const Unbrailled& u = unbrailled(c);
+      const unbrailled_text& u = unbrailled(c);
       out += u.text;
       bool seen = false;
       for (char32_t k : named) seen = seen || k == c;
       if (!seen) {
         named.push_back(c);
-        notes.push_back({VORTEN_MSG_NO_BRAILLE, kNoBrailleLevel, u.message});
+        notes.push_back({VORTEN_MSG_NO_BRAILLE, BRL_LEVEL_CAUTION, u.message});
       }
     }
     before_role = role;

@@ -8,19 +8,19 @@
 
 #include "braille/vorten/vorten_tables.h"
 
-struct VortenNote;
+struct vorten_note;
 
 // The numeric space as the text step hands it to liblouis (our UEB table
 // gives it dot 5): a blank inside one number, part of its symbols-sequence.
 constexpr char32_t VORTEN_NUMERIC_SPACE = 0xE004;
 
 // A character without braille is written as its name in brackets and named
-// once in this message (level 20): "[name] (WordPerfect set,number)".
+// once in this message (at BRL_LEVEL_CAUTION, brl_program.h): "[name] (WordPerfect set,number)".
 constexpr int VORTEN_MSG_NO_BRAILLE = 1150;
 
 // What the text seen so far says about the text that follows; carried from
 // one segment (and one part of the markup) to the next.
-struct VortenTextState {
+struct vorten_text_state {
   char32_t main_quote = 0;  // 0 not yet known, U'"' or U'\'': the document's main quotation marks
   bool double_open = false; // a quotation in straight double quotes is open
   bool single_open = false; // ... in straight single quotes
@@ -33,7 +33,7 @@ struct VortenTextState {
 // set only state is followed (seg is left as it is). Faults go to notes.
 // attributes, when given, holds each character's emphasis and level: a
 // blank where they change is never taken into a number.
-void vorten_prepare_text(const VortenTables& tables, const std::string& table,
-                         VortenTextState& state, std::u32string& seg, std::vector<size_t>& moved,
-                         std::vector<VortenNote>& notes, bool dry,
+void vorten_prepare_text(const vorten_tables& tables, const std::string& table, vorten_text_state& state,
+                         std::u32string& seg, std::vector<size_t>& moved,
+                         std::vector<vorten_note>& notes, bool dry,
                          const std::vector<uint8_t>* attributes = nullptr);

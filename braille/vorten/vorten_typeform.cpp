@@ -18,16 +18,16 @@
 
 namespace {
 
-constexpr size_t kNone = static_cast<size_t>(-1);
+constexpr size_t NO_INDEX = static_cast<size_t>(-1);
 // liblouis joins no contraction across an apostrophe, and takes the letters
 // next to it as inside a word still, so it parts a word without changing it.
-constexpr char32_t kParting = U'\'';
-constexpr char kPartingCell = '\'';
-constexpr char kGrade1 = ';';        // grade 1 symbol indicator
-constexpr char kNumeric = '#';
-constexpr char kCapital = ',';
-constexpr const char* kGroupOpen = "<";   // dots 126
-constexpr const char* kGroupClose = ">";  // dots 345
+constexpr char32_t PARTING = U'\'';
+constexpr char PARTING_CELL = '\'';
+constexpr char GRADE1_SYMBOL = ';';  // grade 1 symbol indicator
+constexpr char NUMERIC_INDICATOR = '#';
+constexpr char CAPITAL_INDICATOR = ',';
+constexpr const char* GROUP_OPEN = "<";   // dots 126
+constexpr const char* GROUP_CLOSE = ">";  // dots 345
 
 // The text step leaves a no-break space between two numbers as their word
 // space.
@@ -48,17 +48,17 @@ bool emphasised(const std::vector<uint8_t>& attr, size_t i) {
 
 // Cell index where the braille of text[i] starts; the end of the braille past
 // the last character.
-size_t cell_at(const VortenBraille& b, size_t i) {
+size_t cell_at(const vorten_braille& b, size_t i) {
   return i < b.positions.size() ? static_cast<size_t>(b.positions[i]) : b.cells.size();
 }
 
-struct Span {
+struct text_span {
   size_t begin, end;
 };
 
 // The symbols-sequences of text: runs of characters between blanks.
-std::vector<Span> sequences(const std::u32string& text) {
-  std::vector<Span> out;
+std::vector<text_span> sequences(const std::u32string& text) {
+  std::vector<text_span> out;
   for (size_t i = 0; i < text.size();) {
     if (is_space(text[i])) {
       ++i;
@@ -75,9 +75,9 @@ std::vector<Span> sequences(const std::u32string& text) {
 // Runs of emphasised characters inside one sequence. A numeric space between
 // emphasised digits is emphasised with them: print emphasises the number,
 // and the blank it stands for took no emphasis of its own.
-std::vector<Span> emphasis_runs(const std::u32string& text, const std::vector<uint8_t>& attr,
-                                const Span& seq) {
-  std::vector<Span> out;
+std::vector<text_span> emphasis_runs(const std::u32string& text, const std::vector<uint8_t>& attr,
+                                     const text_span& seq) {
+  std::vector<text_span> out;
   for (size_t i = seq.begin; i < seq.end;) {
     if (!emphasised(attr, i)) {
       ++i;
@@ -100,8 +100,8 @@ bool has_word_char(const std::u32string& text, size_t from, size_t to) {
 }
 
 // Runs of characters that share one level.
-std::vector<Span> level_runs(const std::vector<uint8_t>& attr) {
-  std::vector<Span> out;
+std::vector<text_span> level_runs(const std::vector<uint8_t>& attr) {
+  std::vector<text_span> out;
   for (size_t i = 0; i < attr.size();) {
     uint8_t level = attr[i] & VORTEN_LEVEL;
     if (level == 0) {
@@ -116,7 +116,7 @@ std::vector<Span> level_runs(const std::vector<uint8_t>& attr) {
   return out;
 }
 
-struct Parting {
+struct parting {
   size_t at;      // before text[at]
   bool level;     // at a level boundary (else an emphasis boundary)
 };
@@ -124,12 +124,12 @@ struct Parting {
 // The letters liblouis made one contraction of: the characters before
 // text[k] whose braille starts where that of text[k - 1] does, or those from
 // text[k] on whose braille starts where that of text[k] does.
-Span group_before(const VortenBraille& plain, size_t k) {
+text_span group_before(const vorten_braille& plain, size_t k) {
   size_t j = k - 1;
   while (j > 0 && plain.positions[j - 1] == plain.positions[k - 1]) --j;
   return {j, k};
 }
-Span group_at(const VortenBraille& plain, size_t k) {
+text_span group_at(const vorten_braille& plain, size_t k) {
   size_t e = k + 1;
   while (e < plain.positions.size() && plain.positions[e] == plain.positions[k]) ++e;
   return {k, e};
@@ -137,14 +137,15 @@ Span group_at(const VortenBraille& plain, size_t k) {
 
 // The cells of a group of two or more letters, capital indicators left out;
 // empty when the group is no contraction of letters.
-std::string contraction_cells(const std::u32string& text, const VortenBraille& plain, const Span& g) {
+std::string contraction_cells(const std::u32string& text, const vorten_braille& plain,
+                              const text_span& g) {
   if (g.end - g.begin < 2) return {};
   for (size_t i = g.begin; i < g.end; ++i)
     if (!is_letter(text[i])) return {};
   size_t from = cell_at(plain, g.begin), to = cell_at(plain, g.end);
   if (to <= from) return {};
   std::string cells = plain.cells.substr(from, to - from);
-  cells.erase(0, cells.find_first_not_of(kCapital));
+  cells.erase(0, cells.find_first_not_of(CAPITAL_INDICATOR));
   return cells;
 }
 
@@ -168,9 +169,9 @@ bool final_groupsign(const std::string& cells) {
 // number or word before it. One emphasised letter may begin a contraction
 // that runs past it: the symbol indicator then applies to the contraction
 // (UEB 9.2.2, 9.2.3).
-std::vector<Parting> partings(const std::u32string& text, const std::vector<uint8_t>& attr,
-                              const VortenBraille& plain) {
-  std::vector<Parting> out;
+std::vector<parting> partings(const std::u32string& text, const std::vector<uint8_t>& attr,
+                              const vorten_braille& plain) {
+  std::vector<parting> out;
   auto inside = [&](size_t k) {
     if (k == 0 || k >= text.size() || is_space(text[k - 1]) || is_space(text[k])) return false;
     if (plain.positions[k] <= plain.positions[k - 1]) return true;
@@ -179,31 +180,32 @@ std::vector<Parting> partings(const std::u32string& text, const std::vector<uint
     const std::string after = contraction_cells(text, plain, group_at(plain, k));
     return lower_groupsign(before) || lower_groupsign(after) || final_groupsign(after);
   };
-  for (const Span& seq : sequences(text)) {
-    for (const Span& run : emphasis_runs(text, attr, seq)) {
+  for (const text_span& seq : sequences(text)) {
+    for (const text_span& run : emphasis_runs(text, attr, seq)) {
       if (inside(run.begin)) out.push_back({run.begin, false});
       if (run.end - run.begin > 1 && inside(run.end)) out.push_back({run.end, false});
     }
   }
-  for (const Span& run : level_runs(attr)) {
+  for (const text_span& run : level_runs(attr)) {
     size_t a = run.begin, z = run.end;
     if (a > 0 && !is_space(text[a - 1]) && !(is_digit(text[a - 1]) && is_letter(text[a])))
       out.push_back({a, true});
     if (z < text.size() && is_letter(text[z - 1]) && is_letter(text[z])) out.push_back({z, true});
   }
-  std::sort(out.begin(), out.end(), [](const Parting& x, const Parting& y) { return x.at < y.at; });
+  std::sort(out.begin(), out.end(), [](const parting& x, const parting& y) { return x.at < y.at; });
   out.erase(std::unique(out.begin(), out.end(),
-                        [](const Parting& x, const Parting& y) { return x.at == y.at; }),
+                        [](const parting& x, const parting& y) { return x.at == y.at; }),
             out.end());
   return out;
 }
 
 bool single_grade1(const std::string& cells, size_t c) {
-  return c < cells.size() && cells[c] == kGrade1 && (c + 1 >= cells.size() || cells[c + 1] != kGrade1);
+  return c < cells.size() && cells[c] == GRADE1_SYMBOL &&
+         (c + 1 >= cells.size() || cells[c + 1] != GRADE1_SYMBOL);
 }
 
 // Drops the cells marked in drop and moves the positions to match.
-void drop_cells(VortenBraille& b, const std::vector<bool>& drop) {
+void drop_cells(vorten_braille& b, const std::vector<bool>& drop) {
   std::vector<int> shift(b.cells.size() + 1, 0);
   std::string kept;
   int dropped = 0;
@@ -220,30 +222,30 @@ void drop_cells(VortenBraille& b, const std::vector<bool>& drop) {
 }  // namespace
 
 bool vorten_translate_marked(const std::string& table, const std::u32string& text,
-                             const std::vector<uint8_t>& attr, const VortenBraille& plain,
-                             VortenBraille& out) {
+                             const std::vector<uint8_t>& attr, const vorten_braille& plain,
+                             vorten_braille& out) {
   out = plain;
-  std::vector<Parting> parts = partings(text, attr, plain);
+  std::vector<parting> parts = partings(text, attr, plain);
   if (!parts.empty()) {
     std::u32string parted;
     std::vector<size_t> index(text.size());  // text[i] in parted
     size_t p = 0;
     for (size_t i = 0; i < text.size(); ++i) {
       if (p < parts.size() && parts[p].at == i) {
-        parted += kParting;
+        parted += PARTING;
         ++p;
       }
       index[i] = parted.size();
       parted += text[i];
     }
-    VortenBraille b;
+    vorten_braille b;
     if (!louis_translate(table, parted, b.cells, &b.positions)) return false;
     std::vector<bool> drop(b.cells.size(), false);
     bool clean = true;
-    for (const Parting& part : parts) {
+    for (const parting& part : parts) {
       size_t k = part.at;
       size_t mark = static_cast<size_t>(b.positions[index[k] - 1]);
-      if (mark >= b.cells.size() || b.cells[mark] != kPartingCell ||
+      if (mark >= b.cells.size() || b.cells[mark] != PARTING_CELL ||
           static_cast<size_t>(b.positions[index[k]]) != mark + 1) {
         clean = false;
         break;
@@ -275,7 +277,7 @@ bool vorten_translate_marked(const std::string& table, const std::u32string& tex
   // grade 1 indicator: the level indicator stands between them.
   std::vector<bool> drop(out.cells.size(), false);
   bool any = false;
-  for (const Span& run : level_runs(attr)) {
+  for (const text_span& run : level_runs(attr)) {
     size_t c = cell_at(out, run.begin);
     if (is_letter(text[run.begin]) && single_grade1(out.cells, c)) drop[c] = any = true;
   }
@@ -285,19 +287,19 @@ bool vorten_translate_marked(const std::string& table, const std::u32string& tex
 
 namespace {
 
-struct Placer {
-  const VortenTables& t;
+struct placer {
+  const vorten_tables& t;
   const std::u32string& text;
   const std::vector<uint8_t>& attr;
-  const VortenBraille& b;
-  std::vector<VortenInsert>& out;
+  const vorten_braille& b;
+  std::vector<vorten_insert>& out;
 
   void put(size_t at, int order, const std::string& cells) {
     if (!cells.empty()) out.push_back({at, order, cells});
   }
 
   // One emphasised run inside a sequence, not part of a passage.
-  void ueb_run(const Span& seq, const Span& run) {
+  void ueb_run(const text_span& seq, const text_span& run) {
     if (run.end - run.begin == 1) {
       put(cell_at(b, run.begin), VORTEN_ORDER_OPEN, t.symbol);
       return;
@@ -307,17 +309,17 @@ struct Placer {
       put(cell_at(b, run.end), VORTEN_ORDER_CLOSE, t.terminator);
   }
 
-  void ueb(const VortenPassageEnds& ends) {
-    std::vector<Span> seqs = sequences(text);
-    struct Look {
-      std::vector<Span> runs;
+  void ueb(const vorten_passage_ends& ends) {
+    std::vector<text_span> seqs = sequences(text);
+    struct look {
+      std::vector<text_span> runs;
       bool head = false;  // emphasis from the start (leading punctuation aside)
       bool tail = false;  // emphasis to the end (closing punctuation aside)
       bool whole = false;
     };
-    std::vector<Look> looks(seqs.size());
+    std::vector<look> looks(seqs.size());
     for (size_t i = 0; i < seqs.size(); ++i) {
-      Look& l = looks[i];
+      look& l = looks[i];
       l.runs = emphasis_runs(text, attr, seqs[i]);
       if (l.runs.empty()) continue;
       l.head = !has_word_char(text, seqs[i].begin, l.runs.front().begin);
@@ -349,7 +351,7 @@ struct Placer {
       }
       // The first sequence's last run opens the passage; runs before it in
       // that sequence stand on their own; likewise after the last's first run.
-      const Look& first = looks[i];
+      const look& first = looks[i];
       // Punctuation between runs of a whole sequence is incidental (9.7.3).
       if (!carried_in) {
         size_t open = first.whole ? 0 : first.runs.size() - 1;
@@ -357,7 +359,7 @@ struct Placer {
         put(cell_at(b, first.runs[open].begin), VORTEN_ORDER_OPEN, t.passage);
       }
       if (!carried_out) {
-        const Look& end = looks[last];
+        const look& end = looks[last];
         size_t close = end.whole ? end.runs.size() - 1 : 0;
         put(cell_at(b, end.runs[close].end), VORTEN_ORDER_CLOSE, t.terminator);
         for (size_t r = close + 1; r < end.runs.size(); ++r) ueb_run(seqs[last], end.runs[r]);
@@ -367,12 +369,12 @@ struct Placer {
     }
     for (size_t i = 0; i < seqs.size(); ++i)
       if (!done[i])
-        for (const Span& run : looks[i].runs) ueb_run(seqs[i], run);
+        for (const text_span& run : looks[i].runs) ueb_run(seqs[i], run);
   }
 
-  void ebae(const VortenPassageEnds& ends) {
-    std::vector<Span> seqs = sequences(text);
-    std::vector<size_t> starts(seqs.size(), kNone);
+  void ebae(const vorten_passage_ends& ends) {
+    std::vector<text_span> seqs = sequences(text);
+    std::vector<size_t> starts(seqs.size(), NO_INDEX);
     for (size_t i = 0; i < seqs.size(); ++i)
       for (size_t k = seqs[i].begin; k < seqs[i].end; ++k)
         if (emphasised(attr, k)) {
@@ -380,12 +382,12 @@ struct Placer {
           break;
         }
     for (size_t i = 0; i < seqs.size();) {
-      if (starts[i] == kNone) {
+      if (starts[i] == NO_INDEX) {
         ++i;
         continue;
       }
       size_t j = i;
-      while (j < seqs.size() && starts[j] != kNone) ++j;
+      while (j < seqs.size() && starts[j] != NO_INDEX) ++j;
       bool carried_in = i == 0 && ends.passage_in;
       bool carried_out = j == seqs.size() && ends.passage_out;
       if (!carried_in && !carried_out && j - i < static_cast<size_t>(t.passage_words)) {
@@ -408,14 +410,14 @@ struct Placer {
     if (b.cells.compare(seq_cell, 2, ";;") == 0) return true;
     bool numeric = false;
     for (size_t k = seq_cell; k < c && k < b.cells.size(); ++k) {
-      if (b.cells[k] == kNumeric) numeric = true;
+      if (b.cells[k] == NUMERIC_INDICATOR) numeric = true;
       else if (b.cells[k] == '-') numeric = false;
     }
     return numeric;
   }
 
   // An item (UEB 11.4.1): an entire number or a single symbol.
-  bool one_item(const Span& run) const {
+  bool one_item(const text_span& run) const {
     if (run.end - run.begin == 1) return true;
     if (!is_digit(text[run.begin])) return false;
     for (size_t i = run.begin; i < run.end; ++i)
@@ -424,19 +426,19 @@ struct Placer {
   }
 
   void levels(bool grade1) {
-    for (const Span& run : level_runs(attr)) {
+    for (const text_span& run : level_runs(attr)) {
       const std::string& ind = (attr[run.begin] & VORTEN_SUPERSCRIPT) ? t.superscript : t.subscript;
       if (ind.empty()) continue;
       size_t seq = run.begin;
       while (seq > 0 && !is_space(text[seq - 1])) --seq;
       size_t at = cell_at(b, run.begin);
       bool g1 = grade1 || grade1_mode(cell_at(b, seq), at);
-      std::string mark = g1 ? "" : std::string(1, kGrade1);
+      std::string mark = g1 ? "" : std::string(1, GRADE1_SYMBOL);
       if (one_item(run)) {
         put(at, VORTEN_ORDER_LEVEL, mark + ind);
       } else {
-        put(at, VORTEN_ORDER_LEVEL, mark + ind + mark + kGroupOpen);
-        put(cell_at(b, run.end), VORTEN_ORDER_CLOSE, mark + kGroupClose);
+        put(at, VORTEN_ORDER_LEVEL, mark + ind + mark + GROUP_OPEN);
+        put(cell_at(b, run.end), VORTEN_ORDER_CLOSE, mark + GROUP_CLOSE);
       }
     }
   }
@@ -444,10 +446,10 @@ struct Placer {
 
 }  // namespace
 
-void vorten_typeform_inserts(const VortenTables& tables, bool grade1, const std::u32string& text,
-                             const std::vector<uint8_t>& attr, const VortenBraille& braille,
-                             const VortenPassageEnds& ends, std::vector<VortenInsert>& out) {
-  Placer p{tables, text, attr, braille, out};
+void vorten_typeform_inserts(const vorten_tables& tables, bool grade1, const std::u32string& text,
+                             const std::vector<uint8_t>& attr, const vorten_braille& braille,
+                             const vorten_passage_ends& ends, std::vector<vorten_insert>& out) {
+  placer p{tables, text, attr, braille, out};
   if (tables.ebae) p.ebae(ends);
   else p.ueb(ends);
   p.levels(grade1);

@@ -18,7 +18,7 @@ constexpr uint8_t VORTEN_LEVEL = VORTEN_SUPERSCRIPT | VORTEN_SUBSCRIPT;
 
 // Cells to put before cell at of the segment's braille; lower order first
 // where several share a place.
-struct VortenInsert {
+struct vorten_insert {
   size_t at;
   int order;
   std::string cells;
@@ -30,7 +30,7 @@ constexpr int VORTEN_ORDER_LEVEL = 3;   // level indicators come nearest their t
 
 // A segment's braille: one byte per cell, and positions[i] the cell where the
 // braille of text[i] starts (its indicators included).
-struct VortenBraille {
+struct vorten_braille {
   std::string cells;
   std::vector<int> positions;
 };
@@ -40,19 +40,19 @@ struct VortenBraille {
 // gives it whole; out is plain itself or the braille with the words that need
 // it parted at their boundaries. False when liblouis fails.
 bool vorten_translate_marked(const std::string& table, const std::u32string& text,
-                             const std::vector<uint8_t>& attr, const VortenBraille& plain,
-                             VortenBraille& out);
+                             const std::vector<uint8_t>& attr, const vorten_braille& plain,
+                             vorten_braille& out);
 
 // Where the passage state stands at the segment's ends: passage_in, a passage
 // opened before the segment runs on into it; passage_out, the passage goes on
 // past the segment's end.
-struct VortenPassageEnds {
+struct vorten_passage_ends {
   bool passage_in = false;
   bool passage_out = false;
 };
 
 // Appends the inserts of the emphasis and level indicators. grade1: the
 // segment is uncontracted (no grade 1 indicator before a level indicator).
-void vorten_typeform_inserts(const VortenTables& tables, bool grade1, const std::u32string& text,
-                             const std::vector<uint8_t>& attr, const VortenBraille& braille,
-                             const VortenPassageEnds& ends, std::vector<VortenInsert>& out);
+void vorten_typeform_inserts(const vorten_tables& tables, bool grade1, const std::u32string& text,
+                             const std::vector<uint8_t>& attr, const vorten_braille& braille,
+                             const vorten_passage_ends& ends, std::vector<vorten_insert>& out);

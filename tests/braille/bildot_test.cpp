@@ -44,8 +44,8 @@ TEST_F(Bildot, NewSheetIsWhatSendalReads) {
   child_result result = run("30", "+", "34", "+");
   ASSERT_EQ(result.status, 0) << result.messages;
   std::string text = read_file(table);
-  TableFile file;
-  TableError error;
+  table_file file;
+  table_error error;
   ASSERT_EQ(table_file_parse("VANTO.OCT", text.data(), text.size(), file, error), TABLE_OK);
   embosser_table t;
   ASSERT_EQ(embosser_table_from(file, t, error), TABLE_OK) << table_error_text(error);

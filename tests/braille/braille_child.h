@@ -2,6 +2,7 @@
 // file, then the parameter file with one value per line. Helpers for the
 // temporary directories and files of the tests.
 #pragma once
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -47,6 +48,23 @@ inline void remove_tree(const std::string& dir) {
     }
   }
 }
+
+// A test in a fresh directory that holds DOC.BRF (brf) with brf_text,
+// removed with all it holds at the end.
+class brf_dir_test : public ::testing::Test {
+ protected:
+  explicit brf_dir_test(std::string text) : brf_text(std::move(text)) {}
+  void SetUp() override {
+    dir = make_temp_dir();
+    ASSERT_FALSE(dir.empty());
+    brf = dir + "DOC.BRF";
+    ASSERT_TRUE(write_file(brf, brf_text));
+  }
+  void TearDown() override { remove_tree(dir); }
+  std::string brf_text;
+  std::string dir;
+  std::string brf;
+};
 
 struct child_result {
   int status = -1;          // exit status, 128 + signal when killed

@@ -3,42 +3,35 @@
 #include <gtest/gtest.h>
 #include <liblouis/liblouis.h>
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
-std::string fixture_read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using braille_test::read_file;
 
-VortenTables fixture_vorten_tables(const std::string& code) {
-  std::string btb_text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/KESTRA.BTB");
-  std::string sct_text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/OLMIN.SCT");
+vorten_tables fixture_vorten_tables(const std::string& code) {
+  std::string btb_text = read_file(std::string(TRV_SOURCE_DIR) + "/data/KESTRA.BTB");
+  std::string sct_text = read_file(std::string(TRV_SOURCE_DIR) + "/data/OLMIN.SCT");
   if (!code.empty()) {
     size_t at = btb_text.find("\ncode ueb");
     btb_text.replace(at, 9, "\ncode " + code);
   }
-  TableFile btb, sct;
-  TableError error;
-  VortenTables tables;
+  table_file btb, sct;
+  table_error error;
+  vorten_tables tables;
   EXPECT_EQ(table_file_parse("KESTRA.BTB", btb_text.data(), btb_text.size(), btb, error), TABLE_OK);
   EXPECT_EQ(table_file_parse("OLMIN.SCT", sct_text.data(), sct_text.size(), sct, error), TABLE_OK);
   EXPECT_EQ(vorten_tables_from(btb, sct, tables, error), TABLE_OK) << table_error_text(error);
   return tables;
 }
 
-PaglinTables fixture_paglin_tables() {
+paglin_tables fixture_paglin_tables() {
   const char* names[4] = {"DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", "PALIS.OCT"};
-  TableFile files[4];
-  TableError error;
+  table_file files[4];
+  table_error error;
   for (int i = 0; i < 4; ++i) {
-    std::string text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/" + names[i]);
+    std::string text = read_file(std::string(TRV_SOURCE_DIR) + "/data/" + names[i]);
     EXPECT_EQ(table_file_parse(names[i], text.data(), text.size(), files[i], error), TABLE_OK);
   }
-  PaglinTables tables;
+  paglin_tables tables;
   EXPECT_EQ(paglin_tables_from(files[0], files[1], files[2], files[3], tables, error), TABLE_OK)
       << table_error_text(error);
   return tables;
@@ -76,27 +69,26 @@ int fixture_run(const std::string& program, const std::vector<std::string>& valu
                 const std::string& dir, std::string& messages, const std::string& spec_dir) {
   std::string parm = dir + "/CMD_PARM.$$$";
   std::string err = dir + "/STDERR.TXT";
-  {
-    std::ofstream p(parm, std::ios::binary);
-    for (const std::string& v : values) p << v << "\r\n";
-  }
+  std::string text;
+  for (const std::string& v : values) text += v + "\r\n";
+  braille_test::write_file(parm, text);
   std::remove(err.c_str());
   std::string command = "cd '" + dir + "' && ";
   command += "TRVSPEC='" + (spec_dir.empty() ? std::string(TRV_SOURCE_DIR) + "/data/" : spec_dir) + "' ";
   command += "'" + std::string(TRV_BIN_DIR) + "/" + program + "' '@" + err + "' '" + parm + "'";
   int status = std::system(command.c_str());
-  messages = fixture_read(err);
+  messages = read_file(err);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string fixture_temp_dir() {
-  char name[] = "/tmp/brltestXXXXXX";
-  const char* made = mkdtemp(name);
-  if (made == nullptr) {
+  std::string made = braille_test::make_temp_dir();
+  if (made.empty()) {
     // Never hand back a shared directory: the tests remove what they get.
     std::perror("mkdtemp");
     std::abort();
   }
+  made.pop_back();
   return made;
 }
 
@@ -148,4 +140,30 @@ std::vector<std::string> fixture_back_words(const std::string& tables, const std
     start = end + 1;
   }
   return words;
+}
+
+fixture_chain fixture_translate_markup(const std::string& dir, const std::string& markup) {
+  fixture_chain r;
+  braille_test::write_file(dir + "/QLTMP000.$$$", markup);
+  r.brf_path = dir + "/QLTMP002.BRF";
+  std::string m;
+  r.vorten =
+      fixture_run("vorten", fixture_vorten_values(dir + "/QLTMP000.$$$", dir + "/QLTMP001.$$$"), dir, m);
+  r.messages += m;
+  r.paglin = fixture_run("paglin", fixture_paglin_values(dir + "/QLTMP001.$$$", r.brf_path), dir, m);
+  r.messages += m;
+  r.brf = read_file(r.brf_path);
+  return r;
+}
+
+bool fixture_have_wpxin() { return access((std::string(TRV_BIN_DIR) + "/wpxin").c_str(), X_OK) == 0; }
+
+fixture_chain fixture_translate_document(const std::string& dir, const std::string& document) {
+  std::string m;
+  int rc = fixture_run("wpxin", {document, dir + "/QLTMP000.$$$", "+", "-", "-", "+", "+", "1", "300"},
+                       dir, m);
+  EXPECT_LE(rc, 1) << m;
+  fixture_chain r = fixture_translate_markup(dir, read_file(dir + "/QLTMP000.$$$"));
+  r.messages = m + r.messages;
+  return r;
 }

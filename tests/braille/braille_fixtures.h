@@ -6,13 +6,13 @@
 
 #include "braille/paglin/paglin.h"
 #include "braille/vorten/vorten_tables.h"
+#include "tests/braille/braille_child.h"
 
-std::string fixture_read(const std::string& path);
 // The shipped KESTRA.BTB and OLMIN.SCT, with "code" replaced when code is
 // not empty.
-VortenTables fixture_vorten_tables(const std::string& code = "");
+vorten_tables fixture_vorten_tables(const std::string& code = "");
 // The shipped DORIC.FCT, LUMEN.HCT, FARLO.SCT and PALIS.OCT.
-PaglinTables fixture_paglin_tables();
+paglin_tables fixture_paglin_tables();
 // liblouis' own ASCII braille for text, through its BRF display table.
 std::string fixture_louis_brf(const std::string& tables, const std::string& utf8);
 
@@ -22,7 +22,8 @@ std::string fixture_louis_brf(const std::string& tables, const std::string& utf8
 // to messages. spec_dir replaces TRVSPEC when not empty.
 int fixture_run(const std::string& program, const std::vector<std::string>& values,
                 const std::string& dir, std::string& messages, const std::string& spec_dir = "");
-// A fresh directory under /tmp.
+// A fresh directory under /tmp (without the final '/'); the test ends when
+// none can be made, since the tests remove what they get.
 std::string fixture_temp_dir();
 // The values of vorten and paglin as a default job passes them.
 std::vector<std::string> fixture_vorten_values(const std::string& in, const std::string& out);
@@ -31,3 +32,20 @@ std::vector<std::string> fixture_paglin_values(const std::string& in, const std:
 // text, page by page, form feeds and line ends read as blanks.
 std::vector<std::string> fixture_back_words(const std::string& tables, const std::string& brf);
 std::vector<std::string> fixture_words(const std::string& text);
+
+// What the programs made of one job in dir, run as the front end runs them:
+// each program's exit status, their messages and the BRF.
+struct fixture_chain {
+  int vorten = -1;
+  int paglin = -1;
+  std::string messages;
+  std::string brf_path;  // dir/QLTMP002.BRF
+  std::string brf;
+};
+// vorten and paglin on markup, through dir/QLTMP000.$$$ and QLTMP001.$$$.
+fixture_chain fixture_translate_markup(const std::string& dir, const std::string& markup);
+// wpxin on document first (a status above 1 fails the test), then
+// vorten and paglin on its markup.
+fixture_chain fixture_translate_document(const std::string& dir, const std::string& document);
+// Whether wpxin is built in this tree.
+bool fixture_have_wpxin();

@@ -2,11 +2,9 @@
 // whole chain from wpxin on the real samples and on built documents, and
 // table faults that stop a run naming the file and line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,11 +12,6 @@
 #include "tests/support/wpdoc_builder.h"
 
 namespace {
-
-void write(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
 
 // Every line at most cells, every page at most lines, only BRF bytes.
 void expect_brf_shape(const std::string& brf, int lines, int cells) {
@@ -57,38 +50,6 @@ size_t in_order(const std::vector<std::string>& want, const std::vector<std::str
   return found;
 }
 
-struct ChainResult {
-  int vorten = -1;
-  int paglin = -1;
-  std::string messages;
-  std::string brf;
-};
-
-ChainResult translate_markup(const std::string& dir, const std::string& markup) {
-  ChainResult r;
-  write(dir + "/QLTMP000.$$$", markup);
-  std::string m;
-  r.vorten = fixture_run("vorten", fixture_vorten_values(dir + "/QLTMP000.$$$", dir + "/QLTMP001.$$$"), dir, m);
-  r.messages += m;
-  r.paglin = fixture_run("paglin", fixture_paglin_values(dir + "/QLTMP001.$$$", dir + "/OUT.BRF"), dir, m);
-  r.messages += m;
-  r.brf = fixture_read(dir + "/OUT.BRF");
-  return r;
-}
-
-bool have_wpxin() { return access((std::string(TRV_BIN_DIR) + "/wpxin").c_str(), X_OK) == 0; }
-
-ChainResult translate_document(const std::string& dir, const std::string& document) {
-  std::string m;
-  int rc = fixture_run("wpxin", {document, dir + "/QLTMP000.$$$", "+", "-", "-", "+", "+", "1", "300"},
-                       dir, m);
-  EXPECT_LE(rc, 1) << m;
-  std::string markup = fixture_read(dir + "/QLTMP000.$$$");
-  ChainResult r = translate_markup(dir, markup);
-  r.messages = m + r.messages;
-  return r;
-}
-
 TEST(Chain, MarkupThroughVortenAndPaglin) {
   std::string dir = fixture_temp_dir();
   std::string text_1 = "The children of the village walked to the river every morning, and their "
@@ -97,7 +58,7 @@ TEST(Chain, MarkupThroughVortenAndPaglin) {
   std::string markup = "$g2 $hds A Morning Walk $hde $l\r\n$p ";
   for (int i = 0; i < 30; ++i) markup += text_1 + (i % 3 ? " " : "$l\r\n$p ");
   markup += "\r\n$leaf- 2\r\n" + text_2 + " $l\r\n$pg\r\n$p _Last __words of the story _here.$l\r\n";
-  ChainResult r = translate_markup(dir, markup);
+  fixture_chain r = fixture_translate_markup(dir, markup);
   EXPECT_EQ(r.vorten, 0) << r.messages;
   EXPECT_EQ(r.paglin, 0) << r.messages;
   expect_brf_shape(r.brf, 25, 40);
@@ -119,16 +80,16 @@ TEST(Chain, TableFaultsStopTheRunNamingFileAndLine) {
   std::string data = dir + "/data/";
   std::filesystem::copy(std::string(TRV_SOURCE_DIR) + "/data", data,
                         std::filesystem::copy_options::recursive);
-  write(dir + "/IN.TXT", "$g2 $p hello $l\r\n");
-  write(dir + "/IN.BRL", "{brl 1}\n{p}HELLO{l}\n");
-  struct Case {
+  braille_test::write_file(dir + "/IN.TXT", "$g2 $p hello $l\r\n");
+  braille_test::write_file(dir + "/IN.BRL", "{brl 1}\n{p}HELLO{l}\n");
+  struct row {
     const char* file;
     const char* from;
     const char* to;
     const char* program;
     const char* expect;
   };
-  const Case cases[] = {
+  const row cases[] = {
       {"KESTRA.BTB", "grade2    en-ueb-g2.ctb,UEBPLUS.UTB", "grade2", "vorten", "KESTRA.BTB line 16: \"grade2\" takes 1 values, not 0"},
       {"KESTRA.BTB", "code ueb", "code braille", "vorten", "KESTRA.BTB: section [braille] lacks \"grade1\""},
       {"KESTRA.BTB", "en-ueb-g2.ctb", "no-such-table.ctb", "vorten", "no-such-table.ctb"},
@@ -136,20 +97,20 @@ TEST(Chain, TableFaultsStopTheRunNamingFileAndLine) {
       {"DORIC.FCT", "first     3", "first     x", "paglin", "DORIC.FCT line 5: \"x\" is not a number from 1 to 20"},
       {"PALIS.OCT", "map \"0123456789:;<=>?\"   \"0123456789:;<=>?\"", "", "paglin", "PALIS.OCT: cell '0' has no output byte"},
   };
-  for (const Case& c : cases) {
-    std::string original = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/" + c.file);
+  for (const row& c : cases) {
+    std::string original = braille_test::read_file(std::string(TRV_SOURCE_DIR) + "/data/" + c.file);
     std::string broken = original;
     size_t at = broken.find(c.from);
     ASSERT_NE(at, std::string::npos) << c.from;
     broken.replace(at, std::string(c.from).size(), c.to);
-    write(data + c.file, broken);
+    braille_test::write_file(data + c.file, broken);
     std::string messages;
     int rc = std::string(c.program) == "vorten"
                  ? fixture_run("vorten", fixture_vorten_values("IN.TXT", "OUT.BRL"), dir, messages, data)
                  : fixture_run("paglin", fixture_paglin_values("IN.BRL", "OUT.BRF"), dir, messages, data);
     EXPECT_EQ(rc, 4) << c.file << " " << c.to;
     EXPECT_NE(messages.find(c.expect), std::string::npos) << messages;
-    write(data + c.file, original);
+    braille_test::write_file(data + c.file, original);
   }
   // A table that is nowhere: the message says where it was looked for.
   {
@@ -164,21 +125,21 @@ TEST(Chain, TableFaultsStopTheRunNamingFileAndLine) {
   std::string messages;
   EXPECT_EQ(fixture_run("vorten", fixture_vorten_values("IN.TXT", "OUT.BRL"), dir, messages, data), 0) << messages;
   EXPECT_EQ(fixture_run("paglin", fixture_paglin_values("IN.BRL", "OUT.BRF"), dir, messages, data), 0) << messages;
-  EXPECT_EQ(fixture_read(dir + "/OUT.BRF"), "  HELLO" + std::string(31, ' ') + "#A\r\n\f");
+  EXPECT_EQ(braille_test::read_file(dir + "/OUT.BRF"), "  HELLO" + std::string(31, ' ') + "#A\r\n\f");
   std::filesystem::remove_all(dir);
 }
 
 TEST(Chain, RealSamples) {
-  if (!have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
   for (const char* name : {"SJAANTJE.WP", "SJAANTJE.WP5"}) {
     std::string dir = fixture_temp_dir();
     std::string doc = dir + "/" + name;
     std::filesystem::copy_file(std::string(TRV_SAMPLES_DIR) + "/" + name, doc);
-    ChainResult r = translate_document(dir, doc);
+    fixture_chain r = fixture_translate_document(dir, doc);
     EXPECT_LE(r.vorten, 1) << r.messages;
     EXPECT_EQ(r.paglin, 0) << r.messages;
     expect_brf_shape(r.brf, 25, 40);
-    std::string markup = fixture_read(dir + "/QLTMP000.$$$");
+    std::string markup = braille_test::read_file(dir + "/QLTMP000.$$$");
     EXPECT_NE(markup.find("Sjaantje"), std::string::npos);
     // The words of the markup's text come back from the braille in order.
     std::string text;
@@ -199,7 +160,7 @@ TEST(Chain, RealSamples) {
 }
 
 TEST(Chain, BuiltDocument) {
-  if (!have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
   std::string dir = fixture_temp_dir();
   wpt::wp_body body;
   std::vector<std::string> words;
@@ -215,7 +176,7 @@ TEST(Chain, BuiltDocument) {
   wpt::wp_document doc;
   doc.body = body;
   doc.write(dir + "/BUILT.WP");
-  ChainResult r = translate_document(dir, dir + "/BUILT.WP");
+  fixture_chain r = fixture_translate_document(dir, dir + "/BUILT.WP");
   EXPECT_LE(r.vorten, 1) << r.messages;
   EXPECT_EQ(r.paglin, 0) << r.messages;
   expect_brf_shape(r.brf, 25, 40);
@@ -225,7 +186,7 @@ TEST(Chain, BuiltDocument) {
 }
 
 TEST(Chain, LayoutOfABuiltDocument) {
-  if (!have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
   std::string dir = fixture_temp_dir();
   wpt::bytes_t header(18, 0);
   header[7] = 1;  // the header is in use
@@ -246,7 +207,7 @@ TEST(Chain, LayoutOfABuiltDocument) {
   wpt::wp_document doc;
   doc.body = body;
   doc.write(dir + "/RICH.WP");
-  ChainResult r = translate_document(dir, dir + "/RICH.WP");
+  fixture_chain r = fixture_translate_document(dir, dir + "/RICH.WP");
   EXPECT_EQ(r.paglin, 0) << r.messages;
   expect_brf_shape(r.brf, 25, 40);
   std::vector<std::string> lines;
@@ -255,7 +216,8 @@ TEST(Chain, LayoutOfABuiltDocument) {
   auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
   ASSERT_GT(lines.size(), 26u);
   // The running title on the first line of both pages, with the number.
-  EXPECT_EQ(lines[0], std::string(18, ' ') + g2("Head") + std::string(16, ' ') + "#A") << fixture_read(dir + "/QLTMP001.$$$");
+  EXPECT_EQ(lines[0], std::string(18, ' ') + g2("Head") + std::string(16, ' ') + "#A")
+      << braille_test::read_file(dir + "/QLTMP001.$$$");
   // The centred line, the paragraph, its note indented after it.
   size_t title = std::find(lines.begin(), lines.end(), std::string((40 - g2("Title").size()) / 2, ' ') + g2("Title")) - lines.begin();
   ASSERT_LT(title, lines.size()) << r.brf;
@@ -275,25 +237,25 @@ TEST(Chain, LayoutOfABuiltDocument) {
 // What a transcriber met in real documents, through wpxin, vorten and paglin:
 // each piece must come out as the rules write it, with nothing to correct.
 TEST(Chain, ADocumentAsTheRulesWriteIt) {
-  if (!have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
   std::string dir = fixture_temp_dir();
   wpt::bytes_t note(15, 0);
   note[1] = 1;  // note number 1
   wpt::wp_body note_text;
   note_text.text("The horn.");
   note.insert(note.end(), note_text.bytes.begin(), note_text.bytes.end());
-  const uint8_t kItalic = 8, kSuperscript = 5, kSubscript = 6;
+  const uint8_t ITALIC_ATTR = 8, SUPERSCRIPT_ATTR = 5, SUBSCRIPT_ATTR = 6;
   wpt::wp_body body;
-  body.text("It was un").attr_on(kItalic).text("believ").attr_off(kItalic).text("able.")
+  body.text("It was un").attr_on(ITALIC_ATTR).text("believ").attr_off(ITALIC_ATTR).text("able.")
       .byte(0x0A).byte(0x0A)
-      .text("E=mc").attr_on(kSuperscript).text("2").attr_off(kSuperscript).text(" and H")
-      .attr_on(kSubscript).text("2").attr_off(kSubscript).text("O.").byte(0x0A).byte(0x0A)
+      .text("E=mc").attr_on(SUPERSCRIPT_ATTR).text("2").attr_off(SUPERSCRIPT_ATTR).text(" and H")
+      .attr_on(SUBSCRIPT_ATTR).text("2").attr_off(SUBSCRIPT_ATTR).text("O.").byte(0x0A).byte(0x0A)
       .text("the clarion").var(0xD6, 0, note).text(" horn").byte(0x0A).byte(0x0A)
       .text("Price ").ext_char(4, 57).text("5, 'Why?' -- yes.").byte(0x0A).byte(0x0A);
   wpt::wp_document doc;
   doc.body = body;
   doc.write(dir + "/RULES.WP");
-  ChainResult r = translate_document(dir, dir + "/RULES.WP");
+  fixture_chain r = fixture_translate_document(dir, dir + "/RULES.WP");
   EXPECT_EQ(r.vorten, 0) << r.messages;
   EXPECT_EQ(r.paglin, 0) << r.messages;
   std::vector<std::string> lines;
@@ -303,11 +265,11 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
     if (end != std::string::npos) line.erase(line.find_last_not_of(' ', end) + 1);
     lines.push_back(line);
   }
-  struct Want {
+  struct want_row {
     const char* rule;
     std::string line;
   };
-  const Want wants[] = {
+  const want_row wants[] = {
       // Every paragraph starts in cell 3, the document's first included.
       {"UEB 9.3.2 emphasis ending inside a word: word indicator and terminator", "  ,X 0 UN.1BELIEV.'ABLE4"},
       {"UEB 3.24.1 level indicators with the grade 1 indicator", "  ,E\"7MC;9#B & ,H;5#B,O4"},
@@ -321,7 +283,7 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
   };
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
-  for (const Want& w : wants)
+  for (const want_row& w : wants)
     EXPECT_NE(std::find(lines.begin(), lines.end(), w.line), lines.end()) << w.rule << "\n" << all;
   std::filesystem::remove_all(dir);
 }

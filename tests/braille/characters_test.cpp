@@ -18,18 +18,18 @@ std::string utf8(const std::u32string& text) {
   for (char32_t c : text) {
     char bytes[4];
     size_t n = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    static const unsigned kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    static const unsigned LEAD_BITS[] = {0, 0, 0xC0, 0xE0, 0xF0};
     for (size_t k = n - 1; k > 0; --k, c >>= 6) bytes[k] = static_cast<char>(0x80 | (c & 0x3F));
-    bytes[0] = static_cast<char>(kLead[n] | c);
+    bytes[0] = static_cast<char>(LEAD_BITS[n] | c);
     out.append(bytes, n);
   }
   return out;
 }
 
-std::vector<VortenCsmEntry> all_characters() {
-  std::vector<VortenCsmEntry> all;
+std::vector<vorten_csm_entry> all_characters() {
+  std::vector<vorten_csm_entry> all;
   for (int set = 1; set <= VORTEN_CHAR_SETS; ++set) {
-    std::vector<VortenCsmEntry> one = vorten_csm_load(set);
+    std::vector<vorten_csm_entry> one = vorten_csm_load(set);
     EXPECT_FALSE(one.empty()) << "CHMAP" << set;
     all.insert(all.end(), one.begin(), one.end());
   }
@@ -37,20 +37,20 @@ std::vector<VortenCsmEntry> all_characters() {
 }
 
 TEST(Characters, EverySetCharacterHasBrailleOrItsName) {
-  const std::vector<VortenCsmEntry> chars = all_characters();
+  const std::vector<vorten_csm_entry> chars = all_characters();
   ASSERT_GT(chars.size(), 1400u);
-  struct Code {
+  struct code_row {
     const char* code;
     int grade;
   } codes[] = {{"", 2}, {"", 1}, {"ebae", 2}};
-  for (const Code& code : codes) {
-    VortenTables tables = fixture_vorten_tables(code.code);
+  for (const code_row& code : codes) {
+    vorten_tables tables = fixture_vorten_tables(code.code);
     const std::string& list = code.grade == 1 ? tables.grade1 : tables.grade2;
     // Each character on a line of its own; "$" doubled as the markup has it.
     std::string markup = code.grade == 1 ? "$g1 " : "$g2 ";
     std::set<char32_t> unbrailled;
     int with_braille = 0;
-    for (const VortenCsmEntry& e : chars) {
+    for (const vorten_csm_entry& e : chars) {
       bool all_known = true;
       for (char32_t c : e.text) {
         if (c < 0x80 || c == 0xA0 || louis_has_braille(list, c)) continue;
@@ -63,15 +63,15 @@ TEST(Characters, EverySetCharacterHasBrailleOrItsName) {
       markup += " $l\r\n";
     }
     std::string stream;
-    std::vector<VortenNote> notes;
+    std::vector<vorten_note> notes;
     ASSERT_EQ(vorten_convert(tables, markup.data(), markup.size(), stream, notes), VORTEN_OK);
     EXPECT_EQ(stream.find("'\\X"), std::string::npos)
         << list << ": " << stream.substr(stream.find("'\\X") - 40, 80);
     std::set<std::string> named;
-    for (const VortenNote& n : notes)
+    for (const vorten_note& n : notes)
       if (n.code == VORTEN_MSG_NO_BRAILLE) named.insert(n.extra);
     for (char32_t c : unbrailled) {
-      VortenCsmEntry entry;
+      vorten_csm_entry entry;
       ASSERT_TRUE(vorten_char_name(c, entry)) << std::hex << static_cast<unsigned>(c);
       std::string message = "[" + entry.name + "] (WordPerfect " + std::to_string(entry.set) + "," +
                             std::to_string(entry.number) + ")";
@@ -87,8 +87,8 @@ TEST(Characters, EverySetCharacterHasBrailleOrItsName) {
 }
 
 TEST(Characters, RepresentativeCharactersAsTheRulebookHasThem) {
-  VortenTables ueb = fixture_vorten_tables();
-  struct Case {
+  vorten_tables ueb = fixture_vorten_tables();
+  struct row {
     const char* rule;
     const char* print;
     const char* braille;
@@ -108,10 +108,10 @@ TEST(Characters, RepresentativeCharactersAsTheRulebookHasThem) {
       {"UEB 3.21", "5\xE2\x80\xB0", "#E.00"},
       {"UEB 7.2", "a\xE2\x80\x92" "b", "A,-;B"},
   };
-  for (const Case& c : cases) {
+  for (const row& c : cases) {
     std::string markup = std::string("$g2 ") + c.print;
     std::string stream;
-    std::vector<VortenNote> notes;
+    std::vector<vorten_note> notes;
     ASSERT_EQ(vorten_convert(ueb, markup.data(), markup.size(), stream, notes), VORTEN_OK);
     EXPECT_EQ(stream.substr(stream.find('\n') + 1), std::string(c.braille) + "\n") << c.rule << ": " << c.print;
     EXPECT_TRUE(notes.empty()) << c.print;

@@ -14,7 +14,7 @@
 
 namespace {
 
-struct Pieces {
+struct piece_io {
   std::string in;
   size_t pos = 0;
   size_t read_size = 1;
@@ -25,7 +25,7 @@ struct Pieces {
 };
 
 size_t read_some(void* ctx, char* buf, size_t cap) {
-  Pieces& p = *static_cast<Pieces*>(ctx);
+  piece_io& p = *static_cast<piece_io*>(ctx);
   size_t n = std::min({cap, p.read_size, p.in.size() - p.pos});
   std::copy(p.in.begin() + p.pos, p.in.begin() + p.pos + n, buf);
   p.pos += n;
@@ -33,7 +33,7 @@ size_t read_some(void* ctx, char* buf, size_t cap) {
 }
 
 bool write_some(void* ctx, const char* data, size_t size) {
-  Pieces& p = *static_cast<Pieces*>(ctx);
+  piece_io& p = *static_cast<piece_io*>(ctx);
   ++p.writes;
   if (p.fail_after >= 0 && p.writes > p.fail_after) return false;
   p.out.append(data, size);
@@ -41,9 +41,9 @@ bool write_some(void* ctx, const char* data, size_t size) {
   return true;
 }
 
-int run(const PaglinTables& tables, const PaglinSettings& s, Pieces& p, size_t piece,
-        std::vector<PaglinNote>& notes) {
-  PaglinIo io;
+int run(const paglin_tables& tables, const paglin_settings& s, piece_io& p, size_t piece,
+        std::vector<paglin_note>& notes) {
+  paglin_io io;
   io.read = read_some;
   io.write = write_some;
   io.ctx = &p;
@@ -87,10 +87,10 @@ std::string random_body(std::mt19937& rng) {
 }
 
 TEST(PaglinPieces, AnyPieceSizeGivesTheWholeStreamsOutput) {
-  PaglinTables tables = fixture_paglin_tables();
+  paglin_tables tables = fixture_paglin_tables();
   std::mt19937 rng(11);
   for (int round = 0; round < 60; ++round) {
-    PaglinSettings s;
+    paglin_settings s;
     s.paginate = round % 7 != 0;
     s.lines = 3 + static_cast<int>(rng() % 12);
     s.cells = 8 + static_cast<int>(rng() % 35);
@@ -99,18 +99,18 @@ TEST(PaglinPieces, AnyPieceSizeGivesTheWholeStreamsOutput) {
     s.pos_print_even = NUM_TOP_LEFT;
     std::string stream = "{brl 1}\n" + random_body(rng);
 
-    Pieces whole;
+    piece_io whole;
     whole.in = stream;
     whole.read_size = stream.size() + 1;
-    std::vector<PaglinNote> whole_notes;
+    std::vector<paglin_note> whole_notes;
     ASSERT_EQ(run(tables, s, whole, stream.size() + 1, whole_notes), PAGLIN_OK);
     ASSERT_FALSE(whole.out.empty());
 
     for (size_t piece : {1, 2, 3, 7, 64}) {
-      Pieces p;
+      piece_io p;
       p.in = stream;
       p.read_size = piece;
-      std::vector<PaglinNote> notes;
+      std::vector<paglin_note> notes;
       ASSERT_EQ(run(tables, s, p, piece, notes), PAGLIN_OK);
       EXPECT_EQ(p.out, whole.out) << "piece " << piece << "\n" << stream;
       ASSERT_EQ(notes.size(), whole_notes.size());
@@ -125,34 +125,34 @@ TEST(PaglinPieces, AnyPieceSizeGivesTheWholeStreamsOutput) {
 }
 
 TEST(PaglinPieces, BrfIsHeldBackOnlyAPieceAtATime) {
-  PaglinTables tables = fixture_paglin_tables();
+  paglin_tables tables = fixture_paglin_tables();
   std::string stream = "{brl 1}\n";
   for (int i = 0; i < 3000; ++i) stream += "{p}ABC DEF GHIJ KL MNOPQ RSTU VW XYZ";
-  Pieces p;
+  piece_io p;
   p.in = stream;
   p.read_size = 4096;
-  std::vector<PaglinNote> notes;
-  ASSERT_EQ(run(tables, PaglinSettings{}, p, 4096, notes), PAGLIN_OK);
+  std::vector<paglin_note> notes;
+  ASSERT_EQ(run(tables, paglin_settings{}, p, 4096, notes), PAGLIN_OK);
   EXPECT_GT(p.out.size(), 100000u);
   // One token finishes at most a page here, so a write is a piece plus a page.
   EXPECT_LT(p.largest_write, 4096u + 25 * 42 + 1);
 }
 
 TEST(PaglinPieces, NotAStreamOrAFailedWriteStopsTheOutput) {
-  PaglinTables tables = fixture_paglin_tables();
-  std::vector<PaglinNote> notes;
-  Pieces bad;
+  paglin_tables tables = fixture_paglin_tables();
+  std::vector<paglin_note> notes;
+  piece_io bad;
   bad.in = "{brl 2}\nABC";
   bad.read_size = 1;  // the header check waits for all its bytes
-  EXPECT_EQ(run(tables, PaglinSettings{}, bad, 1, notes), PAGLIN_NOT_STREAM);
+  EXPECT_EQ(run(tables, paglin_settings{}, bad, 1, notes), PAGLIN_NOT_STREAM);
   EXPECT_EQ(bad.writes, 0);
 
-  Pieces failing;
+  piece_io failing;
   failing.in = "{brl 1}\n";
   for (int i = 0; i < 500; ++i) failing.in += "{pg}WORD";
   failing.read_size = 16;
   failing.fail_after = 2;
-  EXPECT_EQ(run(tables, PaglinSettings{}, failing, 16, notes), PAGLIN_OK);
+  EXPECT_EQ(run(tables, paglin_settings{}, failing, 16, notes), PAGLIN_OK);
   EXPECT_EQ(failing.writes, 3);  // nothing more is passed after the failure
 }
 

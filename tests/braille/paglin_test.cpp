@@ -22,18 +22,18 @@ std::string brf_of(const std::string& expected) {
   return out;
 }
 
-std::string format(const PaglinTables& tables, const PaglinSettings& s, const std::string& body,
-                   std::vector<PaglinNote>* notes_out = nullptr) {
+std::string format(const paglin_tables& tables, const paglin_settings& s, const std::string& body,
+                   std::vector<paglin_note>* notes_out = nullptr) {
   std::string stream = "{brl 1}\n" + body;
   std::string brf;
-  std::vector<PaglinNote> notes;
+  std::vector<paglin_note> notes;
   EXPECT_EQ(paglin_format(tables, s, stream.data(), stream.size(), brf, notes), PAGLIN_OK);
   if (notes_out) *notes_out = notes;
   return brf;
 }
 
-PaglinSettings page(int lines, int cells) {
-  PaglinSettings s;
+paglin_settings page(int lines, int cells) {
+  paglin_settings s;
   s.lines = lines;
   s.cells = cells;
   s.braille_numbers = false;
@@ -41,48 +41,48 @@ PaglinSettings page(int lines, int cells) {
   return s;
 }
 
-PaglinSettings numbered(int lines, int cells, int odd, int even) {
-  PaglinSettings s = page(lines, cells);
+paglin_settings numbered(int lines, int cells, int odd, int even) {
+  paglin_settings s = page(lines, cells);
   s.braille_numbers = true;
   s.pos_braille_odd = odd;
   s.pos_braille_even = even;
   return s;
 }
 
-struct Case {
+struct row {
   const char* what;
-  PaglinSettings settings;
+  paglin_settings settings;
   std::string stream;
   std::string expected;
 };
 
 // Each case's whole BRF, and no note about the stream.
 template <size_t N>
-void expect_layout(const PaglinTables& tables, const Case (&cases)[N]) {
-  for (const Case& c : cases) {
-    std::vector<PaglinNote> notes;
+void expect_layout(const paglin_tables& tables, const row (&cases)[N]) {
+  for (const row& c : cases) {
+    std::vector<paglin_note> notes;
     EXPECT_EQ(format(tables, c.settings, c.stream, &notes), brf_of(c.expected)) << c.what;
     EXPECT_TRUE(notes.empty()) << c.what << ": " << (notes.empty() ? "" : notes[0].extra);
   }
 }
 
 TEST(Paglin, LayoutTable) {
-  PaglinTables tables = fixture_paglin_tables();
-  PaglinSettings print_tl = page(4, 12);
+  paglin_tables tables = fixture_paglin_tables();
+  paglin_settings print_tl = page(4, 12);
   print_tl.print_numbers = true;
   print_tl.pos_print_odd = print_tl.pos_print_even = NUM_TOP_LEFT;
-  PaglinSettings both = numbered(3, 16, NUM_TOP_RIGHT, NUM_TOP_RIGHT);
+  paglin_settings both = numbered(3, 16, NUM_TOP_RIGHT, NUM_TOP_RIGHT);
   both.print_numbers = true;
   both.pos_print_odd = NUM_BOTTOM_RIGHT;
   both.pos_print_even = NUM_BOTTOM_LEFT;
   both.start_braille = 9;
   both.start_print = 5;
-  PaglinSettings print_tr = page(3, 12);
+  paglin_settings print_tr = page(3, 12);
   print_tr.print_numbers = true;
   print_tr.pos_print_odd = print_tr.pos_print_even = NUM_TOP_RIGHT;
-  PaglinSettings flat = page(2, 12);
+  paglin_settings flat = page(2, 12);
   flat.paginate = false;
-  const Case cases[] = {
+  const row cases[] = {
       {"wrapping at the line length, paragraph indent", page(25, 12),
        "{p}AAAA BBBB CCCC DDDD EEEE", "  AAAA BBBB\nCCCC DDDD\nEEEE\n~"},
       {"a word longer than a line with no division point is cut at the line's end", page(25, 10),
@@ -170,8 +170,8 @@ TEST(Paglin, LayoutTable) {
 // the points vorten marked; "{hy}" ends the line with a hyphen, "{lc}" with
 // the line continuation indicator (dot 5).
 TEST(Paglin, LineDivisionTable) {
-  PaglinTables tables = fixture_paglin_tables();
-  const Case cases[] = {
+  paglin_tables tables = fixture_paglin_tables();
+  const row cases[] = {
       {"Formats 1.10.1: a word that fits on a line goes whole to the next, its points unused",
        page(25, 12), "{p}ONE TWO ANT{hy}I{hy}DOTE", "  ONE TWO\nANTIDOTE\n~"},
       {"UEB 10.13.1: a longer word is divided at the last syllable that fits, with a hyphen",
@@ -197,11 +197,11 @@ TEST(Paglin, LineDivisionTable) {
 
 // Paragraphs, rows of tab columns, blank lines and print page numbers.
 TEST(Paglin, ParagraphAndPageNumberTable) {
-  PaglinTables tables = fixture_paglin_tables();
-  PaglinSettings print_tr = page(3, 14);
+  paglin_tables tables = fixture_paglin_tables();
+  paglin_settings print_tr = page(3, 14);
   print_tr.print_numbers = true;
   print_tr.pos_print_odd = print_tr.pos_print_even = NUM_TOP_RIGHT;
-  const Case cases[] = {
+  const row cases[] = {
       {"Formats 1.9.1: a paragraph begun with a tab starts in cell 3 like any other", page(25, 20),
        "ONE{l}{tab 6}TWO THREE FOUR FIVE{l}{p}{tab 9}SIX", "  ONE\n  TWO THREE FOUR\nFIVE\n  SIX\n~"},
       {"tab columns line up on every row, the first included, a row begun with a tab too",
@@ -227,10 +227,10 @@ TEST(Paglin, ParagraphAndPageNumberTable) {
 
 // Notes ({nts}..{nte}, each note 7-5) wait for the end of their print page.
 TEST(Paglin, NotesTable) {
-  PaglinTables tables = fixture_paglin_tables();
+  paglin_tables tables = fixture_paglin_tables();
   const std::string note_1 = "{nts}{ind 5}\n{tab 7}\n;9#A FIRST NOTE TEXT{l}\n{ind}\n{nte}";
   const std::string note_2 = "{nts}{ind 5}\n{tab 7}\n;9#B SECOND{l}\n{ind}\n{nte}";
-  const Case cases[] = {
+  const row cases[] = {
       {"Formats 16.5: notes go at the end of the print page, after the separation line from cell 7",
        page(25, 20), "{p}TEXT;9#A ONE{l}" + note_1 + "{p}TWO;9#B{l}" + note_2 + "{leaf 2}{p}NEXT",
        "  TEXT;9#A ONE\n  TWO;9#B\n      \"333333\n      ;9#A FIRST\n    NOTE TEXT\n      ;9#B SECOND\n"
@@ -249,13 +249,13 @@ TEST(Paglin, NotesTable) {
 // the limit they are placed early, in order, with a note to the user, and
 // nothing is lost.
 TEST(Paglin, ManyNotesArePlacedEarly) {
-  PaglinTables tables = fixture_paglin_tables();
+  paglin_tables tables = fixture_paglin_tables();
   std::string body;
   const int count = 3000;
   for (int i = 0; i < count; ++i)
     body += "{p}T" + std::to_string(i) + "{l}{nts}{ind 5}{tab 7}N" + std::to_string(i) +
             " SOME WORDS OF THE NOTE{l}{ind}{nte}";
-  std::vector<PaglinNote> notes;
+  std::vector<paglin_note> notes;
   std::string brf = format(tables, page(25, 40), body, &notes);
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].code, PAGLIN_MSG_NOTES_EARLY);
@@ -277,12 +277,12 @@ TEST(Paglin, ManyNotesArePlacedEarly) {
 }
 
 TEST(Paglin, LimitsHoldOnLongText) {
-  PaglinTables tables = fixture_paglin_tables();
+  paglin_tables tables = fixture_paglin_tables();
   std::string body;
   for (int i = 0; i < 400; ++i)
     body += (i % 37 == 0 ? "{p}" : i % 53 == 0 ? "{hds}HEADING{hde}{l}" : "") + std::string(1 + i % 9, 'A' + i % 26) + " ";
   for (int cells : {12, 40}) {
-    PaglinSettings s = numbered(7, cells, NUM_TOP_RIGHT, NUM_BOTTOM_LEFT);
+    paglin_settings s = numbered(7, cells, NUM_TOP_RIGHT, NUM_BOTTOM_LEFT);
     std::string brf = format(tables, s, "{tls}TITLE{tle}" + body);
     ASSERT_FALSE(brf.empty());
     EXPECT_EQ(brf.back(), '\f');
@@ -302,14 +302,14 @@ TEST(Paglin, LimitsHoldOnLongText) {
 }
 
 TEST(Paglin, RandomStreamsKeepTheLimits) {
-  PaglinTables tables = fixture_paglin_tables();
+  paglin_tables tables = fixture_paglin_tables();
   std::mt19937 rng(7);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   const char* codes[] = {"{p}", "{l}", "{ind}", "{hds}", "{hde}", "{pg}", "{tls}", "{tle}",
                          "{rfs}", "{rfe}", "{fr}", "{fr dots}", "\n", "{hy}", "{lc}", "{nts}",
                          "{nte}"};
   for (int run = 0; run < 300; ++run) {
-    PaglinSettings s;
+    paglin_settings s;
     s.paginate = pick(8) != 0;
     s.lines = 3 + pick(10);
     s.cells = 1 + pick(45);
@@ -362,8 +362,8 @@ TEST(Paglin, RandomStreamsKeepTheLimits) {
 }
 
 TEST(Paglin, StreamFaults) {
-  PaglinTables tables = fixture_paglin_tables();
-  std::vector<PaglinNote> notes;
+  paglin_tables tables = fixture_paglin_tables();
+  std::vector<paglin_note> notes;
   EXPECT_EQ(format(tables, page(25, 20), "A{zap 1}B{open", &notes), brf_of("  A B\n~"));
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].code, PAGLIN_MSG_UNKNOWN_CODE);
@@ -378,8 +378,8 @@ TEST(Paglin, StreamFaults) {
 // Numbers at every corner of a tiny page leave no cell free beside them:
 // the text still never runs past the line's last cell (a fuzz finding).
 TEST(Paglin, NumbersThatFillTheLineKeepTextInsideIt) {
-  PaglinTables tables = fixture_paglin_tables();
-  PaglinSettings s = numbered(3, 3, NUM_BOTTOM_RIGHT, NUM_BOTTOM_LEFT);
+  paglin_tables tables = fixture_paglin_tables();
+  paglin_settings s = numbered(3, 3, NUM_BOTTOM_RIGHT, NUM_BOTTOM_LEFT);
   s.print_numbers = true;
   s.pos_print_odd = NUM_TOP_LEFT;
   s.pos_print_even = NUM_TOP_RIGHT;
@@ -409,21 +409,21 @@ namespace {
 // it is closed at the end (or once longer than any title), reported once,
 // and its text is laid out as the text it then is.
 TEST(Paglin, UnclosedTitleOrFooterKeepsTheText) {
-  PaglinTables tables = fixture_paglin_tables();
+  paglin_tables tables = fixture_paglin_tables();
   std::string long_title;
   for (int i = 0; i < 800; ++i) long_title += "WORD ";
-  struct Row {
+  struct row {
     const char* what;
     std::string body;
     std::vector<std::string> words;  // in the BRF, in this order
   };
-  const Row rows[] = {
+  const row rows[] = {
       {"title", "{tls}TITLE{p},A DOC WORD ,HELLO4{p}AND MORE.", {"TITLE", ",A", "DOC", "MORE."}},
       {"footer", "{p}BEFORE{rfs}FOOT{l}AFTER IT", {"BEFORE", "FOOT", "AFTER", "IT"}},
       {"over the bound", "{tls}" + long_title + "{tle}{p}END", {"WORD", "END"}},
   };
-  for (const Row& r : rows) {
-    std::vector<PaglinNote> notes;
+  for (const row& r : rows) {
+    std::vector<paglin_note> notes;
     std::string brf = format(tables, page(25, 20), r.body, &notes);
     size_t at = 0;
     for (const std::string& w : r.words) {
@@ -437,7 +437,7 @@ TEST(Paglin, UnclosedTitleOrFooterKeepsTheText) {
   }
   // A title that ends is still a running title, centred on the first line
   // of the page that has no text yet, not text of its own.
-  std::vector<PaglinNote> notes;
+  std::vector<paglin_note> notes;
   EXPECT_EQ(format(tables, page(25, 20), "{tls}TI{tle}{p}TEXT", &notes),
             brf_of("         TI\n  TEXT\n~"));
   EXPECT_TRUE(notes.empty());
@@ -447,7 +447,7 @@ TEST(Paglin, UnclosedTitleOrFooterKeepsTheText) {
 // cell, however long it is (a line longer than its cells would be a fault,
 // a short one a blank the print does not have).
 TEST(Paglin, EndlessWordFillsItsLines) {
-  PaglinTables tables = fixture_paglin_tables();
+  paglin_tables tables = fixture_paglin_tables();
   std::string word;
   for (size_t i = 0; i < 50000; ++i) word += static_cast<char>('A' + i % 26);
   std::string brf = format(tables, page(25, 40), word + " END", nullptr);

@@ -35,9 +35,9 @@ std::string section_of(const std::string& out) {
 
 // The pages the writer makes of brf.
 std::string pages_of(const std::string& brf, int rows = 25) {
-  PefInfo info;
+  pef_info info;
   info.rows = rows;
-  PefWriter w;
+  pef_writer_state w;
   std::string out;
   pef_begin(w, info, out);
   // Fed one byte at a time: a CR LF split between pieces is one line end.
@@ -47,13 +47,13 @@ std::string pages_of(const std::string& brf, int rows = 25) {
 }
 
 TEST(Pef, RowsAndPagesOfBrf) {
-  struct Case {
+  struct row {
     const char* what;
     std::string brf;
     int rows;
     std::string expected;
   };
-  const Case cases[] = {
+  const row cases[] = {
       // North American braille ASCII: A is dot 1, "," dot 6, "#" dots 3456.
       {"a line, a page", ",A #B\r\n\f", 25, "<page><row>⠠⠁⠀⠼⠃</row></page>"},
       {"blank lines stay as empty rows", "A\r\n\r\nB\r\n\f", 25,
@@ -72,16 +72,16 @@ TEST(Pef, RowsAndPagesOfBrf) {
        "<page><row>⠀⠁⠂⠃⠄⠅⠆⠇⠈⠉⠊⠋⠌⠍⠎⠏⠐⠑⠒⠓⠔⠕⠖⠗⠘⠙⠚⠛⠜⠝⠞⠟⠠⠡⠢⠣⠤⠥⠦⠧⠨⠩⠪⠫⠬⠭⠮⠯⠰⠱⠲⠳⠴⠵⠶⠷⠸⠹⠺⠻⠼⠽⠾⠿"
        "</row></page>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(pages_of(c.brf, c.rows), c.expected) << c.what;
+  for (const row& c : cases) EXPECT_EQ(pages_of(c.brf, c.rows), c.expected) << c.what;
 }
 
 TEST(Pef, HeadFromTheFileName) {
-  struct Case {
+  struct row {
     const char* path;
     bool wanted;
     const char* title;
   };
-  const Case cases[] = {
+  const row cases[] = {
       {"/home/ann/Books/Story.pef", true, "Story"},
       {"Story.PEF", true, "Story"},
       {"a & b.Pef", true, "a & b"},
@@ -93,16 +93,16 @@ TEST(Pef, HeadFromTheFileName) {
   localtime_r(&now, &local);
   char today[16];
   std::strftime(today, sizeof today, "%Y-%m-%d", &local);
-  for (const Case& c : cases) {
+  for (const row& c : cases) {
     EXPECT_EQ(pef_wanted(c.path), c.wanted) << c.path;
-    PefInfo info = pef_info_for(c.path, 32, 27, false);
+    pef_info info = pef_info_for(c.path, 32, 27, false);
     EXPECT_EQ(info.title, c.title) << c.path;
     EXPECT_EQ(info.date, today);
     EXPECT_EQ(info.identifier, pef_info_for(c.path, 40, 25, true).identifier) << "stable";
   }
   EXPECT_NE(pef_info_for("One.pef", 40, 25, false).identifier,
             pef_info_for("Two.pef", 40, 25, false).identifier);
-  PefWriter w;
+  pef_writer_state w;
   std::string head;
   pef_begin(w, pef_info_for("a & b.pef", 32, 27, true), head);
   EXPECT_NE(head.find("<dc:title>a &amp; b</dc:title>"), std::string::npos) << head;
@@ -122,14 +122,14 @@ TEST(Pef, HeadFromTheFileName) {
 // the embosser's set-up strings are not part of a PEF.
 TEST(Pef, SendalTableWritesSheetsAsPages) {
   const std::string brf = ",AB C\r\nd5\r\n\f#A\r\n\f";
-  struct Case {
+  struct row {
     const char* what;
     sendal_layout layout;
     int copies;
     const char* range;
     std::string expected;
   };
-  const Case cases[] = {
+  const row cases[] = {
       {"one side", {0, false, 0}, 1, "1-*",
        "<page><row>⠠⠁⠃⠀⠉</row><row>⠙⠢</row></page><page><row>⠼⠁</row></page>"},
       {"a top line and a margin", {1, false, 2}, 1, "1-*",
@@ -143,15 +143,15 @@ TEST(Pef, SendalTableWritesSheetsAsPages) {
   };
   std::string text = "[embosser]\nname \"PEF\"\nformat pef\nlines 25\ncells 40\n"
                      "job_start \"<S>\"\ninterpoint \"<2>\"\n";
-  TableFile file;
-  TableError error;
+  table_file file;
+  table_error error;
   ASSERT_EQ(table_file_parse("PEF.OCT", text.data(), text.size(), file, error), TABLE_OK);
   embosser_table table;
   ASSERT_EQ(embosser_table_from(file, table, error), TABLE_OK) << table_error_text(error);
   EXPECT_TRUE(table.pef);
   brf_document doc;
   brf_split_pages(brf.data(), brf.size(), doc);
-  for (const Case& c : cases) {
+  for (const row& c : cases) {
     sendal_page_plan plan;
     sendal_fault fault;
     ASSERT_EQ(sendal_plan_pages(c.range, c.copies, c.layout.interpoint, 2, plan, fault), 0);
@@ -223,7 +223,7 @@ std::string extract_schema(const std::string& dir) {
   std::string rng = dir + "/pef-2008-1-full.rng";
   std::string command = "unzip -p '" + jar +
                         "' org/daisy/braille/pef/resource-files/pef-2008-1-full.rng > '" + rng + "'";
-  if (std::system(command.c_str()) != 0 || fixture_read(rng).empty()) return "";
+  if (std::system(command.c_str()) != 0 || braille_test::read_file(rng).empty()) return "";
   return rng;
 }
 
@@ -232,7 +232,7 @@ bool valid(const std::string& schema, const std::string& file, std::string* why)
   std::string report = file + ".xmllint";
   std::string check = "xmllint --noout --relaxng '" + schema + "' '" + file + "' 2>'" + report + "'";
   bool ok = std::system(check.c_str()) == 0;
-  *why = fixture_read(report);
+  *why = braille_test::read_file(report);
   return ok;
 }
 
@@ -265,15 +265,15 @@ TEST(Pef, PaglinWritesAValidPefWithTheBrfCells) {
   values.push_back("+");  // two-sided
   values.push_back("Walks & Talks");
   ASSERT_EQ(fixture_run("paglin", values, dir, m), 0) << m;
-  std::string narrow = fixture_read(dir + "/Narrow.Pef");
+  std::string narrow = braille_test::read_file(dir + "/Narrow.Pef");
   EXPECT_NE(narrow.find("<volume cols=\"32\" rows=\"20\" rowgap=\"0\" duplex=\"true\">"),
             std::string::npos);
   EXPECT_NE(narrow.find("<dc:title>Walks &amp; Talks</dc:title>"), std::string::npos);
   EXPECT_TRUE(valid(schema, dir + "/Narrow.Pef", &why)) << why;
   ASSERT_EQ(fixture_run("paglin", fixture_paglin_values(dir + "/STREAM.BRL", dir + "/Walk.pef"), dir, m), 0)
       << m;
-  std::string pef = fixture_read(dir + "/Walk.pef");
-  std::string brf = fixture_read(dir + "/OUT.BRF");
+  std::string pef = braille_test::read_file(dir + "/Walk.pef");
+  std::string brf = braille_test::read_file(dir + "/OUT.BRF");
   ASSERT_GT(std::count(brf.begin(), brf.end(), '\f'), 1) << "more than one page";
   ASSERT_NE(brf.find("\r\n\r\n"), std::string::npos) << "a blank line";
   EXPECT_TRUE(valid(schema, dir + "/Walk.pef", &why)) << why;
@@ -290,7 +290,7 @@ TEST(Pef, PaglinWritesAValidPefWithTheBrfCells) {
                         dir, m),
             0)
       << m;
-  std::string sent = fixture_read(dir + "/SENT.PEF");
+  std::string sent = braille_test::read_file(dir + "/SENT.PEF");
   EXPECT_TRUE(valid(schema, dir + "/SENT.PEF", &why)) << why;
   EXPECT_EQ(brf_of_pef(sent), brf);
   EXPECT_NE(sent.find("<dc:title>OUT</dc:title>"), std::string::npos);

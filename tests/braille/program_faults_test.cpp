@@ -24,24 +24,24 @@ using namespace braille_test;
 
 namespace {
 
-const std::string kData = std::string(TRV_SOURCE_DIR) + "/data/";
-constexpr int kStopped = 4;
+const std::string DATA_DIR = std::string(TRV_SOURCE_DIR) + "/data/";
+constexpr int STOPPED = 4;
 // Longer than any of these runs takes; a program still running then hangs.
-constexpr int kDeadlineSeconds = 30;
+constexpr int DEADLINE_SECONDS = 30;
 
 std::vector<std::string> paglin_values(const std::string& in, const std::string& out) {
   return fixture_paglin_values(in, out);
 }
 
 // A program started in dir as the front end starts it, not waited for.
-struct Started {
+struct started_program {
   pid_t pid = -1;
   std::string errors;
 };
 
-Started start(const std::string& dir, const std::string& program,
-              const std::vector<std::string>& values) {
-  Started s;
+started_program start(const std::string& dir, const std::string& program,
+                      const std::vector<std::string>& values) {
+  started_program s;
   std::string params = dir + "CMD_PARM.$$$";
   s.errors = dir + "STDERR.TXT";
   std::string text;
@@ -52,7 +52,7 @@ Started start(const std::string& dir, const std::string& program,
   s.pid = fork();
   if (s.pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("TRVSPEC", kData.c_str(), 1);
+    setenv("TRVSPEC", DATA_DIR.c_str(), 1);
     std::string redirect = "@" + s.errors;
     execl(path.c_str(), program.c_str(), redirect.c_str(), params.c_str(), nullptr);
     _exit(127);
@@ -62,8 +62,8 @@ Started start(const std::string& dir, const std::string& program,
 
 // Its exit status (128 + the signal when one ended it), or -1 after the
 // deadline, when it is killed.
-int finish(const Started& s) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kDeadlineSeconds);
+int finish(const started_program& s) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(DEADLINE_SECONDS);
   int status = 0;
   while (waitpid(s.pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > end) {
@@ -110,14 +110,14 @@ class ProgramFaults : public ::testing::Test {
 // file stays as it was and the run stops.
 TEST_F(ProgramFaults, AnOutputThatIsAnInputIsRefused) {
   ASSERT_EQ(link((dir + "doc.mrk").c_str(), (dir + "hard.mrk").c_str()), 0);
-  ASSERT_TRUE(write_file(dir + "KESTRA.BTB", fixture_read(kData + "KESTRA.BTB")));
-  ASSERT_TRUE(write_file(dir + "LUMEN.HCT", fixture_read(kData + "LUMEN.HCT")));
-  struct Row {
+  ASSERT_TRUE(write_file(dir + "KESTRA.BTB", braille_test::read_file(DATA_DIR + "KESTRA.BTB")));
+  ASSERT_TRUE(write_file(dir + "LUMEN.HCT", braille_test::read_file(DATA_DIR + "LUMEN.HCT")));
+  struct row {
     const char* program;
     std::vector<std::string> values;
     const char* kept;  // the file that must stay as it was
   };
-  const Row rows[] = {
+  const row rows[] = {
       {"vorten", fixture_vorten_values("doc.mrk", "doc.mrk"), "doc.mrk"},
       {"vorten", fixture_vorten_values("doc.mrk", "DOC.MRK"), "doc.mrk"},
       {"vorten", fixture_vorten_values("doc.mrk", "hard.mrk"), "doc.mrk"},
@@ -126,10 +126,10 @@ TEST_F(ProgramFaults, AnOutputThatIsAnInputIsRefused) {
       {"paglin", paglin_values("doc.brl", "Doc.Brl"), "doc.brl"},
       {"paglin", paglin_values("doc.brl", "LUMEN.HCT"), "LUMEN.HCT"},
   };
-  for (const Row& r : rows) {
+  for (const row& r : rows) {
     std::string before = read_file(dir + r.kept);
-    Started s = start(dir, r.program, r.values);
-    EXPECT_EQ(finish(s), kStopped) << r.program << " " << r.values[r.values.size() > 4 ? 5 : 3];
+    started_program s = start(dir, r.program, r.values);
+    EXPECT_EQ(finish(s), STOPPED) << r.program << " " << r.values[r.values.size() > 4 ? 5 : 3];
     std::string messages = read_file(s.errors);
     EXPECT_NE(messages.find(std::string("is a file ") + r.program + " reads"), std::string::npos)
         << messages;
@@ -142,21 +142,21 @@ TEST_F(ProgramFaults, AnOutputThatIsAnInputIsRefused) {
 // search path (the current directory first) and as an entry of the
 // liblouis table list alike.
 TEST_F(ProgramFaults, TablesThatAreNoRegularFileAreRefused) {
-  std::string kestra = fixture_read(kData + "KESTRA.BTB");
+  std::string kestra = braille_test::read_file(DATA_DIR + "KESTRA.BTB");
   const std::string list = "en-ueb-g2.ctb,UEBPLUS.UTB";
   size_t at = kestra.find(list);
   ASSERT_NE(at, std::string::npos);
   std::string to_zero = kestra;
   to_zero.replace(at, list.size(), "en-ueb-g2.ctb,/dev/zero");
-  enum Kind { FIFO, ZERO, FOLDER, TEXT };
-  struct Row {
+  enum fault_kind { FIFO, ZERO, FOLDER, TEXT };
+  struct row {
     const char* program;
     const char* table;   // planted in the current directory
-    Kind kind;
+    fault_kind kind;
     std::string text;    // for TEXT: the table's own text
     const char* names;   // what the message names
   };
-  const Row rows[] = {
+  const row rows[] = {
       {"vorten", "KESTRA.BTB", FIFO, "", "KESTRA.BTB: not a regular file"},
       {"vorten", "OLMIN.SCT", ZERO, "", "OLMIN.SCT: not a regular file"},
       {"vorten", "OLMIN.SCT", FOLDER, "", "OLMIN.SCT: not a regular file"},
@@ -168,7 +168,7 @@ TEST_F(ProgramFaults, TablesThatAreNoRegularFileAreRefused) {
       {"bildot", "VANTO.OCT", FIFO, "", "VANTO.OCT: not a regular file"},
   };
   ASSERT_TRUE(write_file(dir + "doc.brf", ",AB C\r\n\f"));
-  for (const Row& r : rows) {
+  for (const row& r : rows) {
     std::string planted = dir + r.table;
     bool made = r.kind == FIFO     ? mkfifo(planted.c_str(), 0600) == 0
                 : r.kind == ZERO   ? symlink("/dev/zero", planted.c_str()) == 0
@@ -182,10 +182,10 @@ TEST_F(ProgramFaults, TablesThatAreNoRegularFileAreRefused) {
         : program == "sendal" ? std::vector<std::string>{"doc.brf", "emb.out", "1", "-", "1-*", "3",
                                                          "VANTO.OCT", "0", "0", "0"}
                               : std::vector<std::string>{"VANTO.OCT", "new.oct", "26", "-", "42", "-"};
-    Started s = start(dir, program, values);
+    started_program s = start(dir, program, values);
     // bildot's faults are errors (status 1): the front end then keeps
     // Emboss off.
-    EXPECT_EQ(finish(s), program == "bildot" ? 1 : kStopped) << program << " " << r.table;
+    EXPECT_EQ(finish(s), program == "bildot" ? 1 : STOPPED) << program << " " << r.table;
     std::string messages = read_file(s.errors);
     EXPECT_NE(messages.find(r.names), std::string::npos) << messages;
     for (const char* out : {"out.brl", "out.brf", "emb.out", "new.oct"}) {
@@ -218,20 +218,20 @@ TEST_F(ProgramFaults, AFullDiskLeavesTheOldOutput) {
   if (!disk.mounted) GTEST_SKIP() << "needs root for a small tmpfs";
   std::string markup = markup_of(400 * 1024);
   write_file(dir + "big.brl", stream_of(markup, dir));
-  struct Row {
+  struct row {
     const char* program;
     std::vector<std::string> values;
     const char* old_name;
   };
-  const Row rows[] = {
+  const row rows[] = {
       {"vorten", fixture_vorten_values(dir + "big.mrk", disk.file("GOOD.BRL")), "GOOD.BRL"},
       {"paglin", paglin_values(dir + "big.brl", disk.file("GOOD.BRF")), "GOOD.BRF"},
   };
-  for (const Row& r : rows) {
+  for (const row& r : rows) {
     const std::string old = "the good output of an earlier run";
     write_file(disk.file(r.old_name), old);
-    Started s = start(dir, r.program, r.values);
-    EXPECT_EQ(finish(s), kStopped) << r.program;
+    started_program s = start(dir, r.program, r.values);
+    EXPECT_EQ(finish(s), STOPPED) << r.program;
     EXPECT_NE(read_file(s.errors).find("Cannot write"), std::string::npos) << read_file(s.errors);
     EXPECT_EQ(read_file(disk.file(r.old_name)), old) << r.program;
     EXPECT_EQ(names_in(disk.path), std::vector<std::string>{r.old_name}) << r.program;
@@ -246,21 +246,20 @@ TEST_F(ProgramFaults, AFullDiskLeavesTheOldOutput) {
 TEST_F(ProgramFaults, ASignalLeavesTheOldOutput) {
   std::string markup = markup_of(300 * 1024);
   std::string stream = stream_of(markup, dir);
-  struct Row {
+  struct row {
     const char* program;
     int sig;
   };
-  const Row rows[] = {{"vorten", SIGTERM}, {"vorten", SIGINT}, {"paglin", SIGTERM},
-                      {"paglin", SIGHUP}};
-  for (const Row& r : rows) {
+  const row rows[] = {{"vorten", SIGTERM}, {"vorten", SIGINT}, {"paglin", SIGTERM}, {"paglin", SIGHUP}};
+  for (const row& r : rows) {
     std::string program = r.program;
     const std::string old = "the good output of an earlier run";
     write_file(dir + "GOOD.OUT", old);
     std::filesystem::remove(dir + "in.fifo");
     ASSERT_EQ(mkfifo((dir + "in.fifo").c_str(), 0600), 0);
-    Started s = start(dir, program,
-                      program == "vorten" ? fixture_vorten_values("in.fifo", "GOOD.OUT")
-                                          : paglin_values("in.fifo", "GOOD.OUT"));
+    started_program s = start(dir, program,
+                              program == "vorten" ? fixture_vorten_values("in.fifo", "GOOD.OUT")
+                                                  : paglin_values("in.fifo", "GOOD.OUT"));
     int fifo = open((dir + "in.fifo").c_str(), O_WRONLY);
     ASSERT_GE(fifo, 0);
     // Half the input, and the FIFO held open: the program waits for more
@@ -287,14 +286,14 @@ TEST_F(ProgramFaults, EndlessWordsAndLinesAreTranslatedInBoundedMemory) {
   for (size_t i = 0; i < (2u << 20); ++i) word += static_cast<char>('a' + (i * 7) % 16);
   word += " end";
   for (int i = 0; line.size() < (8u << 20); ++i) line += i % 2 ? "river " : "the ";
-  struct Row {
+  struct row {
     const char* what;
     const std::string& markup;
     size_t least_cells;  // the braille has at least this many cells
   } rows[] = {{"a word of 2 MB", word, 1u << 20}, {"8 MB without a line end", line, 4u << 20}};
-  for (const Row& r : rows) {
+  for (const row& r : rows) {
     write_file(dir + "long.mrk", r.markup);
-    Started s = start(dir, "vorten", fixture_vorten_values("long.mrk", "long.brl"));
+    started_program s = start(dir, "vorten", fixture_vorten_values("long.mrk", "long.brl"));
     int status = 0;
     struct rusage usage {};
     ASSERT_EQ(wait4(s.pid, &status, 0, &usage), s.pid);

@@ -2,7 +2,6 @@
 // wpxin on a real sample, once it is built) embossed to a file, printed as
 // PDF and as Unicode braille, the way the front end runs the steps.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -68,39 +67,22 @@ TEST(SendalChain, MarkupThroughVortenPaglinAndSendal) {
   std::string markup = "$g2 $hds The River $hde $l\r\n$p ";
   for (int i = 0; i < 40; ++i) markup += "The children walked to the river every morning. ";
   markup += "$l\r\n";
-  write_file(dir + "QLTMP000.$$$", markup);
-  std::string messages;
-  ASSERT_EQ(fixture_run("vorten", fixture_vorten_values(dir + "QLTMP000.$$$", dir + "QLTMP001.$$$"),
-                        dir, messages),
-            0)
-      << messages;
-  ASSERT_EQ(fixture_run("paglin", fixture_paglin_values(dir + "QLTMP001.$$$", dir + "QLTMP002.BRF"),
-                        dir, messages),
-            0)
-      << messages;
-  send_three_ways(dir, dir + "QLTMP002.BRF");
+  fixture_chain r = fixture_translate_markup(dir, markup);
+  ASSERT_EQ(r.vorten, 0) << r.messages;
+  ASSERT_EQ(r.paglin, 0) << r.messages;
+  send_three_ways(dir, r.brf_path);
   remove_tree(dir);
 }
 
 TEST(SendalChain, RealSampleFromWpxin) {
-  if (access((std::string(TRV_BIN_DIR) + "/wpxin").c_str(), X_OK) != 0)
-    GTEST_SKIP() << "wpxin is not built in this tree yet";
+  if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
   std::string dir = make_temp_dir();
   std::string doc = dir + "SJAANTJE.WP";
   write_file(doc, read_file(std::string(TRV_SAMPLES_DIR) + "/SJAANTJE.WP"));
-  std::string messages;
-  int rc = fixture_run("wpxin", {doc, dir + "QLTMP000.$$$", "+", "-", "-", "+", "+", "1", "300"}, dir,
-                       messages);
-  ASSERT_LE(rc, 1) << messages;
-  ASSERT_LE(fixture_run("vorten", fixture_vorten_values(dir + "QLTMP000.$$$", dir + "QLTMP001.$$$"),
-                        dir, messages),
-            1)
-      << messages;
-  ASSERT_EQ(fixture_run("paglin", fixture_paglin_values(dir + "QLTMP001.$$$", dir + "QLTMP002.BRF"),
-                        dir, messages),
-            0)
-      << messages;
-  send_three_ways(dir, dir + "QLTMP002.BRF");
+  fixture_chain r = fixture_translate_document(dir, doc);
+  ASSERT_LE(r.vorten, 1) << r.messages;
+  ASSERT_EQ(r.paglin, 0) << r.messages;
+  send_three_ways(dir, r.brf_path);
   remove_tree(dir);
 }
 

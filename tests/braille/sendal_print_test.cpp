@@ -24,8 +24,8 @@ const std::string PAGE = ",AB C\r\nd5\r\n\f#A=\r\n\f";
 
 bool load_printer(const std::string& name, printer_table& out) {
   std::string text = read_file(std::string(TRV_SOURCE_DIR) + "/data/" + name);
-  TableFile file;
-  TableError error;
+  table_file file;
+  table_error error;
   if (table_file_parse(name.c_str(), text.data(), text.size(), file, error) != TABLE_OK) return false;
   return printer_table_from(file, out, error) == TABLE_OK;
 }
@@ -124,16 +124,9 @@ bool render_first_page(const std::string& file, bool pdf, double dpi, double wid
   return std::system(command.c_str()) == 0 && read_pgm(picture + ".pgm", out);
 }
 
-class SendalPrint : public ::testing::Test {
+class SendalPrint : public brf_dir_test {
  protected:
-  void SetUp() override {
-    dir = make_temp_dir();
-    ASSERT_FALSE(dir.empty());
-    brf = dir + "DOC.BRF";
-    ASSERT_TRUE(write_file(brf, PAGE));
-  }
-  void TearDown() override { remove_tree(dir); }
-  std::string dir, brf;
+  SendalPrint() : brf_dir_test(PAGE) {}
 };
 
 // Each PostScript and PDF table, with and without the unraised dots: the

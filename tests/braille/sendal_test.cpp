@@ -26,8 +26,8 @@ namespace {
 const std::string TWO_PAGES = ",AB C\r\nd5\r\n\f#A\r\n\f";
 // A failure sends nothing (or not all): the job stopped, and the front end
 // must say so rather than "finished with warnings".
-constexpr int kStopped = 4;
-const char* const kStopMark = "! ";
+constexpr int STOPPED = 4;
+const char* const STOP_MARK = "! ";
 
 std::vector<std::string> emboss_values(const std::string& file, const std::string& device,
                                        const std::string& copies = "1",
@@ -35,17 +35,9 @@ std::vector<std::string> emboss_values(const std::string& file, const std::strin
   return {file, device, copies, "-", range, "3", "VANTO.OCT", "0", "0", "0"};
 }
 
-class SendalProgram : public ::testing::Test {
+class SendalProgram : public brf_dir_test {
  protected:
-  void SetUp() override {
-    dir = make_temp_dir();
-    ASSERT_FALSE(dir.empty());
-    brf = dir + "DOC.BRF";
-    ASSERT_TRUE(write_file(brf, TWO_PAGES));
-  }
-  void TearDown() override { remove_tree(dir); }
-  std::string dir;
-  std::string brf;
+  SendalProgram() : brf_dir_test(TWO_PAGES) {}
 };
 
 TEST(SendalDevice, DeviceStrings) {
@@ -182,8 +174,8 @@ TEST(SendalEmboss, LayoutOfSheets) {
     std::string text = shipped;
     size_t at = text.find("[cells]");
     text.insert(at, std::string("[embosser]\n") + r.extra);
-    TableFile file;
-    TableError error;
+    table_file file;
+    table_error error;
     ASSERT_EQ(table_file_parse("VANTO.OCT", text.data(), text.size(), file, error), TABLE_OK);
     embosser_table table;
     ASSERT_EQ(embosser_table_from(file, table, error), TABLE_OK) << table_error_text(error);
@@ -203,8 +195,8 @@ TEST(SendalEmboss, LayoutOfSheets) {
 
 TEST(SendalEmboss, SheetTooSmallAndNonCells) {
   std::string text = "[embosser]\nname t\nlines 3\ncells 4\n";
-  TableFile file;
-  TableError error;
+  table_file file;
+  table_error error;
   ASSERT_EQ(table_file_parse("T.OCT", text.data(), text.size(), file, error), TABLE_OK);
   embosser_table table;
   ASSERT_EQ(embosser_table_from(file, table, error), TABLE_OK);
@@ -317,10 +309,10 @@ TEST_F(SendalProgram, BusyDeviceTimesOut) {
       run_child(dir, "sendal", emboss_values(brf, "COM1:9600,n,8,1,p"),
                 {"TRVCOM1=" + slave, "TRVSPEC=" + dir + ";" + TRV_SOURCE_DIR + "/data/"});
   close(master);
-  EXPECT_EQ(result.status, kStopped) << result.messages;
+  EXPECT_EQ(result.status, STOPPED) << result.messages;
   EXPECT_NE(result.messages.find("nothing accepted for 1 seconds"), std::string::npos)
       << result.messages;
-  EXPECT_NE(result.messages.find(kStopMark), std::string::npos) << "reported as a stop";
+  EXPECT_NE(result.messages.find(STOP_MARK), std::string::npos) << "reported as a stop";
 }
 
 TEST_F(SendalProgram, FileDeviceCopiesAndRange) {
@@ -335,7 +327,7 @@ TEST_F(SendalProgram, FileDeviceCopiesAndRange) {
 TEST_F(SendalProgram, MissingPortIsNotCreated) {
   std::string port = dir + "lp0";
   child_result result = run_child(dir, "sendal", emboss_values(brf, "LPT1"), {"TRVLPT1=" + port});
-  EXPECT_EQ(result.status, kStopped);
+  EXPECT_EQ(result.status, STOPPED);
   EXPECT_NE(result.messages.find("LPT1 (" + port + "): No such file or directory"), std::string::npos)
       << result.messages;
   EXPECT_NE(access(port.c_str(), F_OK), 0);
@@ -369,9 +361,9 @@ TEST_F(SendalProgram, FaultsEndWithMessageAndStatus) {
   write_file(dir + "LONG.BRF", long_page + "\f");
   for (const row& r : rows) {
     child_result result = run_child(dir, "sendal", r.values);
-    EXPECT_EQ(result.status, kStopped) << r.text << "\n" << result.messages;
+    EXPECT_EQ(result.status, STOPPED) << r.text << "\n" << result.messages;
     EXPECT_NE(result.messages.find(r.text), std::string::npos) << result.messages;
-    EXPECT_NE(result.messages.find(kStopMark), std::string::npos) << result.messages;
+    EXPECT_NE(result.messages.find(STOP_MARK), std::string::npos) << result.messages;
     EXPECT_TRUE(read_file(out).empty()) << "nothing may reach the device: " << r.text;
   }
   EXPECT_NE(access((dir + "lp:").c_str(), F_OK), 0) << "no file named lp:";
@@ -388,7 +380,7 @@ TEST_F(SendalProgram, DeviceThatIsAnInputIsRefused) {
     child_result result =
         run_child(dir, "sendal", emboss_values(brf, device),
                   {"TRVSPEC=" + dir + ";" + TRV_SOURCE_DIR + "/data/"});
-    EXPECT_EQ(result.status, kStopped) << device << "\n" << result.messages;
+    EXPECT_EQ(result.status, STOPPED) << device << "\n" << result.messages;
     EXPECT_NE(result.messages.find("The device is a file sendal reads"), std::string::npos)
         << result.messages;
     EXPECT_EQ(read_file(brf), TWO_PAGES) << device;
@@ -410,7 +402,7 @@ TEST_F(SendalProgram, FullDiskLeavesTheOldFile) {
   std::string out = disk.file("EMBOSS.BRF");
   write_file(out, "the embossed copy of before");
   child_result result = run_child(dir, "sendal", emboss_values(brf, out));
-  EXPECT_EQ(result.status, kStopped) << result.messages;
+  EXPECT_EQ(result.status, STOPPED) << result.messages;
   EXPECT_NE(result.messages.find("Writing to the device failed"), std::string::npos)
       << result.messages;
   EXPECT_EQ(read_file(out), "the embossed copy of before");
@@ -433,14 +425,14 @@ TEST_F(SendalProgram, PrintSpooler) {
   EXPECT_EQ(read_file(dir + "lp.args"), "-d embosser -o raw\n");
   EXPECT_EQ(read_file(dir + "lp.job"), ",AB C\r\nD5\r\n\f#A\r\n\f");
   result = run_child(dir, "sendal", emboss_values(brf, "lp:broken"), {path});
-  EXPECT_EQ(result.status, kStopped);
+  EXPECT_EQ(result.status, STOPPED);
   EXPECT_NE(result.messages.find("lp ended with status 3"), std::string::npos) << result.messages;
   // No lp at all, and a job too big for the pipe alone.
   std::string big;
   for (int page = 0; page < 2000; ++page) big += std::string(40, 'A') + "\r\n\f";
   write_file(brf, big);
   result = run_child(dir, "sendal", emboss_values(brf, "lp:embosser"), {"PATH=" + dir + "none"});
-  EXPECT_EQ(result.status, kStopped);
+  EXPECT_EQ(result.status, STOPPED);
   EXPECT_NE(result.messages.find("lp could not be started"), std::string::npos) << result.messages;
 }
 

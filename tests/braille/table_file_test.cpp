@@ -8,13 +8,13 @@
 
 namespace {
 
-int parse(const std::string& text, TableFile& file, TableError& error) {
+int parse(const std::string& text, table_file& file, table_error& error) {
   return table_file_parse("T.TAB", text.data(), text.size(), file, error);
 }
 
 TEST(TableFile, WordsQuotesEscapesAndSections) {
-  TableFile file;
-  TableError error;
+  table_file file;
+  table_error error;
   std::string text =
       "# heading comment\r\n"
       "Grade 2 en-ueb-g2.ctb   # trailing comment\r\n"
@@ -39,12 +39,12 @@ TEST(TableFile, WordsQuotesEscapesAndSections) {
 }
 
 TEST(TableFile, SyntaxFaultsNameFileAndLine) {
-  struct Case {
+  struct row {
     const char* text;
     int line;
     const char* fault;
   };
-  const Case cases[] = {
+  const row cases[] = {
       {"a 1\nb \"open\n", 2, "a quoted word is not closed"},
       {"a \\q\n", 1, "unknown escape \\q"},
       {"\n\na \\x4\n", 3, "\\x needs two hexadecimal digits"},
@@ -53,9 +53,9 @@ TEST(TableFile, SyntaxFaultsNameFileAndLine) {
       {"a b\\", 1, "a backslash ends the line"},
       {"# c\n\"\" 1\n", 2, "a line starts with an empty key"},
   };
-  for (const Case& c : cases) {
-    TableFile file;
-    TableError error;
+  for (const row& c : cases) {
+    table_file file;
+    table_error error;
     EXPECT_EQ(parse(c.text, file, error), TABLE_MALFORMED) << c.text;
     EXPECT_EQ(error.line, c.line) << c.text;
     EXPECT_EQ(error.text, c.fault) << c.text;
@@ -64,18 +64,18 @@ TEST(TableFile, SyntaxFaultsNameFileAndLine) {
 }
 
 TEST(TableFile, CheckAcceptsOnlyDeclaredEntries) {
-  const TableKey keys[] = {
+  const table_key keys[] = {
       {"", "grade", 2, 2},
       {"emphasis", "bold", 1, -1},
       {"emphasis", "caps", 0, 1},
   };
-  struct Case {
+  struct row {
     const char* text;
     int rc;
     int line;
     const char* fault;
   };
-  const Case cases[] = {
+  const row cases[] = {
       {"grade 1 a\n[emphasis]\nbold x y z\ncaps\n", TABLE_OK, 0, ""},
       {"grade 1\n", TABLE_MALFORMED, 1, "\"grade\" takes 2 values, not 1"},
       {"[emphasis]\nbold\n", TABLE_MALFORMED, 2, "\"bold\" takes 1 or more values, not 0"},
@@ -84,9 +84,9 @@ TEST(TableFile, CheckAcceptsOnlyDeclaredEntries) {
       {"[other]\ncaps\n", TABLE_MALFORMED, 2, "unknown section [other]"},
       {"[emphasis]\ngrade 1 a\n", TABLE_MALFORMED, 2, "unknown key \"grade\""},
   };
-  for (const Case& c : cases) {
-    TableFile file;
-    TableError error;
+  for (const row& c : cases) {
+    table_file file;
+    table_error error;
     ASSERT_EQ(parse(c.text, file, error), TABLE_OK);
     EXPECT_EQ(table_file_check(file, keys, std::size(keys), error), c.rc) << c.text;
     if (c.rc != TABLE_OK) {
@@ -97,10 +97,10 @@ TEST(TableFile, CheckAcceptsOnlyDeclaredEntries) {
 }
 
 TEST(TableFile, TypedValues) {
-  TableFile file;
-  TableError error;
+  table_file file;
+  table_error error;
   ASSERT_EQ(parse("n 40 0x1F -3 abc 99\nmode Left\n", file, error), TABLE_OK);
-  const TableEntry& e = file.entries[0];
+  const table_entry& e = file.entries[0];
   long v = 0;
   EXPECT_EQ(table_value_int(file, e, 0, 1, 100, v, error), TABLE_OK);
   EXPECT_EQ(v, 40);

@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr const char* kGrade2 = "en-ueb-g2.ctb";
-constexpr const char* kComputer = "en-us-comp6.ctb";
+constexpr const char* GRADE2_TABLE = "en-ueb-g2.ctb";
+constexpr const char* COMPUTER_TABLE = "en-us-comp6.ctb";
 
 std::string marked(const char* table, bool computer, const std::u32string& text,
-                   std::vector<VortenDivision>* points_out = nullptr) {
+                   std::vector<vorten_division>* points_out = nullptr) {
   std::string cells;
   std::vector<int> positions;
   EXPECT_TRUE(louis_translate(table, text, cells, &positions));
-  std::vector<VortenDivision> points;
+  std::vector<vorten_division> points;
   vorten_divisions(table, computer, text, cells, positions, points);
   std::string out;
   size_t k = 0;
@@ -33,7 +33,7 @@ std::string marked(const char* table, bool computer, const std::u32string& text,
   return out;
 }
 
-struct Case {
+struct row {
   const char* rule;
   const char* table;
   bool computer;
@@ -42,32 +42,32 @@ struct Case {
 };
 
 TEST(VortenDivide, PointsOfLongWords) {
-  const Case cases[] = {
+  const row cases[] = {
       // Syllables from the dictionary, kept only between cells of different
       // letters: not inside "st" (/), not before the "ment" groupsign (;T).
-      {"UEB 10.13.1 divided between syllables, never inside a contraction", kGrade2, false,
+      {"UEB 10.13.1 divided between syllables, never inside a contraction", GRADE2_TABLE, false,
        U"antidisestablishmentarianism", "AN|TIDIS|E/AB|LI%;T>|I|AN|ISM"},
-      {"UEB 10.13.1 ... nor right after the capitals indicator", kGrade2, false,
+      {"UEB 10.13.1 ... nor right after the capitals indicator", GRADE2_TABLE, false,
        U"ANTIDISESTABLISHMENTARIANISM", ",,AN|TIDIS|E/AB|LI%;T>|I|AN|ISM"},
-      {"UEB 10.13.12 a final-letter groupsign (tion) does not begin the second line", kGrade2,
+      {"UEB 10.13.12 a final-letter groupsign (tion) does not begin the second line", GRADE2_TABLE,
        false, U"Internationalization", ",9T]|NA;N|AL|IZA;N"},
-      {"UEB 10.13.5 the lower groupsign in touches an upper cell of its own line", kGrade2, false,
+      {"UEB 10.13.5 the lower groupsign in touches an upper cell of its own line", GRADE2_TABLE, false,
        U"incomprehensibilities", "9COM|PRE|H5|SI|BIL|I|TIES"},
       // The line ends with the word's own hyphen, with no hyphen added.
-      {"UEB 10.13.2 a hyphenated compound is divided after its hyphens", kGrade2, false,
+      {"UEB 10.13.2 a hyphenated compound is divided after its hyphens", GRADE2_TABLE, false,
        U"mother-in-law-to-be", "\"M-|9-|LAW-|TO-|BE"},
-      {"UEB 10.12.3 an electronic address is divided after a dot or a slash", kGrade2, false,
+      {"UEB 10.12.3 an electronic address is divided after a dot or a slash", GRADE2_TABLE, false,
        U"www.rubberchicken.com/menus", "WWW4\"|RU2]*ICK54\"|COM_/\"|M5US"},
-      {"UEB 10.12.3 an e-mail address after its underscores and the at sign", kGrade2, false,
+      {"UEB 10.12.3 an e-mail address after its underscores and the at sign", GRADE2_TABLE, false,
        U"braille_it_better@learn.org", "BRAILLE.-\"|IT.-\"|BETT]@A\"|LE>N4\"|ORG"},
       // The numeric mode goes on over the line end: no numeric indicator
       // begins the second line.
-      {"UEB 6.2.1 a long number is divided after a comma", kGrade2, false,
+      {"UEB 6.2.1 a long number is divided after a comma", GRADE2_TABLE, false,
        U"100,000,000,000,000,000,000,000,000,000,000\u00B0C",
        "#AJJ1\"|JJJ1\"|JJJ1\"|JJJ1\"|JJJ1\"|JJJ1\"|JJJ1\"|JJJ1\"|JJJ1\"|JJJ1\"|JJJ^J,C"},
-      {"UEB 6.2.1 a long number without separators between any two digits", kGrade2, false,
+      {"UEB 6.2.1 a long number without separators between any two digits", GRADE2_TABLE, false,
        U"ISBN 97801403004140", ",,ISBN #I\"|G\"|H\"|J\"|A\"|D\"|J\"|C\"|J\"|J\"|D\"|A\"|D\"|J"},
-      {"computer braille: signs only, no syllables", kComputer, true,
+      {"computer braille: signs only, no syllables", COMPUTER_TABLE, true,
        U"http://www.example.com/path/name", "HTTP://\"|WWW.\"|EXAMPLE.\"|COM/\"|PATH/\"|NAME"},
       // KESTRA.BTB lists our own table after liblouis': the dictionary
       // must still be found, and digits after a word (a note number) leave
@@ -77,12 +77,12 @@ TEST(VortenDivide, PointsOfLongWords) {
       {"UEB 6.10.2, 6.10.4 a number with numeric spaces is divided at them, not between digits",
        "en-ueb-g2.ctb,UEBPLUS.UTB", false, U"4\uE004500\uE004000\uE004000\uE004000",
        "#D\"\"|EJJ\"\"|JJJ\"\"|JJJ\"\"|JJJ"},
-      {"... and so when liblouis itself takes the blanks for numeric spaces", kGrade2, false,
+      {"... and so when liblouis itself takes the blanks for numeric spaces", GRADE2_TABLE, false,
        U"1 2 3 4 5 6 7 8 9", "#A\"\"|B\"\"|C\"\"|D\"\"|E\"\"|F\"\"|G\"\"|H\"\"|I"},
-      {"words of ten cells or fewer get no points", kGrade2, false,
+      {"words of ten cells or fewer get no points", GRADE2_TABLE, false,
        U"the overwhelmingly quiet understandings", "! OV]:ELM+LY QUIET \"U/&+S"},
   };
-  for (const Case& c : cases) EXPECT_EQ(marked(c.table, c.computer, c.text), c.expected) << c.rule;
+  for (const row& c : cases) EXPECT_EQ(marked(c.table, c.computer, c.text), c.expected) << c.rule;
 }
 
 TEST(VortenDivide, OnlyLongWordsAskForPositions) {
@@ -101,9 +101,9 @@ TEST(VortenDivide, PointsAreInsideWordsAtCharacterStarts) {
   for (const std::u32string& t : texts) {
     std::string cells;
     std::vector<int> positions;
-    ASSERT_TRUE(louis_translate(kGrade2, t, cells, &positions));
-    std::vector<VortenDivision> points;
-    vorten_divisions(kGrade2, false, t, cells, positions, points);
+    ASSERT_TRUE(louis_translate(GRADE2_TABLE, t, cells, &positions));
+    std::vector<vorten_division> points;
+    vorten_divisions(GRADE2_TABLE, false, t, cells, positions, points);
     EXPECT_FALSE(points.empty());
     for (size_t k = 0; k < points.size(); ++k) {
       size_t at = points[k].at;

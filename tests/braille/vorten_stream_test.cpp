@@ -11,41 +11,19 @@
 #include "braille/vorten/vorten.h"
 #include "tests/braille/braille_child.h"
 #include "tests/braille/braille_fixtures.h"
+#include "tests/braille/vorten_in_memory.h"
 
 namespace {
 
-struct Streamed {
-  int rc;
-  std::string stream;
-  std::vector<VortenNote> notes;
-};
-
-Streamed stream_of(const VortenTables& tables, const std::string& markup, int workers, size_t piece,
-                   size_t block) {
-  Streamed r;
-  size_t at = 0;
-  VortenIo io;
-  io.read = [&](char* buffer, size_t n) -> long {
-    n = std::min({n, block, markup.size() - at});
-    markup.copy(buffer, n, at);
-    at += n;
-    return static_cast<long>(n);
-  };
-  io.read_again = [&](uint64_t offset, size_t n, std::string& bytes) {
-    bytes = markup.substr(offset, n);
-    return true;
-  };
-  io.write = [&](const char* data, size_t n) {
-    r.stream.append(data, n);
-    return true;
-  };
-  io.note = [&](const VortenNote& n) { r.notes.push_back(n); };
-  VortenStreamOptions options;
+// The stream of markup read block bytes at a time, in pieces of about piece
+// bytes, on workers.
+vorten_memory_result stream_of(const vorten_tables& tables, const std::string& markup, int workers,
+                               size_t piece, size_t block) {
+  vorten_stream_options options;
   options.workers = workers;
   options.piece = piece;
   options.block = block;
-  r.rc = vorten_convert_stream(tables, io, options);
-  return r;
+  return vorten_stream_in_memory(tables, markup, options);
 }
 
 // A document of every kind of passage, with codes, passages and UTF-8
@@ -85,7 +63,7 @@ std::vector<std::string> endless_documents() {
 }
 
 TEST(VortenStream, AnyPieceReadOrWorkerCountGivesTheWholeStream) {
-  VortenTables ueb = fixture_vorten_tables();
+  vorten_tables ueb = fixture_vorten_tables();
   std::vector<std::string> documents = {"", "$g2 one line", mixed_document(),
                                         "$cb " + std::string(3000, 'x') + "$l\n" + "y $tx end$l\n"};
   for (const std::string& d : endless_documents()) documents.push_back(d);
@@ -97,14 +75,14 @@ TEST(VortenStream, AnyPieceReadOrWorkerCountGivesTheWholeStream) {
   documents.push_back("$g2 a b\xC2\xA0\xC2\xA0$g1 g i");
   for (const std::string& markup : documents) {
     std::string whole;
-    std::vector<VortenNote> notes;
+    std::vector<vorten_note> notes;
     ASSERT_EQ(vorten_convert(ueb, markup.data(), markup.size(), whole, notes), VORTEN_OK);
-    struct Case {
+    struct row {
       int workers;
       size_t piece, block;
     } cases[] = {{1, 1, 1}, {1, 40, 7}, {3, 1, 5}, {3, 100, 64}, {2, 1000, 4096}, {4, 1 << 20, 1 << 16}};
-    for (const Case& c : cases) {
-      Streamed s = stream_of(ueb, markup, c.workers, c.piece, c.block);
+    for (const row& c : cases) {
+      vorten_memory_result s = stream_of(ueb, markup, c.workers, c.piece, c.block);
       SCOPED_TRACE(testing::Message() << "workers " << c.workers << " piece " << c.piece << " block "
                                       << c.block << " markup of " << markup.size());
       EXPECT_EQ(s.rc, VORTEN_OK);
@@ -124,11 +102,11 @@ TEST(VortenStream, AnyPieceReadOrWorkerCountGivesTheWholeStream) {
 }
 
 TEST(VortenStream, FaultsOfReadingAndWritingAreReturned) {
-  VortenTables ueb = fixture_vorten_tables();
+  vorten_tables ueb = fixture_vorten_tables();
   std::string markup = mixed_document();
   for (bool reading : {true, false}) {
     size_t at = 0, written = 0;
-    VortenIo io;
+    vorten_io io;
     io.read = [&](char* buffer, size_t n) -> long {
       if (reading && at > 2000) return -1;
       n = std::min(n, markup.size() - at);
@@ -141,8 +119,8 @@ TEST(VortenStream, FaultsOfReadingAndWritingAreReturned) {
       written += n;
       return reading || written < 1000;
     };
-    io.note = [](const VortenNote&) {};
-    VortenStreamOptions options;
+    io.note = [](const vorten_note&) {};
+    vorten_stream_options options;
     options.workers = 2;
     options.piece = 300;
     options.block = 500;
@@ -155,7 +133,7 @@ TEST(VortenStream, ProgramWritesTheWholeStreamOfALongDocument) {
   std::string markup;
   while (markup.size() < 600 * 1024) markup += mixed_document() + "$p ";
   std::string expected;
-  std::vector<VortenNote> notes;
+  std::vector<vorten_note> notes;
   ASSERT_EQ(vorten_convert(fixture_vorten_tables(), markup.data(), markup.size(), expected, notes),
             VORTEN_OK);
   std::string dir = fixture_temp_dir();

@@ -10,10 +10,10 @@
 
 namespace {
 
-std::string convert(const VortenTables& tables, const std::string& markup,
-                    std::vector<VortenNote>* notes_out = nullptr) {
+std::string convert(const vorten_tables& tables, const std::string& markup,
+                    std::vector<vorten_note>* notes_out = nullptr) {
   std::string stream;
-  std::vector<VortenNote> notes;
+  std::vector<vorten_note> notes;
   EXPECT_EQ(vorten_convert(tables, markup.data(), markup.size(), stream, notes), VORTEN_OK);
   if (notes_out) *notes_out = notes;
   const std::string header = "{brl 1}\n";
@@ -29,8 +29,8 @@ std::string without_divisions(std::string s) {
 }
 
 TEST(Vorten, SentenceIsWhatLiblouisGives) {
-  VortenTables ueb = fixture_vorten_tables();
-  VortenTables ebae = fixture_vorten_tables("ebae");
+  vorten_tables ueb = fixture_vorten_tables();
+  vorten_tables ebae = fixture_vorten_tables("ebae");
   const char* sentences[] = {
       "The quick brown fox jumps over the lazy dog, and the children knew it.",
       "In 1999, about 45% of \"people\" said: yes!",
@@ -48,17 +48,17 @@ TEST(Vorten, SentenceIsWhatLiblouisGives) {
 }
 
 TEST(Vorten, GradesModesAndEmphasis) {
-  VortenTables ueb = fixture_vorten_tables();
-  VortenTables ebae = fixture_vorten_tables("ebae");
+  vorten_tables ueb = fixture_vorten_tables();
+  vorten_tables ebae = fixture_vorten_tables("ebae");
   auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
   auto g1 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g1.ctb", s); };
   auto comp = [](const std::string& s) { return fixture_louis_brf("en-us-comp6.ctb", s); };
-  struct Case {
-    const VortenTables* tables;
+  struct row {
+    const vorten_tables* tables;
     std::string markup;
     std::string expected;
   };
-  const Case cases[] = {
+  const row cases[] = {
       // Grade switch mid-text: each part through its own table.
       {&ueb, "$g2 children and $g1 children and", g2("children and") + " " + g1("children and") + "\n"},
       // Courier: computer braille between the indicators, glued to the text.
@@ -93,12 +93,12 @@ TEST(Vorten, GradesModesAndEmphasis) {
       // A dollar sign of the text, doubled in the markup.
       {&ueb, "$g2 cost $$5", g2("cost $5") + "\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(convert(*c.tables, c.markup), c.expected) << c.markup;
+  for (const row& c : cases) EXPECT_EQ(convert(*c.tables, c.markup), c.expected) << c.markup;
 }
 
 // One case of a rule: the markup, and the braille the rulebook gives for it
 // (its example, upper case), a new line after it.
-struct RuleCase {
+struct rule_row {
   const char* rule;
   std::string markup;
   std::string braille;
@@ -106,30 +106,30 @@ struct RuleCase {
 
 // The shipped tables with the indicators of OLMIN.SCT's typeform section
 // in place of italics.
-VortenTables tables_with_typeform(const std::string& section) {
-  VortenTables tables = fixture_vorten_tables();
-  std::string text = fixture_read(std::string(TRV_SOURCE_DIR) + "/data/OLMIN.SCT");
-  TableFile sct;
-  TableError error;
+vorten_tables tables_with_typeform(const std::string& section) {
+  vorten_tables tables = fixture_vorten_tables();
+  std::string text = braille_test::read_file(std::string(TRV_SOURCE_DIR) + "/data/OLMIN.SCT");
+  table_file sct;
+  table_error error;
   EXPECT_EQ(table_file_parse("OLMIN.SCT", text.data(), text.size(), sct, error), TABLE_OK);
   std::string* slots[] = {&tables.symbol, &tables.word, &tables.passage, &tables.terminator};
   const char* keys[] = {"symbol", "word", "passage", "terminator"};
   for (size_t i = 0; i < std::size(keys); ++i) {
-    const TableEntry* e = table_find(sct, section.c_str(), keys[i]);
+    const table_entry* e = table_find(sct, section.c_str(), keys[i]);
     EXPECT_NE(e, nullptr) << section << " " << keys[i];
     if (e) *slots[i] = e->values[0];
   }
   return tables;
 }
 
-void expect_rule_cases(const VortenTables& tables, const std::vector<RuleCase>& cases) {
-  for (const RuleCase& c : cases)
+void expect_rule_cases(const vorten_tables& tables, const std::vector<rule_row>& cases) {
+  for (const rule_row& c : cases)
     EXPECT_EQ(without_divisions(convert(tables, "$g2 " + c.markup)), c.braille + "\n")
         << c.rule << ": " << c.markup;
 }
 
 TEST(VortenUeb, TypeformIndicatorsByRule) {
-  const std::vector<RuleCase> cases = {
+  const std::vector<rule_row> cases = {
       {"UEB 9.2.1 one letter", "_p$ee neumonia", ".2PNEUMONIA"},
       {"UEB 9.2.1 one digit", "_8 chickens!", ".2#H *ICK5S6"},
       {"UEB 9.2.1 inside a word", "stor_y stor_i$ee es", "/OR.2Y /OR.2IES"},
@@ -203,13 +203,13 @@ TEST(VortenUeb, TypeformIndicatorsByRule) {
 
 // The tables with the markup's no-break space left to the text step: the
 // shipped OLMIN.SCT still makes it a word space before.
-VortenTables keeping_no_break_space(VortenTables tables) {
-  std::erase_if(tables.replace, [](const VortenReplace& r) { return r.from == 0xA0; });
+vorten_tables keeping_no_break_space(vorten_tables tables) {
+  std::erase_if(tables.replace, [](const vorten_replace& r) { return r.from == 0xA0; });
   return tables;
 }
 
 TEST(VortenUeb, NumericSpaceByRule) {
-  const std::vector<RuleCase> blanks = {
+  const std::vector<rule_row> blanks = {
       // A print blank parts two numbers, or a number and what follows it.
       {"UEB 3.10.1 a blank after a number", "\xC2\xA3" "7 8s 9d", "@L#G #HS #I;D"},
       {"UEB 6.7.1 a blank after a number", "N12 7BT", ",N#AB #G,,BT"},
@@ -221,7 +221,7 @@ TEST(VortenUeb, NumericSpaceByRule) {
   expect_rule_cases(fixture_vorten_tables(), blanks);
   // A no-break space inside a number is the numeric space; between words it
   // is a word space.
-  const std::vector<RuleCase> no_break = {
+  const std::vector<rule_row> no_break = {
       {"UEB 6.6.1", "ISBN: 978\xC2\xA0" "1\xC2\xA0" "55468\xC2\xA0" "513\xC2\xA0" "4",
        ",,ISBN3 #IGH\"A\"EEDFH\"EAC\"D"},
       {"UEB 6.6.1", "1\xC2\xA0" "2\xC2\xA0" "3\xC2\xA0" "4", "#A\"B\"C\"D"},
@@ -237,7 +237,7 @@ TEST(VortenUeb, NumericSpaceByRule) {
 }
 
 TEST(VortenUeb, LevelIndicatorsByRule) {
-  const std::vector<RuleCase> cases = {
+  const std::vector<rule_row> cases = {
       {"UEB 3.24.1 superscript after a letter", "W$sps m$spe ", ",W;9M"},
       {"UEB 3.24.1 subscript", "H$sbs 2$sbe O", ",H;5#B,O"},
       {"UEB 3.24.1 superscript of a unit", "3 yd$sps 3$spe ", "#C YD;9#C"},
@@ -267,9 +267,9 @@ TEST(VortenUeb, LevelIndicatorsByRule) {
 }
 
 TEST(VortenUeb, HeadingsNotesAndTheOtherTypeforms) {
-  VortenTables ueb = fixture_vorten_tables();
+  vorten_tables ueb = fixture_vorten_tables();
   auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
-  const std::vector<RuleCase> cases = {
+  const std::vector<rule_row> cases = {
       // Formats 5.3: emphasis that only marks a heading is not brailled;
       // emphasis of a part of it is.
       {"Formats 5.3 a wholly emphasised heading", "$hds _Chapter _One $hde",
@@ -289,7 +289,7 @@ TEST(VortenUeb, HeadingsNotesAndTheOtherTypeforms) {
     const char* prefix;
   } kinds[] = {{"bold", "^"}, {"underline", "_"}, {"script", "@"}};
   for (const auto& k : kinds) {
-    VortenTables t = tables_with_typeform(k.section);
+    vorten_tables t = tables_with_typeform(k.section);
     std::string p = k.prefix;
     EXPECT_EQ(convert(t, "$g2 _p$ee neumonia _was right, _textbook$ee s __one two _three"),
               p + "2PNEUMONIA " + p + "10 \"R1 " + p + "1TEXTBOOK" + p + "'S " + p + "7\"O TWO ?REE" +
@@ -307,7 +307,7 @@ TEST(VortenUeb, HeadingsNotesAndTheOtherTypeforms) {
 // no division point falls between an indicator and what it marks, and the
 // stream with the points taken out is the stream of the rules.
 TEST(VortenUeb, DivisionPointsNeverSplitAnIndicator) {
-  VortenTables ueb = fixture_vorten_tables();
+  vorten_tables ueb = fixture_vorten_tables();
   const char* markups[] = {
       "$g2 un_believably$ee  uncharacteristically _incomprehensibilities",
       "$g2 __extraordinarily disproportionate counterrevolutionary _institutionalisation",
@@ -325,13 +325,13 @@ TEST(VortenUeb, DivisionPointsNeverSplitAnIndicator) {
 }
 
 TEST(Vorten, LayoutCodesIntoTheStream) {
-  VortenTables ueb = fixture_vorten_tables();
+  vorten_tables ueb = fixture_vorten_tables();
   auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
-  struct Case {
+  struct row {
     std::string markup;
     std::string expected;
   };
-  const Case cases[] = {
+  const row cases[] = {
       {"$g2 $ind5 $p word $l\r\n", "{ind 5}{p}\n" + g2("word") + "{l}\n"},
       {"$g2 $inm3 $taa3 a$tas9R $:b $rm6 c", "{inm 3}{tab 3}" + g2("a") + "{tab 9 r}" + g2("b") + "{rm 6}" + g2("c") + "\n"},
       {"$g2 a$tas9R $:b$; c $fr $:d$;", g2("a") + "{tab 9 r}" + g2("b") + "{ae} " + g2("c") + "{fr}" + g2("d") + "{ae}\n"},
@@ -346,12 +346,12 @@ TEST(Vorten, LayoutCodesIntoTheStream) {
       // A soft line break is a word space; a grave accent leaves the blank.
       {"$g2 one\r\ntwo $cbi x$txi` y", g2("one two") + " _+" + fixture_louis_brf("en-us-comp6.ctb", "x") + "_: " + g2("y") + "\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(convert(ueb, c.markup), c.expected) << c.markup;
+  for (const row& c : cases) EXPECT_EQ(convert(ueb, c.markup), c.expected) << c.markup;
 }
 
 TEST(Vorten, FaultsAreNotedOnceAndSkipped) {
-  VortenTables ueb = fixture_vorten_tables();
-  std::vector<VortenNote> notes;
+  vorten_tables ueb = fixture_vorten_tables();
+  std::vector<vorten_note> notes;
   std::string out = convert(ueb, "$g2 a $zork b $zork c \xFF d $cz \xE2\x98\x83 $tx", &notes);
   ASSERT_EQ(notes.size(), 3u);
   EXPECT_EQ(notes[0].code, VORTEN_MSG_UNKNOWN_CODE);
@@ -373,10 +373,10 @@ TEST(Vorten, TablesRefuseWhatTheyDoNotUse) {
       "[e]\nstyle ebae\ntypeform i\npassage_words 4\nsuperscript \"\"\nsubscript \"\"\ncomputer_open _+\n"
       "computer_close _:\n[i]\nsymbol .\nword .\npassage ..\nlast .\nterminator \"\"\n"
       "[replace]\nchar \"\\xC2\\xA0\" \" \"\n";
-  struct Case {
+  struct row {
     std::string btb, sct, fault;
   };
-  const Case cases[] = {
+  const row cases[] = {
       {btb_ok, sct_ok, ""},
       {btb_ok + "grade1 z\n", sct_ok, ""},  // a later line overrides
       {"grade1 a\n" + btb_ok, sct_ok, "B line 1: \"grade1\" belongs in a [section]"},
@@ -392,12 +392,12 @@ TEST(Vorten, TablesRefuseWhatTheyDoNotUse) {
       {btb_ok, std::string(sct_ok).replace(sct_ok.find("typeform i"), 10, "typeform j"),
        "S: section [j] lacks \"symbol\""},
   };
-  for (const Case& c : cases) {
-    TableFile btb, sct;
-    TableError error;
+  for (const row& c : cases) {
+    table_file btb, sct;
+    table_error error;
     ASSERT_EQ(table_file_parse("B", c.btb.data(), c.btb.size(), btb, error), TABLE_OK);
     ASSERT_EQ(table_file_parse("S", c.sct.data(), c.sct.size(), sct, error), TABLE_OK);
-    VortenTables t;
+    vorten_tables t;
     int rc = vorten_tables_from(btb, sct, t, error);
     if (c.fault.empty()) {
       EXPECT_EQ(rc, TABLE_OK) << table_error_text(error);
@@ -412,7 +412,7 @@ TEST(Vorten, TablesRefuseWhatTheyDoNotUse) {
 }
 
 TEST(Vorten, WorkersGiveTheSameStream) {
-  VortenTables ueb = fixture_vorten_tables();
+  vorten_tables ueb = fixture_vorten_tables();
   std::string markup = "$g2 ";
   for (int i = 0; i < 300; ++i) {
     markup += "$p The children knew the river " + std::to_string(i) + ". ";
@@ -422,11 +422,11 @@ TEST(Vorten, WorkersGiveTheSameStream) {
     if (i % 17 == 0) markup += "$cz ,BRL $tx ";
     markup += "and more words follow.$l\r\n";
   }
-  std::vector<VortenPart> parts = vorten_split(ueb, markup.data(), markup.size(), 4);
+  std::vector<vorten_part> parts = vorten_split(ueb, markup.data(), markup.size(), 4);
   ASSERT_GE(parts.size(), 3u);
   for (size_t i = 1; i < parts.size(); ++i) EXPECT_EQ(parts[i].begin, parts[i - 1].end);
   std::string serial, parallel;
-  std::vector<VortenNote> n1, n2;
+  std::vector<vorten_note> n1, n2;
   EXPECT_EQ(vorten_convert(ueb, markup.data(), markup.size(), serial, n1), VORTEN_OK);
   EXPECT_EQ(vorten_convert_parallel(ueb, markup.data(), markup.size(), 4, parallel, n2), VORTEN_OK);
   EXPECT_EQ(parallel, serial);

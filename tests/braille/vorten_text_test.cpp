@@ -23,12 +23,12 @@ class DataOnSearchPath : public ::testing::Environment {
     std::strcpy(qel.search_path, TRV_SOURCE_DIR "/data/");
   }
 };
-const ::testing::Environment* const kDataOnSearchPath =
+const ::testing::Environment* const DATA_ON_SEARCH_PATH =
     ::testing::AddGlobalTestEnvironment(new DataOnSearchPath);
 
 // The stream's text without its header line and last line end.
-std::string braille_of(const VortenTables& tables, const std::string& markup,
-                       std::vector<VortenNote>& notes, int workers = 1) {
+std::string braille_of(const vorten_tables& tables, const std::string& markup,
+                       std::vector<vorten_note>& notes, int workers = 1) {
   std::string stream;
   EXPECT_EQ(vorten_convert_parallel(tables, markup.data(), markup.size(), workers, stream, notes),
             VORTEN_OK);
@@ -37,15 +37,15 @@ std::string braille_of(const VortenTables& tables, const std::string& markup,
   return body;
 }
 
-struct Case {
+struct row {
   const char* rule;
   std::string markup;
   std::string braille;
 };
 
 TEST(VortenText, TypewriterQuotesAndDashes) {
-  VortenTables ueb = fixture_vorten_tables();
-  const Case cases[] = {
+  vorten_tables ueb = fixture_vorten_tables();
+  const row cases[] = {
       // The kind met first takes the non-specific marks, the other kind the
       // specific ones.
       {"UEB 7.6.1", "$g2 'Why?' she asked.", "8,:Y80 %E ASK$4"},
@@ -84,8 +84,8 @@ TEST(VortenText, TypewriterQuotesAndDashes) {
       // end, and the main kind stays the one met first.
       {"UEB 7.6.1", "$g2 \"Wait $l\r\nfor me.\" $p 'Yes' \"no\"", "8,WAIT{l}\n= ME40{p}\n,8,YES,0 8NO0"},
   };
-  for (const Case& c : cases) {
-    std::vector<VortenNote> notes;
+  for (const row& c : cases) {
+    std::vector<vorten_note> notes;
     EXPECT_EQ(braille_of(ueb, c.markup, notes), c.braille) << c.rule << ": " << c.markup;
     EXPECT_TRUE(notes.empty()) << c.markup;
   }
@@ -94,11 +94,11 @@ TEST(VortenText, TypewriterQuotesAndDashes) {
 TEST(VortenText, PartsFollowTheQuotationState) {
   // A long document cut into parts: the last part knows the main kind met in
   // the first (the dry pass follows it).
-  VortenTables ueb = fixture_vorten_tables();
+  vorten_tables ueb = fixture_vorten_tables();
   std::string markup = "$g2 'One' start.$l\r\n";
   for (int i = 0; i < 400; ++i) markup += "$p The children knew the river " + std::to_string(i) + ".$l\r\n";
   markup += "$p \"two\" and 'three'$l\r\n";
-  std::vector<VortenNote> notes;
+  std::vector<vorten_note> notes;
   std::string serial = braille_of(ueb, markup, notes, 1);
   std::string parallel = braille_of(ueb, markup, notes, 4);
   EXPECT_EQ(parallel, serial);
@@ -106,11 +106,11 @@ TEST(VortenText, PartsFollowTheQuotationState) {
 }
 
 TEST(VortenText, MarksMoveWithTheRewrites) {
-  VortenTables ueb = fixture_vorten_tables();
-  VortenTextState state;
+  vorten_tables ueb = fixture_vorten_tables();
+  vorten_text_state state;
   std::u32string seg = U"ab--cd \u261E 'c'";
   std::vector<size_t> moved;
-  std::vector<VortenNote> notes;
+  std::vector<vorten_note> notes;
   vorten_prepare_text(ueb, ueb.grade2, state, seg, moved, notes, false);
   const std::u32string name = U"[white right pointing index]";
   EXPECT_EQ(seg, U"ab\u2014cd " + name + U" \u201Cc\u201D");
@@ -120,7 +120,7 @@ TEST(VortenText, MarksMoveWithTheRewrites) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].code, VORTEN_MSG_NO_BRAILLE);
   // A dry pass follows the state and leaves the text.
-  VortenTextState dry_state;
+  vorten_text_state dry_state;
   std::u32string same = U"'c' \u261E";
   notes.clear();
   vorten_prepare_text(ueb, ueb.grade2, dry_state, same, moved, notes, true);
@@ -134,8 +134,8 @@ TEST(VortenText, MarksMoveWithTheRewrites) {
 }
 
 TEST(VortenText, EbaeNumbersAndSigns) {
-  VortenTables ebae = fixture_vorten_tables("ebae");
-  const Case cases[] = {
+  vorten_tables ebae = fixture_vorten_tables("ebae");
+  const row cases[] = {
       // The number sign again after a hyphen; the letter sign before a-j
       // after a number.
       {"EBAE numbers", "$g2 call 555-1234", "CALL #EEE-#ABCD"},
@@ -145,15 +145,15 @@ TEST(VortenText, EbaeNumbersAndSigns) {
       // No EBAE sign: the name in brackets.
       {"EBAE: no sign", "$g2 5\xE2\x82\xAC \xE2\x80\xA0", "#E,7EURO SIGN7' ,7DA7]7'"},
   };
-  for (const Case& c : cases) {
-    std::vector<VortenNote> notes;
+  for (const row& c : cases) {
+    std::vector<vorten_note> notes;
     EXPECT_EQ(braille_of(ebae, c.markup, notes), c.braille) << c.rule << ": " << c.markup;
   }
 }
 
 TEST(VortenText, CharacterWithoutBrailleNamedOnce) {
-  VortenTables ueb = fixture_vorten_tables();
-  std::vector<VortenNote> notes;
+  vorten_tables ueb = fixture_vorten_tables();
+  std::vector<vorten_note> notes;
   std::string out = braille_of(ueb, "$g2 \xE2\x98\x9E a \xE2\x98\x9E $l\r\nb \xE2\x98\x9E \xE2\x99\xA5", notes);
   EXPECT_EQ(out.find("'\\X"), std::string::npos) << out;
   ASSERT_EQ(notes.size(), 2u);

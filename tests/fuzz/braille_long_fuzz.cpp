@@ -24,26 +24,26 @@
 namespace {
 
 // Bytes of markup or stream one input may make at most.
-constexpr size_t kMostBytes = 128 * 1024;
+constexpr size_t MOST_BYTES = 128 * 1024;
 // Growth of the memory in use allowed while a run goes on: the pieces and
 // bounds of the programs, not the length of a word or a line.
-constexpr size_t kMostGrowth = 6u << 20;
+constexpr size_t MOST_GROWTH = 6u << 20;
 
-const char* const kMarkup[] = {
+const char* const MARKUP_PIECES[] = {
     "abcdefgh",  "e",        " ",    "the ",   "$p ",   "$l\r\n", "_",    "__",    "$ee ",
     "$sps ",     "$spe ",    "12",   "$cb ",   "$tx ",  "$cz ",   ",brl", "$g1 ",  "$g2 ",
     "$hds ",     "$hde ",    "$tls ", "$tle ", "\xC3\xA9", "e\xCC\x81", "\xFF", "$zz ",
     "$leaf- 12", "$ind5 ",   "-",    "'",      "x  ",   "$$",
 };
-const char* const kStream[] = {
+const char* const STREAM_PIECES[] = {
     "ABCDEFGH", "A",     " ",      "THE ",   "{p}",  "{l}",   "\n",    "{hy}",   "{lc}",
     "{tls}",    "{tle}", "{rfs}",  "{hds}",  "{hde}", "{fr}", "{ae}",  "{nts}",  "{nte}",
     "{tab 9 r}", "{sp}", "{ind 3}", "{leaf 4}", "{pg}", ",",  "#",     "\x01",   "{open",
 };
 
 // The text the recipe makes, a piece at a time.
-struct Maker {
-  Maker(const uint8_t* r, size_t n, const char* const* s, size_t c)
+struct input_maker {
+  input_maker(const uint8_t* r, size_t n, const char* const* s, size_t c)
       : recipe(r), size(n), snippets(s), count(c) {}
   const uint8_t* recipe;
   size_t size;
@@ -57,7 +57,7 @@ struct Maker {
 
   size_t next(char* out, size_t cap) {
     size_t n = 0;
-    while (n < cap && made < kMostBytes) {
+    while (n < cap && made < MOST_BYTES) {
       if (left == 0) {
         if (at + 1 >= size) break;
         snippet = snippets[recipe[at] % count];
@@ -79,17 +79,17 @@ struct Maker {
 
 size_t in_use() { return __sanitizer_get_current_allocated_bytes(); }
 
-struct Watch {
+struct memory_watch {
   size_t base = in_use();
   size_t most = 0;
   void look() { most = std::max(most, in_use() > base ? in_use() - base : 0); }
 };
 
-void check_vorten(const VortenTables& tables, const uint8_t* recipe, size_t size) {
-  Maker maker(recipe, size, kMarkup, std::size(kMarkup));
-  Watch watch;
+void check_vorten(const vorten_tables& tables, const uint8_t* recipe, size_t size) {
+  input_maker maker(recipe, size, MARKUP_PIECES, std::size(MARKUP_PIECES));
+  memory_watch watch;
   bool header = false;
-  VortenIo io;
+  vorten_io io;
   io.read = [&](char* buffer, size_t n) -> long {
     watch.look();
     return static_cast<long>(maker.next(buffer, n));
@@ -105,27 +105,27 @@ void check_vorten(const VortenTables& tables, const uint8_t* recipe, size_t size
     }
     return true;
   };
-  io.note = [](const VortenNote&) {};
-  VortenStreamOptions options;
+  io.note = [](const vorten_note&) {};
+  vorten_stream_options options;
   options.piece = 4096;
   options.block = 1024;
   int rc = vorten_convert_stream(tables, io, options);
   watch.look();
   if (rc != VORTEN_OK && rc != VORTEN_LOUIS_FAILED) std::abort();
   if (!header) std::abort();
-  if (watch.most > kMostGrowth) std::abort();
+  if (watch.most > MOST_GROWTH) std::abort();
 }
 
-struct Brf {
-  Maker* maker;
-  Watch* watch;
+struct brf_state {
+  input_maker* maker;
+  memory_watch* watch;
   int cells;
   int column = 0;
   bool header_sent = false;
 };
 
 size_t read_stream(void* ctx, char* buf, size_t cap) {
-  Brf& b = *static_cast<Brf*>(ctx);
+  brf_state& b = *static_cast<brf_state*>(ctx);
   b.watch->look();
   if (!b.header_sent) {
     b.header_sent = true;
@@ -137,7 +137,7 @@ size_t read_stream(void* ctx, char* buf, size_t cap) {
 }
 
 bool write_brf(void* ctx, const char* data, size_t size) {
-  Brf& b = *static_cast<Brf*>(ctx);
+  brf_state& b = *static_cast<brf_state*>(ctx);
   b.watch->look();
   for (size_t i = 0; i < size; ++i) {
     unsigned char c = static_cast<unsigned char>(data[i]);
@@ -152,31 +152,31 @@ bool write_brf(void* ctx, const char* data, size_t size) {
 }
 
 void check_paglin(const uint8_t* recipe, size_t size, uint8_t options) {
-  PaglinTables tables;
+  paglin_tables tables;
   for (int i = 0; i < 64; ++i) tables.output[i] = static_cast<char>(0x20 + i);
-  PaglinSettings s;
+  paglin_settings s;
   s.paginate = (options & 1) != 0;
   s.cells = 8 + (options >> 1) % 40;
   s.lines = 4 + (options >> 4);
-  Maker maker(recipe, size, kStream, std::size(kStream));
-  Watch watch;
-  Brf b{&maker, &watch, s.cells};
-  PaglinIo io;
+  input_maker maker(recipe, size, STREAM_PIECES, std::size(STREAM_PIECES));
+  memory_watch watch;
+  brf_state b{&maker, &watch, s.cells};
+  paglin_io io;
   io.read = read_stream;
   io.write = write_brf;
   io.ctx = &b;
   io.piece = 4096;
-  std::vector<PaglinNote> notes;
+  std::vector<paglin_note> notes;
   if (paglin_format_io(tables, s, io, notes) != PAGLIN_OK) std::abort();
   watch.look();
-  if (watch.most > kMostGrowth) std::abort();
+  if (watch.most > MOST_GROWTH) std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
-  static const VortenTables tables = fuzz_vorten_tables();
+  static const vorten_tables tables = fuzz_vorten_tables();
   if (data[0] & 1) check_vorten(tables, data + 2, size - 2);
   else check_paglin(data + 2, size - 2, data[1]);
   return 0;

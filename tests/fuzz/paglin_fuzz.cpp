@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 6) return 0;
-  PaglinTables tables;
+  paglin_tables tables;
   for (int i = 0; i < 64; ++i) tables.output[i] = static_cast<char>(0x20 + i);
-  PaglinSettings s;
+  paglin_settings s;
   s.paginate = (data[0] & 1) != 0;
   s.braille_numbers = (data[0] & 2) != 0;
   s.print_numbers = (data[0] & 4) != 0;
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string stream = "{brl 1}\n";
   stream.append(reinterpret_cast<const char*>(data + 6), size - 6);
   std::string brf;
-  std::vector<PaglinNote> notes;
+  std::vector<paglin_note> notes;
   paglin_format(tables, s, stream.data(), stream.size(), brf, notes);
   int lines = 0;
   for (size_t a = 0; a < brf.size();) {

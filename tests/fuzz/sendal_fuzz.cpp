@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sendal_plan_pages("1-*", copies, layout.interpoint, static_cast<int>(doc.pages.size()), plan,
                         fault) != 0)
     return 0;
-  TableFile file;
-  TableError error;
+  table_file file;
+  table_error error;
   if (table_file_parse("FUZZ", table_text.data(), table_text.size(), file, error) != TABLE_OK)
     return 0;
   size_t total = 0;

@@ -10,9 +10,9 @@
 #include "tests/fuzz/vorten_fuzz_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  VortenTables t = fuzz_vorten_tables();
+  vorten_tables t = fuzz_vorten_tables();
   std::string stream;
-  std::vector<VortenNote> notes;
+  std::vector<vorten_note> notes;
   vorten_convert(t, reinterpret_cast<const char*>(data), size, stream, notes);
   bool in_code = false;
   for (char c : stream) {

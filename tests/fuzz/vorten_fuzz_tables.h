@@ -3,8 +3,8 @@
 #pragma once
 #include "braille/vorten/vorten.h"
 
-inline VortenTables fuzz_vorten_tables() {
-  VortenTables t;
+inline vorten_tables fuzz_vorten_tables() {
+  vorten_tables t;
   t.grade1 = "en-ueb-g1.ctb";
   t.grade2 = "en-ueb-g2.ctb";
   t.computer = "en-us-comp6.ctb";

@@ -27,15 +27,15 @@
 
 namespace {
 
-constexpr const char* kDisplay = "en-us-brf.dis,";
-constexpr const char* kLetters = "abcdefghilnorstuwy";
+constexpr const char* DISPLAY_TABLE = "en-us-brf.dis,";
+constexpr const char* LETTERS = "abcdefghilnorstuwy";
 // No quotation marks: vorten makes them UEB quotation marks before liblouis,
 // and a number before one keeps grade 1 mode there (UEB 6.5), which
 // liblouis does not know when it reads back.
-constexpr const char* kPunctuation = ",.-!?()/:;";
-constexpr size_t kMaxTokens = 120;
+constexpr const char* PUNCTUATION = ",.-!?()/:;";
+constexpr size_t MAX_TOKENS = 120;
 
-struct Token {
+struct word_token {
   int below;           // chosen by a byte under this value (after the ones before)
   const char* markup;  // nullptr: a letter, a capital, a digit or punctuation
   const char* text;    // what it adds to the plain text; for a level, its end code
@@ -43,9 +43,9 @@ struct Token {
 };
 
 // Letters most of the time, so that words form and contract.
-const Token kTokens[] = {
-    {120, nullptr, nullptr},       // letter
-    {136, nullptr, nullptr},       // capital letter
+const word_token TOKENS[] = {
+    {120, nullptr, nullptr},  // letter
+    {136, nullptr, nullptr},  // capital letter
     {160, " ", " "},
     {170, "_", ""},
     {174, "__", ""},
@@ -55,28 +55,28 @@ const Token kTokens[] = {
     {190, "$sps ", "$spe ", true},  // a raised number, joined to what is around it
     {194, "$sbs ", "$sbe ", true},  // a lowered one
     {198, "$_", "_"},
-    {220, nullptr, nullptr},       // digit
-    {240, nullptr, nullptr},       // punctuation
+    {220, nullptr, nullptr},  // digit
+    {240, nullptr, nullptr},  // punctuation
     {248, "$l\n", " "},
     {256, "$p ", " "},
 };
 
-struct Sample {
+struct sample {
   std::string markup;
   std::string plain;   // the text alone, for liblouis and for the words
   std::string parted;  // the same with a blank where a level begins or ends
 };
 
-Sample build(const uint8_t* data, size_t size, bool grade2) {
-  Sample s;
+sample build(const uint8_t* data, size_t size, bool grade2) {
+  sample s;
   s.markup = grade2 ? "$g2 " : "$g1 ";
-  size_t letters = std::char_traits<char>::length(kLetters);
-  size_t marks = std::char_traits<char>::length(kPunctuation);
-  for (size_t i = 0; i < size && i < kMaxTokens; ++i) {
+  size_t letters = std::char_traits<char>::length(LETTERS);
+  size_t marks = std::char_traits<char>::length(PUNCTUATION);
+  for (size_t i = 0; i < size && i < MAX_TOKENS; ++i) {
     int b = data[i];
     size_t k = 0;
-    while (b >= kTokens[k].below) ++k;
-    const Token& t = kTokens[k];
+    while (b >= TOKENS[k].below) ++k;
+    const word_token& t = TOKENS[k];
     std::string c;
     if (t.level) {
       std::string number = std::to_string(b * 7 % (b % 3 == 0 ? 1000 : 10));
@@ -91,10 +91,10 @@ Sample build(const uint8_t* data, size_t size, bool grade2) {
       s.parted += t.text;
       continue;
     }
-    if (k == 0) c = kLetters[b % letters];
-    else if (k == 1) c = static_cast<char>(std::toupper(kLetters[b % letters]));
+    if (k == 0) c = LETTERS[b % letters];
+    else if (k == 1) c = static_cast<char>(std::toupper(LETTERS[b % letters]));
     else if (t.below == 220) c = static_cast<char>('0' + b % 10);
-    else c = kPunctuation[b % marks];
+    else c = PUNCTUATION[b % marks];
     s.markup += c;
     s.plain += c;
     s.parted += c;
@@ -127,7 +127,7 @@ std::string louis(bool back, const std::string& table, const std::string& in) {
   std::vector<formtype> typeform(out.size());  // liblouis writes past the input in it
   int inlen = static_cast<int>(inbuf.size());
   int outlen = static_cast<int>(out.size());
-  std::string list = kDisplay + table;
+  std::string list = DISPLAY_TABLE + table;
   int ok = back ? lou_backTranslateString(list.c_str(), inbuf.data(), &inlen, out.data(), &outlen,
                                           typeform.data(), nullptr, 0)
                 : lou_translateString(list.c_str(), inbuf.data(), &inlen, out.data(), &outlen,
@@ -182,15 +182,15 @@ bool number_in_sequence(const std::string& out) {
          (hyphen == std::string::npos || hyphen < number);
 }
 
-constexpr char kLevel = '|';  // where a level indicator or a group's end was
+constexpr char LEVEL_MARK = '|';  // where a level indicator or a group's end was
 
 // The braille without vorten's indicators. Typeform indicators sit inside
 // the braille liblouis wrote and go without a trace. A level indicator is
 // the level cell, after the grade 1 symbol indicator outside grade 1 mode
 // (where a bare level cell is the only reading); a group after it ends at
 // the closing grouping indicator (";>", or in grade 1 mode a ">" that closes
-// no round bracket). Level indicators and group ends leave kLevel behind.
-std::string without_indicators(const VortenTables& t, bool grade1, const std::string& cells) {
+// no round bracket). Level indicators and group ends leave LEVEL_MARK behind.
+std::string without_indicators(const vorten_tables& t, bool grade1, const std::string& cells) {
   const std::string typeforms[] = {t.symbol, t.word, t.passage, t.last, t.terminator};
   std::string out;
   std::string close;  // the closing grouping indicator awaited, if any
@@ -198,7 +198,7 @@ std::string without_indicators(const VortenTables& t, bool grade1, const std::st
     if (!close.empty() && starts(cells, i, close) && (close.size() > 1 || cells[i - 1] != '"')) {
       i += close.size();
       close.clear();
-      out += kLevel;
+      out += LEVEL_MARK;
       continue;
     }
     bool taken = false;
@@ -223,7 +223,7 @@ std::string without_indicators(const VortenTables& t, bool grade1, const std::st
         i += open.size();
         close = mark ? ";>" : ">";
       }
-      out += kLevel;
+      out += LEVEL_MARK;
       taken = true;
       break;
     }
@@ -240,7 +240,7 @@ std::string without_indicators(const VortenTables& t, bool grade1, const std::st
 std::string level_places(const std::string& cells, bool part) {
   std::string out;
   for (size_t i = 0; i < cells.size(); ++i) {
-    if (cells[i] != kLevel) {
+    if (cells[i] != LEVEL_MARK) {
       out += cells[i];
       continue;
     }
@@ -263,8 +263,8 @@ void show(const char* what, const std::vector<std::string>& words) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   bool grade2 = (data[0] & 1) == 0;
-  Sample s = build(data + 1, size - 1, grade2);
-  VortenTables t = fuzz_vorten_tables();
+  sample s = build(data + 1, size - 1, grade2);
+  vorten_tables t = fuzz_vorten_tables();
   const std::string& table = grade2 ? t.grade2 : t.grade1;
   std::vector<std::string> want = words_of(s.plain);
   // liblouis alone must carry the words there and back, or the input says
@@ -272,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (words_of(louis(true, table, louis(false, table, s.plain))) != want) return 0;
 
   std::string stream;
-  std::vector<VortenNote> notes;
+  std::vector<vorten_note> notes;
   if (vorten_convert(t, s.markup.data(), s.markup.size(), stream, notes) != VORTEN_OK) return 0;
   std::string cells = without_indicators(t, !grade2, cells_of(stream));
   std::string back = louis(true, table, level_places(cells, false));
