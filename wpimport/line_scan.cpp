@@ -8,6 +8,7 @@
 #include "wpimport/converter_state.h"
 #include "wpimport/token_bytes.h"
 #include "wpimport/translate_codes.h"
+#include "wpimport/wp_codes.h"
 
 namespace {
 
@@ -64,10 +65,11 @@ int16_t scan_line_fonts() {
   }
   for (;;) {
     const int t = next_token();
-    if (t == WP_END || t == 0x0A || t == 0x0C || t == 0x8C) break;
-    if ((t >= 0x21 && t <= 0x7E) || t == 0xC0 || (t == 0xD8 && tok_byte(1) == 0))
+    if (t == WP_END || t == WP_HARD_RETURN || t == WP_HARD_PAGE || t == WP_HARD_RETURN_SOFT_PAGE) break;
+    if ((t >= WP_FIRST_PRINTABLE && t <= WP_LAST_PRINTABLE) || t == WP_EXTENDED_CHARACTER ||
+        (t == WP_DATE_OUTLINE_GROUP && tok_byte(1) == WP_DATE))
       result = int16_t(result | mode);
-    else if (t == 0xD1 && tok_byte(1) == 1)
+    else if (t == WP_FONT_GROUP && tok_byte(1) == WP_FONT_CHANGE)
       mode = font_mode_of(static_cast<int8_t>(tok_byte(29)));
   }
   if (!restore_position(&saved)) wpxin_report(WPX_READ_FAILED, LEVEL_FATAL, "fsetpos");

@@ -10,6 +10,7 @@
 #include "wpimport/output_store.h"
 #include "wpimport/token_bytes.h"
 #include "wpimport/translate_codes.h"
+#include "wpimport/wp_codes.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void emit_note() {
 }
 
 void emit_note_number(int flags, int number) {
-  if ((flags & 0x80) == 0) {
+  if ((flags & WP_NOTE_NUMBER_IS_MARK) == 0) {
     char text[32];
     std::snprintf(text, sizeof text, "$sps %d$spe ", number);
     emit_markup(text, false);
@@ -122,7 +123,7 @@ void emit_note_number(int flags, int number) {
   mark[0] = 0;
   charset_text((number >> 8) & 0xFF, number & 0xFF, mark, sizeof mark);
   mark[sizeof mark - 1] = 0;
-  for (int i = 0; i < (flags & 0x0F); ++i) emit_literal(mark);
+  for (int i = 0; i < (flags & WP_NOTE_MARK_REPEAT); ++i) emit_literal(mark);
 }
 
 void emit_page_marker(int number, bool roman) {

@@ -14,6 +14,7 @@
 #include "wpimport/language.h"
 #include "wpimport/output_stage.h"
 #include "wpimport/token_bytes.h"
+#include "wpimport/wp_codes.h"
 
 namespace {
 
@@ -74,30 +75,30 @@ void line_end() {
 void tab_code() {
   line_state& ln = cv.line;
   const int flags = tok_byte(1);
-  ln.dot_leader = (flags & 0x10) != 0;
+  ln.dot_leader = (flags & WP_TAB_DOT_LEADER) != 0;
   cv.flush_right = false;
   ln.center_pending = false;
   ln.pending_tab = 0;
   if (ln.at_line_start) ln.tabs_at_start = inc16(ln.tabs_at_start);
-  switch (flags & 0xE8) {
-    case 0x00:
+  switch (flags & WP_TAB_KIND_MASK) {
+    case WP_TAB_LEFT:
       ln.pending_tab = tok_word(4);
       cv.tab_letter = 'L';
       if (ln.at_line_start) ln.net_left_tabs = inc16(ln.net_left_tabs);
       break;
-    case 0x48:
+    case WP_TAB_RIGHT:
       ln.pending_tab = tok_word(4);
       cv.tab_letter = 'R';
       break;
-    case 0x60:
+    case WP_TAB_FLUSH_RIGHT:
       cv.flush_right = true;
       break;
-    case 0x80:
+    case WP_TAB_BACK:
       if (ln.at_line_start) ln.net_left_tabs = dec16(ln.net_left_tabs);
       ln.pending_tab = tok_word(4);
       cv.tab_letter = 'L';
       break;
-    case 0xE0:
+    case WP_TAB_CENTRE:
       if (!cv.in_header_footer) ln.center_pending = true;
       break;
     default:
@@ -147,23 +148,23 @@ void attribute_off(int attribute) {
 // Fixed-length codes C0 to C7.
 void fixed_code(int code) {
   switch (code) {
-    case 0xC0:
+    case WP_EXTENDED_CHARACTER:
       extended_character();
       break;
-    case 0xC1:
+    case WP_TAB:
       tab_code();
       break;
-    case 0xC2:
+    case WP_INDENT:
       cv.line.pending_indent = tok_word(6);
-      if (tok_byte(1) & 0x01) cv.line.pending_right_indent = tok_word(6);
+      if (tok_byte(1) & WP_INDENT_BOTH_SIDES) cv.line.pending_right_indent = tok_word(6);
       break;
-    case 0xC3:
+    case WP_ATTRIBUTE_ON:
       attribute_on(tok_byte(1));
       break;
-    case 0xC4:
+    case WP_ATTRIBUTE_OFF:
       attribute_off(tok_byte(1));
       break;
-    case 0xC6: {
+    case WP_LEFT_MARGIN_RELEASE: {
       char text[32];
       std::snprintf(text, sizeof text, "$inm%d $rm0", cell_of(WPX_LEFT_MARGIN));
       emit_markup(text, true);
@@ -247,57 +248,57 @@ void font_change() {
 void variable_code(int code) {
   const int sub = tok_byte(1);
   switch (code) {
-    case 0xD0:
-      if (sub != 6) break;
-      if (tok_byte(5) == 2) {
+    case WP_PAGE_FORMAT_GROUP:
+      if (sub != WP_PAGE_FORMAT_JUSTIFICATION) break;
+      if (tok_byte(5) == WP_JUSTIFY_CENTRE) {
         if (cv.heading_state == 0 && !cv.in_header_footer) {
           cv.heading_state = 2;
           emit_markup("$l $hds ", true);
         }
-      } else if (tok_byte(5) <= 4) {
+      } else if (tok_byte(5) <= WP_JUSTIFY_LAST_KIND) {
         if (cv.heading_state == 2) {
           cv.heading_state = 0;
           emit_markup("$hde $l ", true);
         }
       }
       break;
-    case 0xD1:
-      if (sub == 1) font_change();
+    case WP_FONT_GROUP:
+      if (sub == WP_FONT_CHANGE) font_change();
       break;
-    case 0xD2:
-      if (sub == 1) cv.text_columns = int16_t(tok_byte(101) & 0x1F);
+    case WP_DEFINITION_GROUP:
+      if (sub == WP_DEFINITION_COLUMNS) cv.text_columns = int16_t(tok_byte(101) & WP_COLUMN_COUNT_MASK);
       break;
-    case 0xD3:
-      if (sub == 4) {
+    case WP_SET_GROUP:
+      if (sub == WP_SET_PAGE_NUMBER) {
         const int word = tok_word(6);
-        cv.roman_pages = (word & 0x8000) != 0;
-        cv.page_number = int16_t(word & 0x7FFF);
+        cv.roman_pages = (word & WP_PAGE_NUMBER_ROMAN) != 0;
+        cv.page_number = int16_t(word & WP_PAGE_NUMBER_MASK);
         // The number of the page being begun: its marker says so at once.
         if (cv.opt.page_markers && cv.page_top) emit_page_marker(cv.page_number, cv.roman_pages);
-      } else if (sub == 17) {
+      } else if (sub == WP_SET_LANGUAGE) {
         language_code();
       }
       break;
-    case 0xD5:
-      if (sub == 0 || sub == 2)
+    case WP_HEADER_FOOTER_GROUP:
+      if (sub == WP_HEADER_A || sub == WP_FOOTER_A)
         header_footer(sub);
-      else if (sub == 1)
+      else if (sub == WP_HEADER_B)
         wpxin_report(WPX_HEADER_SUB1, LEVEL_WARNING, nullptr);
-      else if (sub == 3)
+      else if (sub == WP_FOOTER_B)
         wpxin_report(WPX_HEADER_SUB3, LEVEL_WARNING, nullptr);
       break;
-    case 0xD6:
-      if (sub == 0 || sub == 1) capture_note();
+    case WP_NOTE_GROUP:
+      if (sub == WP_NOTE_FOOTNOTE || sub == WP_NOTE_ENDNOTE) capture_note();
       break;
-    case 0xD7:
-      if (sub == 9) {
+    case WP_MARK_GROUP:
+      if (sub == WP_MARK_GENERATED_TEXT) {
         char text[WPX_TEXT_BYTES];
         code_text(7, text, sizeof text);
         wpxin_report(WPX_GENERATED_TEXT, LEVEL_WARNING, text);
       }
       break;
-    case 0xD8:
-      if (sub == 0) {
+    case WP_DATE_OUTLINE_GROUP:
+      if (sub == WP_DATE) {
         char format[WPX_TEXT_BYTES];
         char text[WPX_TEXT_BYTES];
         code_text(4, format, sizeof format);
@@ -305,19 +306,19 @@ void variable_code(int code) {
         format_date(format, text, sizeof text);
         text[sizeof text - 1] = 0;
         emit_text(text);
-      } else if (sub == 1) {
+      } else if (sub == WP_PARAGRAPH_NUMBER) {
         const uint8_t* bytes;
         int count;
         if (code_slice(21, &bytes, &count) && open_embedded(bytes, count)) translate_codes();
       }
       break;
-    case 0xD9:
-      if (sub == 1) {
+    case WP_MISC_GROUP:
+      if (sub == WP_MISC_CONDITIONAL_PAGE) {
         if (!cv.cond_page_pending) cv.cond_lines = 0;
         cv.cond_page_pending = true;
         const int16_t lines = int16_t(tok_byte(4) + 1);
         if (lines > cv.cond_lines) cv.cond_lines = lines;
-      } else if (sub == 4) {
+      } else if (sub == WP_MISC_BLOCK_ON) {
         emit_markup("$ptys4 ", true);
         cv.ptys = true;
       }
@@ -348,7 +349,7 @@ int next_token() {
   // gives exactly this for them) and hand everything else back to it.
   if (cv.doc.source_depth == 0) {
     const int c = getc_unlocked(cv.doc.stream);
-    if (c >= 0 && c < 0xC0) {
+    if (c >= 0 && c < WP_FIRST_FIXED) {
       cv.token[0] = uint8_t(c);
       cv.token_length = 1;
       return c;
@@ -374,7 +375,7 @@ bool translate_codes() {
     if (cv.halted) return false;
     const int t = next_token();
     line_state& ln = cv.line;
-    if (t >= 0x21 && t <= 0x7E) {
+    if (t >= WP_FIRST_PRINTABLE && t <= WP_LAST_PRINTABLE) {
       // A dollar sign of the text is "$$", an underscore "$_": a bare one
       // would be read as a code or an emphasis mark.
       if (t == '$' || t == '_') put_text_char('$');
@@ -382,33 +383,33 @@ bool translate_codes() {
       continue;
     }
     switch (t) {
-      case 0x0A:
-      case 0x99:
+      case WP_HARD_RETURN:
+      case WP_DORMANT_HARD_RETURN:
         line_end();
         return true;
-      case 0x0B:
+      case WP_SOFT_PAGE:
         ln.soft_page = true;
         break;
-      case 0x0C: {
+      case WP_HARD_PAGE: {
         close_script();
         const bool had_text = !ln.at_line_start;
         hard_page_break(had_text);
         return true;
       }
-      case 0x0D:
+      case WP_SOFT_RETURN:
         ln.soft_return = true;
         break;
-      case 0x20:
-      case 0x93:
+      case WP_SPACE:
+      case WP_INVISIBLE_RETURN:
         cv.pending_spaces = inc16(cv.pending_spaces);
         break;
-      case 0xA0:
+      case WP_HARD_SPACE:
         // A hard space goes on as a no-break space: it still parts two
         // words, and inside a number ("1 500 000") vorten makes it the
         // numeric space.
         emit_text("\xC2\xA0");
         break;
-      case 0x83:
+      case WP_END_CENTRE_ALIGN:
         if (!ln.at_line_start) {
           if (cv.after_tab)
             emit_markup("$;", false);
@@ -416,35 +417,35 @@ bool translate_codes() {
             emit_markup("$hde ", true);
         }
         break;
-      case 0x87:
+      case WP_COLUMNS_ON:
         cv.column_mode = true;
         cv.current_column = 1;
         break;
-      case 0x88:
+      case WP_COLUMNS_OFF:
         cv.column_mode = false;
         break;
-      case 0x8C:
+      case WP_HARD_RETURN_SOFT_PAGE:
         line_end();
         soft_page_at_line_end();
         return true;
-      case 0xA9:
+      case WP_HARD_HYPHEN:
         put_text_char('-');
         break;
-      case 0xAA:
+      case WP_HARD_HYPHEN_AT_LINE_END:
         put_text_char('-');
         ln.hard_hyphen = true;
         ln.soft_return = true;
         break;
-      case 0xAB:
+      case WP_HARD_HYPHEN_AT_PAGE_END:
         put_text_char('-');
         ln.hard_hyphen = true;
         ln.soft_page = true;
         break;
-      case 0xAD:
+      case WP_SOFT_HYPHEN_AT_LINE_END:
         ln.soft_hyphen = true;
         ln.soft_return = true;
         break;
-      case 0xAE:
+      case WP_SOFT_HYPHEN_AT_PAGE_END:
         if (cv.opt.page_markers) {
           put_text_char('-');
           ln.hard_hyphen = true;
@@ -453,7 +454,7 @@ bool translate_codes() {
         }
         ln.soft_page = true;
         break;
-      case 0xB2:
+      case WP_BLOCK_OFF:
         emit_markup("$ptye $ind1 ", true);
         cv.ptys = false;
         break;
@@ -465,9 +466,9 @@ bool translate_codes() {
       case WP_SOURCE_END:
         return false;
       default:
-        if (t >= 0xC0 && t <= 0xC7)
+        if (t >= WP_FIRST_FIXED && t <= WP_LAST_FIXED)
           fixed_code(t);
-        else if (t >= 0xD0 && t <= 0xFF)
+        else if (t >= WP_FIRST_VARIABLE && t <= WP_LAST_VARIABLE)
           variable_code(t);
         break;
     }
