@@ -4,6 +4,7 @@
 // character, which writes what is due in front of itself.
 #include "wpimport/markup_writer.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -24,9 +25,21 @@ void put16(uint8_t* p, int value) {
   p[1] = uint8_t((value >> 8) & 0xFF);
 }
 
-bool needs_escape(int c) { return c == '$' || c == '_'; }
+constexpr bool needs_escape(int c) { return c == '$' || c == '_'; }
 
 }  // namespace
+
+namespace {
+
+constexpr std::array<bool, 256> escaped_characters() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[size_t(c)] = needs_escape(c);
+  return table;
+}
+
+}  // namespace
+
+constinit const std::array<bool, 256> TEXT_CHAR_ESCAPED = escaped_characters();
 
 // --- the character path -----------------------------------------------------
 
@@ -40,22 +53,6 @@ void markup_writer::put_pending_spaces() {
   pending_spaces = 0;
 }
 
-inline bool markup_writer::layout_pending() const {
-  return line.pending_indent != 0 || line.pending_right_indent != 0 || line.pending_tab != 0 ||
-         flush_right || line.center_pending || (line.at_line_start && ptys);
-}
-
-// The last step for every character: c itself, and what it settles.
-inline void markup_writer::put_char_itself(int c) {
-  out_store_put(c);
-  line.soft_hyphen = false;
-  line.hard_hyphen = false;
-  cond_page_pending = false;
-  page_start = false;
-  page_top = false;
-  last_char = c;
-}
-
 inline void markup_writer::put_text_char(int c) {
   // Most characters follow another one in the same line with nothing
   // pending but perhaps a blank: the steps reduce to this.
@@ -66,7 +63,7 @@ inline void markup_writer::put_text_char(int c) {
   put_char_itself(c);
 }
 
-void markup_writer::text_char(int c) {
+void markup_writer::text_char_steps(int c) {
   // A dollar sign of the text is "$$", an underscore "$_": a bare one would
   // be read as a code or an emphasis mark.
   if (needs_escape(c)) put_text_char('$');

@@ -6,11 +6,14 @@
 // the document store in front of the end mark.
 //
 // Events are plain member calls, not virtual ones: a character is the bulk
-// of every document, and its call must reduce to a few tests and a store put
-// (all of them inlined into text_char).
+// of every document, and its event must reduce to a few tests and a store
+// put, all inlined into the parser's loop (text_char below).
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "wpimport/output_store.h"
 #include "wpimport/wpxin_types.h"
 
 // How a line or page ends.
@@ -79,12 +82,14 @@ struct markup_writer {
   void document_end();
 
   // A line unit begins: line_font_modes are the font modes of the printable
-  // characters ahead in it (0 unless Courier is detected).
+  // characters ahead in it, which the writer needs only when Courier is
+  // detected (then the look-ahead starts in the font mode in effect).
+  bool wants_line_fonts() const { return opt.courier_detect; }
   void line_unit_start(int16_t line_font_modes);
   void line_unit_end();
 
   // A printable character of the document's own text.
-  void text_char(int c);
+  inline void text_char(int c);
   // Text a code stands for (an extended character, a date): its spaces are
   // blanks, its control bytes are dropped.
   void text(const char* s);
@@ -192,8 +197,9 @@ struct markup_writer {
 
  private:
   void put_text_char(int c);
-  void put_char_itself(int c);
-  bool layout_pending() const;
+  inline void put_char_itself(int c);
+  inline bool layout_pending() const;
+  [[gnu::noinline]] void text_char_steps(int c);
   [[gnu::noinline]] void put_text_char_steps(int c);
   [[gnu::noinline]] void put_pending_spaces();
   void emit_markup(const char* s, bool separated);
@@ -212,3 +218,33 @@ struct markup_writer {
   void rewrite_emphasis(int n);
   int cell_of(int32_t p) const { return (p - WPX_LEFT_MARGIN) / cell_width + 1; }
 };
+
+// The characters of the text that take an escape in front (the table is
+// kept with the markup it stands for).
+extern const std::array<bool, 256> TEXT_CHAR_ESCAPED;
+
+// Anything but a plain next character of the line (layout, a break, a font
+// change, emphasis, a script, an escape) takes the writer's full path.
+inline bool markup_writer::layout_pending() const {
+  return line.pending_indent != 0 || line.pending_right_indent != 0 || line.pending_tab != 0 ||
+         flush_right || line.center_pending || (line.at_line_start && ptys);
+}
+
+// The last step for every character: c itself, and what it settles.
+inline void markup_writer::put_char_itself(int c) {
+  out_store_put(c);
+  line.soft_hyphen = false;
+  line.hard_hyphen = false;
+  cond_page_pending = false;
+  page_start = false;
+  page_top = false;
+  last_char = c;
+}
+
+inline void markup_writer::text_char(int c) {
+  if (TEXT_CHAR_ESCAPED[size_t(c & 0xFF)] || line.at_line_start || line.soft_page || line.soft_return ||
+      font_mode != font_mode_written || attribute_depth > 0 || text_codes_due || layout_pending())
+    return text_char_steps(c);
+  if (pending_spaces > 0) put_pending_spaces();
+  put_char_itself(c);
+}

@@ -339,7 +339,7 @@ bool translate_codes(wpx_parser& p, markup_writer& w) {
 }
 
 bool convert_line(wpx_parser& p, markup_writer& w) {
-  const int16_t modes = w.opt.courier_detect ? scan_line_fonts(p, w.font_mode) : 0;
+  const int16_t modes = w.wants_line_fonts() ? scan_line_fonts(p, w.font_mode) : 0;
   w.line_unit_start(modes);
   const bool more = translate_codes(p, w);
   w.line_unit_end();
