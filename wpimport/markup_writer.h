@@ -111,7 +111,8 @@ struct markup_writer {
   void script_off(script_kind kind);
   // The font in effect changes to the one of that name (nullptr: unknown).
   void font_change(const char* name);
-  // Grade 2 for English, grade 1 for any other language.
+  // When contracted braille was asked for: grade 2 for English, grade 1
+  // for any other language.
   void language_change(bool english);
 
   void columns_on();
