@@ -16,8 +16,6 @@
 #include "wpimport/fonts.h"
 #include "wpimport/language.h"
 #include "wpimport/output_sink.h"
-#include "wpimport/output_stage.h"
-#include "wpimport/translate_codes.h"
 
 namespace {
 
@@ -67,15 +65,8 @@ void close_output() {
     cut_failed_output();
     return;
   }
-  // Emphasis still open at the end: its word markers must not stay in the
-  // text, so it ends here.
-  if (cv.attribute_depth > 0 && cv.word_count > 0) {
-    const int32_t words = cv.word_count;
-    cv.word_count = 0;
-    rewrite_emphasis(words);
-  }
-  // Nor may a raised or lowered text stay open.
-  close_script();
+  // Open emphasis and scripts end with the text.
+  cv.writer.document_close();
   const uint32_t length = store_close(&wpx_store);
   output_length = length;
   if (cv.output_failed) {
@@ -138,26 +129,26 @@ FILE* open_program_output(const char* answer, void*, bool* reported) {
   return f;
 }
 
-bool check_header(FILE* in) {
-  if (wp_open(&cv.doc, in) != 1) {
+bool check_header(wp_doc& doc, FILE* in) {
+  if (wp_open(&doc, in) != 1) {
     wpxin_report(WPX_NOT_WP, LEVEL_FATAL, nullptr);
     return false;
   }
-  if (cv.doc.file_type != 10) {
+  if (doc.file_type != WP_FILE_TYPE_DOCUMENT) {
     wpxin_report(WPX_NOT_DOCUMENT, LEVEL_FATAL, nullptr);
     return false;
   }
-  if (cv.doc.major_version != 0) {
+  if (doc.major_version != 0) {
     wpxin_report(WPX_BAD_MAJOR, LEVEL_FATAL, nullptr);
     return false;
   }
-  if (cv.doc.minor_version != 0 && cv.doc.minor_version != 1)
+  if (doc.minor_version != 0 && doc.minor_version != 1)
     wpxin_report(WPX_BAD_MINOR, LEVEL_WARNING, nullptr);
   return true;
 }
 
-bool load_fonts() {
-  switch (load_font_names(&cv.doc)) {
+bool load_fonts(wp_doc& doc) {
+  switch (load_font_names(&doc)) {
     case FONTS_READ_FAILED:
       wpxin_report(WPX_READ_FAILED, LEVEL_FATAL, "wpfnin");
       return false;
@@ -170,13 +161,6 @@ bool load_fonts() {
     default:
       return true;
   }
-}
-
-void reset_notes() {
-  cv.note_free = WPX_NOTE_BYTES;
-  cv.note_count = 0;
-  cv.note_next = 0;
-  cv.note_read = 0;
 }
 
 }  // namespace
@@ -212,22 +196,24 @@ int wpxin_open_output(FILE* out) {
 }
 
 void wpxin_convert(FILE* in) {
-  cv.language[0] = 'U';
-  cv.language[1] = 'S';
-  cv.language[2] = 0;
+  wpx_parser& p = cv.parser;
+  markup_writer& w = cv.writer;
+  p.language[0] = 'U';
+  p.language[1] = 'S';
+  p.language[2] = 0;
   set_date_language("US");
-  if (!check_header(in)) return;
+  if (!check_header(p.doc, in)) return;
   // A file cut before its text begins converts to no text at all; that must
   // not pass for a document that has none.
-  const int64_t size = wp_file_size(&cv.doc);
-  if (size >= 0 && int64_t(cv.doc.document_offset) > size) {
+  const int64_t size = wp_file_size(&p.doc);
+  if (size >= 0 && int64_t(p.doc.document_offset) > size) {
     char extra[80];
-    std::snprintf(extra, sizeof extra, "%lu, %lld", static_cast<unsigned long>(cv.doc.document_offset),
+    std::snprintf(extra, sizeof extra, "%lu, %lld", static_cast<unsigned long>(p.doc.document_offset),
                   static_cast<long long>(size));
     wpxin_report(WPX_TEXT_PAST_END, LEVEL_WARNING, extra);
   }
-  if (!load_fonts()) return;
-  if (std::fseek(in, long(cv.doc.document_offset), SEEK_SET) != 0) {
+  if (!load_fonts(p.doc)) return;
+  if (std::fseek(in, long(p.doc.document_offset), SEEK_SET) != 0) {
     wpxin_report(WPX_READ_FAILED, LEVEL_FATAL, "fseek");
     return;
   }
@@ -236,26 +222,23 @@ void wpxin_convert(FILE* in) {
     return;
   }
   if (!cv.note_buffer) cv.note_buffer = static_cast<uint8_t*>(mem_alloc(WPX_NOTE_BYTES));
-  emit_markup(cv.opt.contracted ? "$g2 " : "$g1 ", true);
+  w.note_buffer = cv.note_buffer;
+  w.document_start();
 
   // Only the end of the document ends the loop; the end of an embedded text
   // that a line unit ran into is not it.
-  while (!cv.document_ended && !cv.halted) {
-    reset_notes();
-    convert_line();
-    if (cv.note_count > 0 && !cv.halted) {
-      emit_markup("$nts $ind5\n", true);
-      while (cv.note_count > 0 && !cv.halted) emit_note();
-      if (!cv.halted) emit_markup("$ind\n$nte ", true);
-    }
+  while (!p.document_ended && !p.halted) {
+    w.notes_reset();
+    convert_line(p, w);
+    convert_notes(p, w);
   }
 }
 
 void wpxin_finish(FILE* in) {
   charsets_release();
-  release_font_names(&cv.doc);
+  release_font_names(&cv.parser.doc);
   if (in) std::fclose(in);
-  cv.doc.stream = nullptr;
+  cv.parser.doc.stream = nullptr;
   close_output();
 }
 

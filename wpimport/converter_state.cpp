@@ -1,23 +1,24 @@
-// The converter state and the program's message reporting.
+// The process-level converter state and the program's message reporting.
 #include "wpimport/converter_state.h"
+
+#include <utility>
 
 #include "common/messages.h"
 
 converter_state cv;
 
 void converter_reset(const wpxin_options& opt) {
-  uint8_t* token = cv.token;
-  uint8_t* notes = cv.note_buffer;
-  auto report = cv.report;
-  for (embedded_slot& slot : cv.embedded) slot.bytes.clear();
-  std::array<embedded_slot, WP_MAX_SOURCES> embedded = std::move(cv.embedded);
-  cv = converter_state{};
-  cv.opt = opt;
-  cv.cell_width = opt.cell_width > 0 ? opt.cell_width : 300;
-  cv.token = token;
-  cv.note_buffer = notes;
-  cv.report = report;
-  cv.embedded = std::move(embedded);
+  // The embedded texts' copies keep their memory from run to run.
+  for (embedded_slot& slot : cv.parser.embedded) slot.bytes.clear();
+  std::array<embedded_slot, WP_MAX_SOURCES> embedded = std::move(cv.parser.embedded);
+  cv.parser = wpx_parser{};
+  cv.parser.token = cv.token;
+  cv.parser.embedded = std::move(embedded);
+  cv.writer = markup_writer{};
+  cv.writer.opt = opt;
+  cv.writer.cell_width = opt.cell_width > 0 ? opt.cell_width : 300;
+  cv.writer.note_buffer = cv.note_buffer;
+  cv.output_failed = false;
 }
 
 void wpxin_report(int code, int level, const char* extra) {
@@ -26,5 +27,5 @@ void wpxin_report(int code, int level, const char* extra) {
   else
     msg_report("wpxin", code, level, extra);
   // Only a harness's reporter comes back from a fatal level.
-  if (level >= LEVEL_FATAL) cv.halted = true;
+  if (level >= LEVEL_FATAL) cv.parser.halted = true;
 }

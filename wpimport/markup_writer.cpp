@@ -1,0 +1,834 @@
+// The markup writer: every markup code wpxin writes is written here, from
+// the events of the parser and the state they leave behind. Layout facts of
+// a line (tabs, indents, breaks, blanks) wait until the next printable
+// character, which writes what is due in front of itself.
+#include "wpimport/markup_writer.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "common/helpers.h"
+#include "common/messages.h"
+#include "common/wp_reader.h"
+#include "wpimport/charsets.h"
+#include "wpimport/dates.h"
+#include "wpimport/output_store.h"
+#include "wpimport/wp_codes.h"
+
+namespace {
+
+constexpr int NOTE_HEADER_BYTES = 10;
+
+void put16(uint8_t* p, int value) {
+  p[0] = uint8_t(value & 0xFF);
+  p[1] = uint8_t((value >> 8) & 0xFF);
+}
+
+constexpr bool needs_escape(int c) { return c == '$' || c == '_'; }
+
+}  // namespace
+
+namespace {
+
+constexpr std::array<bool, 256> escaped_characters() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) table[size_t(c)] = needs_escape(c);
+  return table;
+}
+
+}  // namespace
+
+constinit const std::array<bool, 256> TEXT_CHAR_ESCAPED = escaped_characters();
+
+// --- the character path -----------------------------------------------------
+
+// Courier text is laid out by its spaces: every one of them is kept. Elsewhere
+// a run of spaces is one blank.
+void markup_writer::put_pending_spaces() {
+  if (font_mode == FONT_COURIER)
+    for (int16_t i = 0; i < pending_spaces; ++i) out_store_put(' ');
+  else
+    out_store_put(' ');
+  pending_spaces = 0;
+}
+
+inline void markup_writer::put_text_char(int c) {
+  // Most characters follow another one in the same line with nothing
+  // pending but perhaps a blank: the steps reduce to this.
+  if (line.at_line_start || line.soft_page || line.soft_return || font_mode != font_mode_written ||
+      attribute_depth > 0 || text_codes_due || layout_pending())
+    return put_text_char_steps(c);
+  if (pending_spaces > 0) put_pending_spaces();
+  put_char_itself(c);
+}
+
+void markup_writer::text_char_steps(int c) {
+  // A dollar sign of the text is "$$", an underscore "$_": a bare one would
+  // be read as a code or an emphasis mark.
+  if (needs_escape(c)) put_text_char('$');
+  put_text_char(c);
+}
+
+void markup_writer::text(const char* s) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+    // A control byte that a code's text brings along (a date format holds
+    // what the document gives it) is no character, and byte 6 would be
+    // taken for a word marker of the emphasis.
+    if (*p < ' ') continue;
+    if (*p == ' ') {
+      pending_spaces = inc16(pending_spaces);
+      continue;
+    }
+    text_char(*p);
+  }
+}
+
+void markup_writer::hard_space() {
+  // A hard space goes on as a no-break space: it still parts two words, and
+  // inside a number ("1 500 000") vorten makes it the numeric space.
+  text("\xC2\xA0");
+}
+
+// --- markup -----------------------------------------------------------------
+
+void markup_writer::emit_markup(const char* s, bool separated) {
+  const bool breaks = std::strchr(s, '\n') != nullptr;
+  // Layout markup never stands inside a raised or lowered text: the level
+  // is closed first and opened again by the next character.
+  if ((separated || breaks) && script_written != SCRIPT_NONE) close_script();
+  if (s[0] == '\n' && last_char == '-') {
+    if (!line.hard_hyphen && !line.soft_hyphen) out_store_put(' ');
+    out_store_put('-');
+  }
+  if (separated && out_store_column() > 0 && out_store_char_before() != ' ') out_store_put(' ');
+  for (const char* p = s; *p; ++p) out_store_put(static_cast<unsigned char>(*p));
+  // A hyphen is marked only at the line break right after it: once a line
+  // has ended, a page marker, "$pg" or "$sl-1" must not get one too.
+  if (breaks) last_char = ' ';
+  // A blank or a line break ends the emphasised word by itself.
+  if (breaks || separated) emphasis_ended = false;
+}
+
+void markup_writer::emit_markup_number(bool separated, const char* format, int a, int b) {
+  char text[48];
+  std::snprintf(text, sizeof text, format, a, b);
+  emit_markup(text, separated);
+}
+
+// Written joined, its "$" and "_" escaped as those of the text (a note mark).
+void markup_writer::emit_literal(const char* s) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
+    if (needs_escape(*p)) out_store_put('$');
+    out_store_put(*p);
+  }
+}
+
+// The end code of an open superscript or subscript. A level is never left
+// open across a line end: the next character opens it again.
+void markup_writer::close_script() {
+  if (script_written == SCRIPT_NONE) return;
+  emit_markup(script_written == SCRIPT_SUPER ? "$spe " : "$sbe ", false);
+  script_written = SCRIPT_NONE;
+  text_codes_due = true;
+}
+
+// Recomputes the kind of text after a script attribute and closes the open
+// kind right after the text it ended.
+void markup_writer::script_changed() {
+  // The kind turned on last wins while both are on.
+  if (script.wanted == SCRIPT_SUPER && script.super_depth == 0)
+    script.wanted = script.sub_depth > 0 ? SCRIPT_SUB : SCRIPT_NONE;
+  else if (script.wanted == SCRIPT_SUB && script.sub_depth == 0)
+    script.wanted = script.super_depth > 0 ? SCRIPT_SUPER : SCRIPT_NONE;
+  if (script_written != script.wanted) close_script();
+  text_codes_due = true;
+}
+
+// Step 1: does this character start a paragraph, and the blank-line markup.
+bool markup_writer::paragraph_decision() {
+  line_state& ln = line;
+  bool paragraph = false;
+  if (!ptys && heading_state == 0 && !ln.center_pending && !in_header_footer) {
+    switch (opt.paragraph_mode) {
+      case 1:
+        if (blank_lines > 0 && ln.tabs_at_start == 0) {
+          paragraph = true;
+          --blank_lines;
+        }
+        break;
+      case 2:
+        if (ln.tabs_at_start == 1 && ln.net_left_tabs == 1) {
+          paragraph = true;
+          ln.pending_tab = 0;
+          ln.tabs_at_start = 0;
+          ln.net_left_tabs = 0;
+        }
+        break;
+      case 3:
+        if (blank_lines > 0 && ln.tabs_at_start == 1 && ln.net_left_tabs == 1) {
+          paragraph = true;
+          --blank_lines;
+          ln.pending_tab = 0;
+          ln.tabs_at_start = 0;
+          ln.net_left_tabs = 0;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (blank_lines > 0 && !page_start) {
+    if (opt.merge_blank_lines) blank_lines = 1;
+    if (!cond_page_pending) cond_lines = 0;
+    if (blank_lines > cond_lines) cond_lines = blank_lines;
+    emit_markup_number(true, "$cp%d:%d ", cond_lines, blank_lines);
+  } else if (cond_page_pending) {
+    emit_markup_number(true, "$cp%d ", cond_lines);
+  }
+  return paragraph;
+}
+
+// Step 3: indents, right indent, tab, flush right and centring.
+void markup_writer::layout_markup() {
+  line_state& ln = line;
+  if (ln.at_line_start && ptys) {
+    if (ln.pending_indent != 0) ln.pending_tab += ln.pending_indent - WPX_LEFT_MARGIN;
+    int n = ln.pending_tab / cell_width + 1;
+    ln.pending_tab = 0;
+    ln.pending_indent = 0;
+    emit_markup_number(true, "$inm%d $taa%d ", n, n);
+    return;
+  }
+  if (ln.pending_indent != 0) {
+    int n = cell_of(ln.pending_indent);
+    if (!ln.at_line_start)
+      emit_markup_number(true, "$tas%d $inm%d ", n, n);
+    else if (ln.pending_tab != 0)
+      emit_markup_number(true, "$inm%d ", n);
+    else
+      emit_markup_number(true, "$inm%d $taa%d ", n, n);
+    ln.pending_indent = 0;
+  }
+  if (ln.pending_right_indent != 0) {
+    emit_markup_number(true, "$rm%d ", ln.pending_right_indent / cell_width);
+    ln.pending_right_indent = 0;
+  }
+  if (ln.pending_tab != 0) {
+    int n = cell_of(ln.pending_tab);
+    const char* format = "$tas%d%c ";
+    if (ln.dot_leader)
+      format = "$tas%d%cp\" ";
+    else if (ln.at_line_start && ln.net_left_tabs < 0)
+      format = "$taa%d%c ";
+    emit_markup_number(true, format, n, tab_letter);
+    char letter = tab_letter;
+    if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+    if (letter != 'L') emit_markup("$:", false);
+    after_tab = true;
+    ln.pending_tab = 0;
+  }
+  if (flush_right) {
+    emit_markup(ln.dot_leader ? "$frp\" $:" : "$fr $:", true);
+    after_tab = true;
+    flush_right = false;
+  }
+  if (ln.center_pending) {
+    emit_markup("$hds ", true);
+    after_tab = false;
+    ln.center_pending = false;
+  }
+}
+
+// Step 5: markup for a change of font mode, by (written, new).
+void markup_writer::font_mode_change() {
+  const int16_t from = font_mode_written;
+  const int16_t to = font_mode;
+  const bool spaces = pending_spaces > 0;
+  if (to == FONT_COURIER) {
+    if (line_font_modes & FONT_PLAIN) {
+      emit_markup("$cbi ", spaces);
+      courier_state = 2;
+    } else {
+      emit_markup("$cb $wb-cb ", spaces);
+      courier_state = 1;
+    }
+    pending_spaces = 0;
+  } else if (from == FONT_PLAIN && to == FONT_BRAILLE) {
+    emit_markup("$cz ", spaces);
+    pending_spaces = 0;
+  } else if (to == FONT_BRAILLE) {  // from courier
+    if (courier_state == 1)
+      emit_markup("$wb $cz ", true);
+    else
+      emit_markup(spaces ? "$txi $cz`" : "$txi $cz ", false);
+    courier_state = 0;
+  } else if (to == FONT_PLAIN) {  // from braille or courier
+    if (from == FONT_BRAILLE && courier_state == 0) {
+      emit_markup("$tx ", spaces);
+      pending_spaces = 0;
+    } else if (courier_state == 1) {
+      emit_markup("$wb $tx ", true);
+    } else {
+      emit_markup(spaces ? "$txi`" : "$txi ", false);
+    }
+    courier_state = 0;
+  }
+  font_mode_written = to;
+}
+
+// Every step of the writer, for a character that is not simply the next
+// one of its line.
+void markup_writer::put_text_char_steps(int c) {
+  line_state& ln = line;
+  if (emphasis_ended) {
+    emphasis_ended = false;
+    // Emphasis ended inside a symbols-sequence: without the end code it
+    // would run on to the next blank.
+    if (!ln.at_line_start && pending_spaces == 0 && !ln.soft_page && !ln.soft_return &&
+        !layout_pending())
+      emit_markup("$ee ", false);
+  }
+  if (ln.at_line_start) {
+    bool paragraph = paragraph_decision();
+    if (paragraph) {
+      if (ln.pending_indent != 0) {
+        emit_markup_number(true, "$ind%d ", cell_of(ln.pending_indent));
+        ln.pending_indent = 0;
+      }
+      // The layout markup is skipped for a paragraph start; a right indent
+      // left pending would land inside the first word.
+      if (ln.pending_right_indent != 0) {
+        emit_markup_number(true, "$rm%d ", ln.pending_right_indent / cell_width);
+        ln.pending_right_indent = 0;
+      }
+      emit_markup("$p ", true);
+    } else {
+      layout_markup();
+    }
+  } else if (layout_pending()) {
+    layout_markup();
+  }
+  ln.at_line_start = false;
+  page_start = false;
+  page_top = false;
+
+  if (font_mode != font_mode_written) font_mode_change();
+
+  bool broke = false;
+  bool done = false;
+  // A superscript or subscript is closed before a line break and opened
+  // again after it.
+  if (ln.soft_page || ln.soft_return) close_script();
+  if (ln.soft_page && opt.page_markers) {
+    broke = true;
+    bool column_break = false;
+    if (column_mode) {
+      current_column = inc16(current_column);
+      column_break = current_column <= text_columns;
+    }
+    if (!column_break) {
+      current_column = 1;
+      page_number = inc16(page_number);
+      page_marker();
+      done = true;
+    }
+  }
+  if (!done) {
+    if (ln.soft_page || ln.soft_return) {
+      if (ln.soft_hyphen) out_store_put('-');
+      emit_markup("\n", false);
+      broke = true;
+    } else if (pending_spaces > 0) {
+      put_pending_spaces();
+      broke = true;
+    }
+  }
+
+  if (attribute_depth > 0 && font_mode == FONT_PLAIN && (broke || word_count == 0)) {
+    out_store_put(WORD_MARKER);
+    ++word_count;
+  }
+  if (script_written != script.wanted) {
+    close_script();
+    if (script.wanted != SCRIPT_NONE)
+      emit_markup(script.wanted == SCRIPT_SUPER ? "$sps " : "$sbs ", false);
+    script_written = script.wanted;
+  }
+  text_codes_due = false;
+
+  pending_spaces = 0;
+  ln.soft_return = false;
+  ln.soft_page = false;
+  put_char_itself(c);
+}
+
+// --- lines and pages --------------------------------------------------------
+
+void markup_writer::document_start() { emit_markup(opt.contracted ? "$g2 " : "$g1 ", true); }
+
+void markup_writer::document_close() {
+  // Emphasis still open at the end: its word markers must not stay in the
+  // text, so it ends here.
+  if (attribute_depth > 0 && word_count > 0) {
+    const int32_t words = word_count;
+    word_count = 0;
+    rewrite_emphasis(words);
+  }
+  // Nor may a raised or lowered text stay open.
+  close_script();
+}
+
+void markup_writer::document_end() {
+  close_script();
+  if (!line.at_line_start) emit_markup("$l\n", true);
+}
+
+void markup_writer::line_unit_start(int16_t modes) {
+  line = line_state{};
+  if (opt.courier_detect) line_font_modes = modes;
+}
+
+void markup_writer::line_unit_end() {
+  if (line.at_line_start)
+    blank_lines = inc16(blank_lines);
+  else
+    blank_lines = 0;
+  cond_lines = dec16(cond_lines);
+}
+
+// "\n$leaf- " number "\n", the number decimal or in roman numerals.
+void markup_writer::page_marker() {
+  char text[32];
+  emit_markup("\n$leaf- ", false);
+  if (roman_pages)
+    roman_numeral(page_number, text, sizeof text);
+  else
+    std::snprintf(text, sizeof text, "%d", page_number);
+  emit_markup(text, false);
+  emit_markup("\n", false);
+}
+
+// The end of a line unit.
+void markup_writer::line_unit_close() {
+  close_script();
+  if (courier_state == 2) {
+    emit_markup("$txi ", false);
+    courier_state = 0;
+  }
+  if (!line.at_line_start) emit_markup("$l\n", true);
+}
+
+// Page end after a hard page code; the line unit has ended already.
+void markup_writer::hard_page_break(bool line_had_text) {
+  if (column_mode) {
+    current_column = inc16(current_column);
+    if (current_column <= text_columns) {
+      // A column break writes nothing; keep the last word of the column
+      // apart from the first of the next.
+      if (line_had_text) pending_spaces = inc16(pending_spaces);
+      return;
+    }
+  }
+  if (opt.page_markers) {
+    if (opt.page_breaks) emit_markup("\n$l $sl-1", false);
+    current_column = 1;
+    page_number = inc16(page_number);
+    page_marker();
+    page_start = true;
+    page_top = true;
+    return;
+  }
+  current_column = 1;
+  if (opt.page_breaks) {
+    emit_markup("\n$pg\n", false);
+    page_start = true;
+    page_top = true;
+  } else if (line_had_text) {
+    pending_spaces = inc16(pending_spaces);
+  }
+}
+
+// Page end of a soft page break at a line end.
+void markup_writer::soft_page_at_line_end() {
+  if (!opt.page_markers) return;
+  if (column_mode) {
+    current_column = inc16(current_column);
+    if (current_column <= text_columns) return;
+  }
+  current_column = 1;
+  page_number = inc16(page_number);
+  page_marker();
+  page_start = true;
+  page_top = true;
+}
+
+void markup_writer::line_break(line_break_kind kind) {
+  switch (kind) {
+    case BREAK_SOFT_RETURN:
+      line.soft_return = true;
+      break;
+    case BREAK_SOFT_PAGE:
+      line.soft_page = true;
+      break;
+    case BREAK_HARD_RETURN:
+      line_unit_close();
+      break;
+    case BREAK_HARD_RETURN_SOFT_PAGE:
+      line_unit_close();
+      soft_page_at_line_end();
+      break;
+    case BREAK_HARD_PAGE: {
+      close_script();
+      const bool had_text = !line.at_line_start;
+      hard_page_break(had_text);
+      break;
+    }
+  }
+}
+
+void markup_writer::hyphen(hyphen_kind kind) {
+  switch (kind) {
+    case HYPHEN_HARD:
+      put_text_char('-');
+      break;
+    case HYPHEN_HARD_AT_LINE_END:
+      put_text_char('-');
+      line.hard_hyphen = true;
+      line.soft_return = true;
+      break;
+    case HYPHEN_HARD_AT_PAGE_END:
+      put_text_char('-');
+      line.hard_hyphen = true;
+      line.soft_page = true;
+      break;
+    case HYPHEN_SOFT_AT_LINE_END:
+      line.soft_hyphen = true;
+      line.soft_return = true;
+      break;
+    case HYPHEN_SOFT_AT_PAGE_END:
+      // With page markers the page end stays visible, so the hyphen is kept.
+      if (opt.page_markers) {
+        put_text_char('-');
+        line.hard_hyphen = true;
+      } else {
+        line.soft_hyphen = true;
+      }
+      line.soft_page = true;
+      break;
+  }
+}
+
+void markup_writer::columns_on() {
+  column_mode = true;
+  current_column = 1;
+}
+
+void markup_writer::columns_off() { column_mode = false; }
+
+void markup_writer::column_count(int n) { text_columns = int16_t(n); }
+
+void markup_writer::page_number_set(int number, bool roman) {
+  roman_pages = roman;
+  page_number = int16_t(number);
+  // The number of the page being begun: its marker says so at once.
+  if (opt.page_markers && page_top) page_marker();
+}
+
+void markup_writer::conditional_page(int lines) {
+  if (!cond_page_pending) cond_lines = 0;
+  cond_page_pending = true;
+  if (lines > cond_lines) cond_lines = int16_t(lines);
+}
+
+void markup_writer::block_on() {
+  emit_markup("$ptys4 ", true);
+  ptys = true;
+}
+
+void markup_writer::block_off() {
+  emit_markup("$ptye $ind1 ", true);
+  ptys = false;
+}
+
+// --- tabs, indents, headings ------------------------------------------------
+
+void markup_writer::tab(tab_kind kind, int32_t position, bool dot_leader) {
+  line_state& ln = line;
+  ln.dot_leader = dot_leader;
+  flush_right = false;
+  ln.center_pending = false;
+  ln.pending_tab = 0;
+  if (ln.at_line_start) ln.tabs_at_start = inc16(ln.tabs_at_start);
+  switch (kind) {
+    case TAB_KIND_LEFT:
+      ln.pending_tab = position;
+      tab_letter = 'L';
+      if (ln.at_line_start) ln.net_left_tabs = inc16(ln.net_left_tabs);
+      break;
+    case TAB_KIND_RIGHT:
+      ln.pending_tab = position;
+      tab_letter = 'R';
+      break;
+    case TAB_KIND_FLUSH_RIGHT:
+      flush_right = true;
+      break;
+    case TAB_KIND_BACK:
+      if (ln.at_line_start) ln.net_left_tabs = dec16(ln.net_left_tabs);
+      ln.pending_tab = position;
+      tab_letter = 'L';
+      break;
+    case TAB_KIND_CENTRE:
+      if (!in_header_footer) ln.center_pending = true;
+      break;
+    case TAB_KIND_OTHER:
+      break;
+  }
+}
+
+void markup_writer::indent(int32_t position, bool both_sides) {
+  line.pending_indent = position;
+  if (both_sides) line.pending_right_indent = position;
+}
+
+void markup_writer::margin_release() {
+  char text[32];
+  std::snprintf(text, sizeof text, "$inm%d $rm0", cell_of(WPX_LEFT_MARGIN));
+  emit_markup(text, true);
+}
+
+void markup_writer::end_centre_align() {
+  if (line.at_line_start) return;
+  if (after_tab)
+    emit_markup("$;", false);
+  else if (!in_header_footer)
+    emit_markup("$hde ", true);
+}
+
+void markup_writer::justification(bool centred) {
+  if (centred) {
+    if (heading_state == 0 && !in_header_footer) {
+      heading_state = 2;
+      emit_markup("$l $hds ", true);
+    }
+  } else if (heading_state == 2) {
+    heading_state = 0;
+    emit_markup("$hde $l ", true);
+  }
+}
+
+void markup_writer::language_change(bool english) {
+  if (opt.contracted) emit_markup(english ? "$g2 " : "$g1 ", true);
+}
+
+// --- emphasis, scripts, fonts -----------------------------------------------
+
+void markup_writer::emphasis_on() {
+  if (attribute_depth == 0) word_count = 0;
+  attribute_depth = inc16(attribute_depth);
+}
+
+void markup_writer::emphasis_off() {
+  attribute_depth = dec16(attribute_depth);
+  if (attribute_depth == 0 && word_count > 0) {
+    rewrite_emphasis(word_count);
+    emphasis_ended = true;
+    text_codes_due = true;
+  }
+}
+
+void markup_writer::script_on(script_kind kind) {
+  const bool super = kind == SCRIPT_SUPER;
+  int16_t& depth = super ? script.super_depth : script.sub_depth;
+  depth = inc16(depth);
+  script.wanted = super ? SCRIPT_SUPER : SCRIPT_SUB;
+  script_changed();
+}
+
+void markup_writer::script_off(script_kind kind) {
+  // An unmatched off code must not swallow a later on code.
+  int16_t& depth = kind == SCRIPT_SUPER ? script.super_depth : script.sub_depth;
+  if (depth > 0) --depth;
+  script_changed();
+}
+
+int16_t font_mode_of(const char* name, bool courier) {
+  if (name && find_nocase(name, "braille")) return FONT_BRAILLE;
+  if (name && courier && find_nocase(name, "courier")) return FONT_COURIER;
+  return FONT_PLAIN;
+}
+
+void markup_writer::font_change(const char* name) {
+  font_mode = font_mode_of(name, opt.courier_detect);
+}
+
+namespace {
+
+// Forward to the next word marker (the cursor may stand on one already).
+bool forward_to_marker() {
+  for (int c = out_store_peek(); c != WORD_MARKER; c = out_store_forward())
+    if (c == OUT_END || out_store_on_end_mark()) return false;
+  return true;
+}
+
+void back_to_end_mark() {
+  while (!out_store_on_end_mark())
+    if (out_store_forward() == OUT_END) break;
+}
+
+}  // namespace
+
+// Rewrites the word markers of the last n emphasised words: one "_" before
+// each of up to three words, "__" and "_" around a longer passage.
+void markup_writer::rewrite_emphasis(int n) {
+  for (int i = 0; i < n; ++i) {
+    int c;
+    do {
+      c = out_store_back();
+    } while (c != WORD_MARKER && c != OUT_END);
+    if (c == OUT_END) {
+      // Fewer markers than counted: leave the text as it is.
+      back_to_end_mark();
+      return;
+    }
+    out_store_back();
+  }
+  if (out_store_peek() != WORD_MARKER) out_store_forward();
+  if (n > 3) {
+    if (!forward_to_marker()) return back_to_end_mark();
+    out_store_delete();
+    emit_markup("__", false);
+    for (int i = 0; i < n - 2; ++i) {
+      if (!forward_to_marker()) return back_to_end_mark();
+      out_store_delete();
+    }
+    if (!forward_to_marker()) return back_to_end_mark();
+    out_store_delete();
+    emit_markup("_", false);
+  } else {
+    for (int i = 0; i < n; ++i) {
+      if (!forward_to_marker()) return back_to_end_mark();
+      out_store_delete();
+      emit_markup("_", false);
+    }
+  }
+  back_to_end_mark();
+}
+
+// --- headers, footers and notes -----------------------------------------------
+
+void markup_writer::header_footer_start(header_footer_kind kind) {
+  close_script();
+  emit_markup(kind == HEADER_TEXT ? "$tls " : "$rfs ", true);
+}
+
+header_footer_saved markup_writer::header_footer_enter() {
+  header_footer_saved saved{in_header_footer, page_top, script};
+  script = script_state{};
+  in_header_footer = true;
+  return saved;
+}
+
+void markup_writer::header_footer_end(header_footer_kind kind, const header_footer_saved& saved,
+                                      bool halted) {
+  in_header_footer = saved.outer_in_header_footer;
+  if (halted) return;
+  close_script();
+  script = saved.script;
+  text_codes_due = true;
+  // The header's text is not text of the page.
+  page_top = saved.page_top;
+  emit_markup(kind == HEADER_TEXT ? "$tle " : "$rfe ", true);
+}
+
+// The number raised, or a mark character (flags bit 7) written as often as
+// the flags' low bits say.
+void markup_writer::note_number(int flags, int number) {
+  if ((flags & WP_NOTE_NUMBER_IS_MARK) == 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, "$sps %d$spe ", number);
+    emit_markup(text, false);
+    return;
+  }
+  char mark[WPX_TEXT_BYTES];
+  mark[0] = 0;
+  charset_text((number >> 8) & 0xFF, number & 0xFF, mark, sizeof mark);
+  mark[sizeof mark - 1] = 0;
+  for (int i = 0; i < (flags & WP_NOTE_MARK_REPEAT); ++i) emit_literal(mark);
+}
+
+void markup_writer::note(int flags, int number, const uint8_t* bytes, int length) {
+  if (!note_buffer) {
+    if (!note_missing_reported) {
+      note_missing_reported = true;
+      wpxin_report(WPX_NO_NOTE_BUFFER, LEVEL_ERROR, nullptr);
+    }
+    return;
+  }
+  // A note whose text would start outside its code is garbage: skip it.
+  if (!bytes) return;
+  const int size = (length + NOTE_HEADER_BYTES + 3) & ~3;
+  if (size > note_free) {
+    wpxin_report(WPX_NOTE_TOO_BIG, LEVEL_ERROR, nullptr);
+    return;
+  }
+  uint8_t* record = note_buffer + (WPX_NOTE_BYTES - note_free);
+  put16(record, size);
+  put16(record + 2, length);
+  put16(record + 4, flags);
+  put16(record + 6, number);
+  put16(record + 8, 0);
+  for (int i = 0; i < length; ++i) record[NOTE_HEADER_BYTES + i] = bytes[i];
+  note_free = int16_t(note_free - size);
+  note_count = inc16(note_count);
+  // The reference is joined to the word before it: emphasis that ended on
+  // that word must end before the reference, and a raised text must not
+  // hold a raised number.
+  if (emphasis_ended) {
+    emit_markup("$ee ", false);
+    emphasis_ended = false;
+  }
+  close_script();
+  note_number(flags, number);
+}
+
+void markup_writer::notes_reset() {
+  note_free = WPX_NOTE_BYTES;
+  note_count = 0;
+  note_next = 0;
+  note_read = 0;
+}
+
+void markup_writer::notes_start() { emit_markup("$nts $ind5\n", true); }
+
+void markup_writer::notes_end() { emit_markup("$ind\n$nte ", true); }
+
+note_text markup_writer::note_start() {
+  const uint8_t* record = note_buffer + note_read;
+  emit_markup("$tab7\n", true);
+  note_number(wp_le16(record + 4), wp_le16(record + 6));
+  // A real blank parts the number from the note text, whether or not the
+  // text begins with a space of its own.
+  pending_spaces = 1;
+  // The note text is read in place: records behind it may still be added
+  // (notes inside notes), but nothing is ever moved.
+  return note_text{record + NOTE_HEADER_BYTES, wp_le16(record + 2)};
+}
+
+script_state markup_writer::note_enter() {
+  const script_state around = script;
+  script = script_state{};
+  return around;
+}
+
+void markup_writer::note_end(const script_state& around) {
+  const int size = wp_le16(note_buffer + note_read);
+  close_script();
+  script = around;
+  text_codes_due = true;
+  pending_spaces = 0;
+  emit_markup("$l\n", true);
+  note_count = int16_t(note_count - 1);
+  note_next = inc16(note_next);
+  note_read = int16_t(note_read + size);
+}
