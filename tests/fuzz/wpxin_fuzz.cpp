@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/messages.h"
 #include "common/startup.h"
 #include "wpimport/convert_flow.h"
 #include "wpimport/converter_state.h"
@@ -16,7 +17,7 @@ namespace {
 int fatal_count = 0;
 
 void quiet_report(const char*, int, int level, const char*) {
-  if (level >= 200) ++fatal_count;
+  if (level >= LEVEL_FATAL) ++fatal_count;
 }
 
 bool start() {
