@@ -66,9 +66,10 @@ void output_command(ui_win front, int print) {
 
 void embosser_setup(ui_win front) {
   if (!embosser_setup_dialog()) return;
-  int made = make_output_table();
+  job_outcome made = make_output_table();
+  show_job_box(made);
   if (runner_quit_signal()) end_on_signal();
-  if (made != 0) {
+  if (made.result != 0) {
     settings.emb_ready = 0;
     shell_error_box("%s", ui_message_text(ERR_TABLE_NOT_MADE));
     return;
@@ -181,6 +182,10 @@ void shell_error_box(const char* format, ...) {
   hide_front_window();
   ui_error_box("%s", text);
   show_front_window();
+}
+
+void show_job_box(const job_outcome& outcome) {
+  if (outcome.message != 0) ui_error_box("%s", job_outcome_text(outcome).c_str());
 }
 
 std::string required_text(int number) {

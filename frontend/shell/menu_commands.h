@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "frontend/jobs/job_outcome.h"
 #include "frontend/toolkit/ui_types.h"
 
 int do_menu_command(int command);
@@ -16,5 +17,8 @@ int move_or_size_window(int mode, ui_win window, int key);
 
 // An error box with the front window hidden, so that it is all there is to read.
 void shell_error_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The box a job's outcome owes the user, if any, over the job's window as
+// the job left it.
+void show_job_box(const job_outcome& outcome);
 // A string resource that must exist (fatal 829 when the resource file lacks it).
 std::string required_text(int number);

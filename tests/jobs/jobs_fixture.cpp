@@ -72,6 +72,11 @@ std::vector<fake_run> JobsTest::runs(const std::string& name) const {
   return found;
 }
 
+int shown(const job_outcome& outcome) {
+  if (outcome.message != 0) ui_error_box("%s", job_outcome_text(outcome).c_str());
+  return outcome.result;
+}
+
 std::vector<std::string> JobsTest::boxes() const {
   std::vector<std::string> shown;
   for (int i = boxes_before; i < ui_error_count(); ++i) shown.push_back(ui_error_text(i));
