@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "common/helpers.h"
+#include "frontend/jobs/job_messages.h"
 #include "frontend/jobs/job_steps.h"
 #include "tests/jobs/jobs_fixture.h"
 
@@ -180,6 +181,22 @@ TEST_F(StepsTest, MissingProgramStopsTheJobAndKeepsItsInput) {
   EXPECT_EQ(boxes()[0], "The program PAGLIN cannot be found.");
   EXPECT_FALSE(exists(markup()));
   EXPECT_TRUE(exists(braille()));
+}
+
+// The job only says what went wrong: no box comes up until the caller
+// shows the outcome, which names the message and what it is about.
+TEST_F(StepsTest, AFailedJobTellsItsCallerAndShowsNothingItself) {
+  std::string bin = root + "/bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_symlink(std::string(JOBS_FAKE_BIN) + "/Wpxin", bin + "/Wpxin");
+  setenv("PATH", bin.c_str(), 1);
+  job_outcome outcome = run_translation_job(document, output, JOB_FULL);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(outcome.result, JOB_FAILED);
+  EXPECT_EQ(outcome.message, MSG_PROGRAM_NOT_FOUND);
+  EXPECT_EQ(outcome.subject, "VORTEN");
+  EXPECT_EQ(job_outcome_text(outcome), "The program VORTEN cannot be found.");
+  EXPECT_EQ(job_outcome_text(run_translation_job(document, output, JOB_IMPORT_ONLY)), "");
 }
 
 TEST_F(StepsTest, UnusableParameterFileRunsNothing) {
