@@ -13,6 +13,11 @@
 
 namespace {
 
+constexpr int SETTINGS_DIALOGS[] = {DLG_NUMBERING,      DLG_EMBOSSER_SETUP, DLG_EMBOSS_OPTIONS,
+                                    DLG_IMPORT_OPTIONS, DLG_SPARE_CHOICE,   DLG_IMPORT_LENGTH,
+                                    DLG_PRINTER_SETUP,  DLG_PRINT_OPTIONS,  DLG_PAGE_LAYOUT,
+                                    DLG_PREFERENCES};
+
 struct stop {
   int kind;      // CTL_CHECK, CTL_RADIO (a whole group) or CTL_EDIT
   int first;     // its control, the group's first button
@@ -57,18 +62,12 @@ TEST(SettingsTable, EachDialogsFieldsAreItsControlsInTabOrder) {
   frl_resources res;
   std::string error;
   ASSERT_EQ(frl_read_file(TRV_SOURCE_DIR "/data/trvwp.frl", &res, &error), 0) << error;
-  const struct { int dialog; size_t fields; } cases[] = {
-      {DLG_NUMBERING, 9},   {DLG_EMBOSSER_SETUP, 10}, {DLG_EMBOSS_OPTIONS, 4},
-      {DLG_IMPORT_OPTIONS, 6}, {DLG_SPARE_CHOICE, 1}, {DLG_IMPORT_LENGTH, 2},
-      {DLG_PRINTER_SETUP, 7}, {DLG_PRINT_OPTIONS, 6}, {DLG_PAGE_LAYOUT, 5},
-      {DLG_PREFERENCES, 2},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.dialog);
-    const frl_dialog* dialog = frl_find_dialog(res, c.dialog);
+  for (int id : SETTINGS_DIALOGS) {
+    SCOPED_TRACE(id);
+    const frl_dialog* dialog = frl_find_dialog(res, id);
     ASSERT_NE(dialog, nullptr);
-    std::vector<stop> table = table_stops(c.dialog);
-    EXPECT_EQ(table.size(), c.fields);
+    std::vector<stop> table = table_stops(id);
+    EXPECT_FALSE(table.empty());
     EXPECT_EQ(shown(table), shown(resource_stops(*dialog)));
   }
 }
@@ -77,9 +76,7 @@ TEST(SettingsTable, EachDialogsFieldsAreItsControlsInTabOrder) {
 // a dialog reads a member of the record except the device texts, which the
 // dialog's own rules read.
 TEST(SettingsTable, EveryFieldButADeviceTextReadsAMember) {
-  for (int dialog : {DLG_NUMBERING, DLG_EMBOSSER_SETUP, DLG_EMBOSS_OPTIONS, DLG_IMPORT_OPTIONS,
-                     DLG_SPARE_CHOICE, DLG_IMPORT_LENGTH, DLG_PRINTER_SETUP, DLG_PRINT_OPTIONS,
-                     DLG_PAGE_LAYOUT, DLG_PREFERENCES}) {
+  for (int dialog : SETTINGS_DIALOGS) {
     for (const form_field& f : dialog_fields(dialog)) {
       SCOPED_TRACE(std::to_string(dialog) + " control " + std::to_string(f.control));
       EXPECT_EQ(f.value == nullptr, f.kind == FIELD_TEXT);
