@@ -12,6 +12,7 @@
 #include "frontend/shell/dialog_ids.h"
 #include "frontend/shell/dialog_runner.h"
 #include "frontend/shell/dialogs.h"
+#include "frontend/shell/menu_commands.h"
 #include "frontend/shell/shell_ids.h"
 #include "frontend/shell/shell_state.h"
 #include "frontend/toolkit/ui_text.h"
@@ -95,7 +96,7 @@ int port_read(device_desc* port, int text_field) {
   text = first == std::string::npos ? "" : text.substr(first, last - first + 1);
   device_problem wrong = check_device_text(text.c_str());
   if (wrong.message != 0) {
-    dialog_error_box(ui_message_text(wrong.message), wrong.first.c_str(), wrong.second.c_str());
+    shell_error_box(BOX_OVER_DIALOG, ui_message_text(wrong.message), wrong.first.c_str(), wrong.second.c_str());
     refocus_field(dialog.window, text_field);
     return 1;
   }

@@ -49,7 +49,7 @@ int name_output(const document_record* rec, int title, int kind, file_ref* chose
   // made; only a regular file is replaced.
   bool special = ::stat(path, &st) == 0 && !S_ISREG(st.st_mode);
   if (special || !host_output_open(probe, path, "wb")) {
-    shell_error_box(ui_message_text(ERR_OPEN_FAILED), chosen->name,
+    shell_error_box(BOX_OVER_WINDOW, ui_message_text(ERR_OPEN_FAILED), chosen->name,
                     open_failure_reason(special ? EINVAL : errno));
     return 0;
   }

@@ -38,7 +38,7 @@ int refuse(document_record* rec, FILE* stream, int message, const char* name) {
   if (rec) rec->stream = nullptr;
   release(rec);
   if (stream) fclose(stream);
-  shell_error_box(ui_message_text(message), name);
+  shell_error_box(BOX_OVER_WINDOW, ui_message_text(message), name);
   return 0;
 }
 
@@ -128,7 +128,7 @@ int open_document(const file_ref* given) {
 
   FILE* stream = open_file_ref(ref, "rb");
   if (!stream) {
-    shell_error_box(ui_message_text(ERR_OPEN_FAILED), ref.name, open_failure_reason(errno));
+    shell_error_box(BOX_OVER_WINDOW, ui_message_text(ERR_OPEN_FAILED), ref.name, open_failure_reason(errno));
     return 0;
   }
   auto* rec = static_cast<document_record*>(mem_alloc(sizeof(document_record)));
