@@ -4,8 +4,12 @@
 #include <string>
 
 // A job's result: -1 when a step could not be run, else the highest exit
-// status of its steps.
+// status of its steps (the programs end with 0, 1 for warnings, 2 for
+// errors and 4 when stopped).
 constexpr int JOB_FAILED = -1;
+constexpr int JOB_CLEAN = 0;
+constexpr int JOB_WARNINGS = 1;
+constexpr int JOB_ERRORS = 2;
 constexpr int JOB_STOPPED = 4;
 
 // What a job, a step or a deletion ended with. The job code only says what

@@ -245,17 +245,19 @@ job_outcome run_failure(int code, const char* name) {
     case CHILD_PARM_NOT_WRITTEN: return job_failure(MSG_PARM_NOT_WRITTEN);
     case CHILD_PARM_NOT_CREATED: return job_failure(MSG_PARM_NOT_CREATED);
     case CHILD_NOT_STARTED:
-    case CHILD_DELETE_FAILED: return job_failure(start_error_message(code), name, runner.last_error);
+    case CHILD_DELETE_FAILED:
+      return job_failure(start_error_message(code), name, runner.last_error);
     default: return job_failure(0);
   }
 }
 
 job_outcome judge_step(int result, const char* name, int* level) {
-  if (result >= CHILD_PARM_NOT_WRITTEN && result <= CHILD_NOT_STARTED) return run_failure(result, name);
+  if (result >= CHILD_PARM_NOT_WRITTEN && result <= CHILD_NOT_STARTED)
+    return run_failure(result, name);
   // Only 0, 1, 2 and 4 are on the exit-status scale; anything above 2 from
   // a misbehaving child is taken as a stop rather than a level the callers
   // cannot show.
-  if (result > 2) return job_result(JOB_STOPPED);
+  if (result > JOB_ERRORS) return job_result(JOB_STOPPED);
   if (result > *level) *level = result;
   return job_result(0);
 }

@@ -75,13 +75,17 @@ void default_device(device_desc* device) {
 const char* settings_file_path() { return remembered_path.c_str(); }
 
 void settings_encode(const job_settings& record, uint8_t bytes[SETTINGS_BYTES]) {
-  for (const setting_layout& field : SETTING_FIELDS) put16(bytes + field.offset, record.*field.member);
-  for (const port_layout& port : PORT_FIELDS) encode_device(record.*port.member, bytes + port.offset);
+  for (const setting_layout& field : SETTING_FIELDS)
+    put16(bytes + field.offset, record.*field.member);
+  for (const port_layout& port : PORT_FIELDS)
+    encode_device(record.*port.member, bytes + port.offset);
 }
 
 void settings_decode(const uint8_t bytes[SETTINGS_BYTES], job_settings* record) {
-  for (const setting_layout& field : SETTING_FIELDS) record->*field.member = get16(bytes + field.offset);
-  for (const port_layout& port : PORT_FIELDS) decode_device(bytes + port.offset, &(record->*port.member));
+  for (const setting_layout& field : SETTING_FIELDS)
+    record->*field.member = get16(bytes + field.offset);
+  for (const port_layout& port : PORT_FIELDS)
+    decode_device(bytes + port.offset, &(record->*port.member));
 }
 
 void settings_apply_defaults(job_settings* record) {
@@ -178,7 +182,8 @@ int repair_pass(job_settings* record, std::string* names) {
       ++changed;
     }
   }
-  for (const port_layout& port : PORT_FIELDS) changed += repair_port(&(record->*port.member), port.label, names);
+  for (const port_layout& port : PORT_FIELDS)
+    changed += repair_port(&(record->*port.member), port.label, names);
   return changed;
 }
 

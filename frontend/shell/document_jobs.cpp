@@ -209,12 +209,12 @@ constexpr outcome_statuses OUTPUT_STATUSES{STR_OUTPUT_WARNINGS, STR_OUTPUT_ERROR
 // warning, else 0 with the error file or the last box shown.
 int show_outcome(ui_win window, int result, const outcome_statuses& statuses, int enter, int esc) {
   switch (result) {
-    case 0:
+    case JOB_CLEAN:
       show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, TONE_OK);
       return 1;
-    case 1:
-    case 2:
-      show_document_status(window, result == 1 ? statuses.warnings : statuses.errors,
+    case JOB_WARNINGS:
+    case JOB_ERRORS:
+      show_document_status(window, result == JOB_WARNINGS ? statuses.warnings : statuses.errors,
                            LIST_ERROR_FILE, enter, esc, TONE_WARNINGS);
       return 0;
     case JOB_STOPPED:
@@ -289,7 +289,7 @@ int output_document(ui_win window, int print, int enter, int esc) {
   runner.busy_poll = nullptr;
   progress = step_progress{};
   if (runner_quit_signal()) end_on_signal();
-  if (outcome.result == 0 && shell.batch_mode) {
+  if (outcome.result == JOB_CLEAN && shell.batch_mode) {
     rec->batch_produced = 1;
     close_document(window);
     return 1;
