@@ -228,20 +228,16 @@ int show_outcome(ui_win window, int result, const outcome_statuses& statuses, in
   }
 }
 
-int translation_outcome(ui_win window, document_record* rec, int result, int enter, int esc,
-                        int temporary) {
-  int done = show_outcome(window, result, TRANSLATION_STATUSES, enter, esc);
-  if (result == JOB_STOPPED && temporary && !shell.keep_work_files)
-    show_job_box(delete_file_ref(rec->braille_output, 0));
-  return done;
-}
-
-// A translation or an import: the box the job owes first, then the window.
+// A translation or an import: the box the job owes first, then the window;
+// a stopped job's temporary braille goes.
 int end_translation(ui_win window, document_record* rec, const file_ref& output,
                     const job_outcome& outcome, int enter, int esc, int temporary) {
   show_job_box(outcome);
   end_job(output, outcome.result);
-  return translation_outcome(window, rec, outcome.result, enter, esc, temporary);
+  int done = show_outcome(window, outcome.result, TRANSLATION_STATUSES, enter, esc);
+  if (outcome.result == JOB_STOPPED && temporary && !shell.keep_work_files)
+    show_job_box(delete_file_ref(rec->braille_output, 0));
+  return done;
 }
 
 }  // namespace
@@ -264,7 +260,8 @@ int translate_document(ui_win window, int temporary, int enter, int esc) {
   rec->has_braille = 1;
   rec->braille_is_temporary = int16_t(temporary ? 1 : 0);
   const std::string title = pef_title(rec->summary.descriptive_name, rec->document.name);
-  job_outcome outcome = run_translation_job(rec->document, rec->braille_output, JOB_FULL, title.c_str());
+  job_outcome outcome =
+      run_translation_job(rec->document, rec->braille_output, JOB_FULL, title.c_str());
   return end_translation(window, rec, rec->braille_output, outcome, enter, esc, temporary);
 }
 
