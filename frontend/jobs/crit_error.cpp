@@ -19,6 +19,10 @@ namespace {
 
 constexpr uint8_t BOX_ATTR = 0x70;
 constexpr int BOX_TOP = 8;
+// The double frame of the box in code page 437.
+constexpr uint8_t FRAME_ACROSS = 205, FRAME_DOWN = 186;
+constexpr uint8_t FRAME_TOP_LEFT = 201, FRAME_TOP_RIGHT = 187;
+constexpr uint8_t FRAME_BOTTOM_LEFT = 200, FRAME_BOTTOM_RIGHT = 188;
 constexpr int BOX_MAX_LINES = 4;
 constexpr int BOX_MAX_WIDTH = SCREEN_COLS - 2;   // the frame needs a cell each side
 
@@ -82,17 +86,17 @@ int popup_box(const char* const* lines, int count, const char* answer_letters) {
     if (row >= 0 && row < SCREEN_ROWS && col >= 0 && col < SCREEN_COLS) g->cells[row][col] = ui_cell{ch, BOX_ATTR};
   };
   for (int col = l + 1; col < r; ++col) {
-    put(top, col, 205);
-    put(bottom, col, 205);
+    put(top, col, FRAME_ACROSS);
+    put(bottom, col, FRAME_ACROSS);
   }
   for (int row = top + 1; row < bottom; ++row) {
-    put(row, l, 186);
-    put(row, r, 186);
+    put(row, l, FRAME_DOWN);
+    put(row, r, FRAME_DOWN);
   }
-  put(top, l, 201);
-  put(top, r, 187);
-  put(bottom, l, 200);
-  put(bottom, r, 188);
+  put(top, l, FRAME_TOP_LEFT);
+  put(top, r, FRAME_TOP_RIGHT);
+  put(bottom, l, FRAME_BOTTOM_LEFT);
+  put(bottom, r, FRAME_BOTTOM_RIGHT);
   for (int i = 0; i < n; ++i) {
     for (int col = 0; col < width; ++col) put(BOX_TOP + i, left + col, ' ');
     int col = 0;

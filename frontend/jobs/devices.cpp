@@ -15,7 +15,6 @@
 #include "common/qel_state.h"
 #include "frontend/jobs/job_messages.h"
 #include "frontend/jobs/job_steps.h"
-#include "frontend/toolkit/ui_text.h"
 #include "platform/host_env.h"
 #include "platform/host_process.h"
 
@@ -33,10 +32,10 @@ bool in_table(int index, int count) { return index >= 0 && index < count; }
 bool is_port_kind(int kind) { return kind >= DEVICE_COM1 && kind <= DEVICE_LPT2; }
 
 // Judges SENDAL's or BILDOT's result the way every job step does.
-int judged(int result, const char* name) {
+job_outcome judged(int result, const char* name) {
   int level = 0;
-  int verdict = judge_step(result, name, &level);
-  return verdict != 0 ? verdict : level;
+  job_outcome verdict = judge_step(result, name, &level);
+  return verdict.result != 0 ? verdict : job_result(level);
 }
 
 }  // namespace
@@ -189,50 +188,39 @@ arg_vector sendal_vector(const job_settings& record, const char* braille, const 
   return vector;
 }
 
-int run_output_job(const file_ref& braille, int print) {
+job_outcome run_output_job(const file_ref& braille, int print) {
   // Batch mode can ask to print with no printer type chosen; there is no
   // table to name then, so the job is refused before anything runs.
-  if (print && printer_table(settings.prn_type) == nullptr) {
-    ui_error_box("%s", ui_message_text(MSG_NO_PRINTER_TABLE));
-    return JOB_FAILED;
-  }
+  if (print && printer_table(settings.prn_type) == nullptr) return job_failure(MSG_NO_PRINTER_TABLE);
   const device_desc& port = print ? settings.prn_port : settings.emb_port;
   char device[DEVICE_STRING_MAX + 1];
   int made = device_string(port, device);
   if (made == DEVICE_TEXT_TOO_LONG) {
     char shown[DEVICE_TEXT_BYTES];
     copy_bounded(shown, port.text, sizeof shown);
-    ui_error_box(ui_message_text(MSG_DEVICE_TOO_LONG), shown, DEVICE_STRING_MAX);
-    return JOB_FAILED;
+    return job_failure(MSG_DEVICE_TOO_LONG, shown, DEVICE_STRING_MAX);
   }
-  if (made != DEVICE_OK) {
-    ui_error_box("%s", ui_message_text(MSG_DEVICE_SETTINGS_BAD));
-    return JOB_FAILED;
-  }
+  if (made != DEVICE_OK) return job_failure(MSG_DEVICE_SETTINGS_BAD);
   // A settings file in a document folder (an unpacked archive, say) is no
   // choice of the user's: a device text from it could name any file the
   // user may write (a shell start-up file). Only the ports are taken then.
-  if (!is_port_kind(port.kind) && !settings_device_trusted()) {
-    ui_error_box(ui_message_text(MSG_DEVICE_NOT_TRUSTED), device, settings_file_path());
-    return JOB_FAILED;
-  }
+  if (!is_port_kind(port.kind) && !settings_device_trusted())
+    return job_failure(MSG_DEVICE_NOT_TRUSTED, device, 0, settings_file_path());
   char path[FULL_PATH_BYTES];
-  if (job_path(path, braille) != 0) return JOB_FAILED;
-  int result = judged(run_program(sendal_vector(settings, path, device, print)), "SENDAL");
+  job_outcome refused = job_path(path, braille);
+  if (refused.result != 0) return refused;
+  job_outcome outcome = judged(run_program(sendal_vector(settings, path, device, print)), "SENDAL");
   // A file as the device is written beside it and renamed over it when
   // whole; a sendal killed outright leaves that part behind.
-  if ((result == JOB_STOPPED || result == JOB_FAILED) && !is_port_kind(port.kind))
+  if ((outcome.result == JOB_STOPPED || outcome.result == JOB_FAILED) && !is_port_kind(port.kind))
     remove_step_leftovers(device);
-  return result;
+  return outcome;
 }
 
-int make_output_table() {
+job_outcome make_output_table() {
   char path[QEL_PATH_MAX + 1];
   FILE* table = open_searched(EMBOSSER_TABLE, "r", path);
-  if (table == nullptr) {
-    report_run_failure(CHILD_TABLE_MISSING, EMBOSSER_TABLE);
-    return JOB_FAILED;
-  }
+  if (table == nullptr) return run_failure(CHILD_TABLE_MISSING, EMBOSSER_TABLE);
   fclose(table);
   arg_vector vector;
   append_argument(&vector, "BILDOT");

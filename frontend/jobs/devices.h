@@ -46,11 +46,12 @@ arg_vector sendal_vector(const job_settings& record, const char* braille, const 
                          int print);
 
 // Embosses (print 0) or prints as simulated braille (print 1) through
-// SENDAL: -1 when it could not be run (shown), else its status 0, 1, 2, 4.
-// A device named by its text is used only from the user's own settings
-// file (settings_device_trusted); otherwise the job is refused (908).
-int run_output_job(const file_ref& braille, int print);
+// SENDAL: JOB_FAILED with its message when it could not be run, else its
+// status 0, 1, 2, 4. A device named by its text is used only from the
+// user's own settings file (settings_device_trusted); otherwise the job is
+// refused (908).
+job_outcome run_output_job(const file_ref& braille, int print);
 
-// BILDOT rewrites VANTO.OCT where it was found: -1 when the table is missing
-// (message 845) or BILDOT could not be run, else its status.
-int make_output_table();
+// BILDOT rewrites VANTO.OCT where it was found: JOB_FAILED when the table
+// is missing (message 845) or BILDOT could not be run, else its status.
+job_outcome make_output_table();

@@ -149,18 +149,18 @@ void set_output_extension(file_ref* ref, int kind) {
   strcat(ref->name, extension);
 }
 
-int delete_file_ref(const file_ref& ref, int report_missing, const char* shown_name) {
+job_outcome delete_file_ref(const file_ref& ref, int report_missing, const char* shown_name) {
+  const char* named = shown_name ? shown_name : ref.name;
   // A folder that has gone leaves no file to delete: that is a missing
   // file, not a reason to end the program.
   if (!host_directory_usable(ref.dir)) {
     runner.last_error = ENOTDIR;
-    if (report_missing) report_run_failure(CHILD_DELETE_FAILED, shown_name ? shown_name : ref.name);
-    return -1;
+    return report_missing ? run_failure(CHILD_DELETE_FAILED, named) : job_result(JOB_FAILED);
   }
   std::string path = ref.dir[0] ? joined(ref.dir, ref.name) : std::string(ref.name);
   int error = host_delete_file(path.c_str());
-  if (error == 0) return 0;
+  if (error == 0) return job_result(0);
   runner.last_error = error;
-  if (error != ENOENT || report_missing) report_run_failure(CHILD_DELETE_FAILED, shown_name ? shown_name : ref.name);
-  return -1;
+  if (error != ENOENT || report_missing) return run_failure(CHILD_DELETE_FAILED, named);
+  return job_result(JOB_FAILED);
 }

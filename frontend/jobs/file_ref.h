@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/qel_state.h"
+#include "frontend/jobs/job_outcome.h"
 
 constexpr int FILE_REF_DIR_BYTES = 66;
 constexpr int FILE_REF_NAME_BYTES = 64;   // at most 63 characters
@@ -50,12 +51,12 @@ void make_temp_file_ref(file_ref* ref, int number, const char* extension);
 // ".TXT" (OUTPUT_TEXT); any other kind is fatal (839).
 void set_output_extension(file_ref* ref, int kind);
 
-// Deletes the file. A failure is shown (report_run_failure, code 0, with
-// shown_name or else the reference's name) unless the file was simply
-// missing and report_missing is 0. Returns 0 when the
-// file is gone, -1 when deleting failed (missing files included). A
-// directory that cannot be entered counts as a missing file.
-int delete_file_ref(const file_ref& ref, int report_missing, const char* shown_name = nullptr);
+// Deletes the file. Result 0 when the file is gone, JOB_FAILED when
+// deleting failed (missing files included); a failure carries its message
+// (run_failure, code 0, with shown_name or else the reference's name)
+// unless the file was simply missing and report_missing is 0. A directory
+// that cannot be entered counts as a missing file.
+job_outcome delete_file_ref(const file_ref& ref, int report_missing, const char* shown_name = nullptr);
 
 // Removes what a step killed outright left beside its output path (the
 // output it was writing, never renamed over the path).

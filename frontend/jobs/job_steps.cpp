@@ -4,29 +4,24 @@
 #include <strings.h>
 
 #include <cstring>
+#include <utility>
 
 #include "common/wp_reader.h"
 #include "frontend/jobs/job_messages.h"
 #include "frontend/toolkit/ui_keys.h"
-#include "frontend/toolkit/ui_text.h"
 
 namespace {
 
 // Runs one step and judges its result into *level.
-int run_step(const arg_vector& vector, int* level) {
+job_outcome run_step(const arg_vector& vector, int* level) {
   return judge_step(run_program(vector), vector.entries[0].c_str(), level);
-}
-
-int delete_intermediate(const file_ref& ref, const char* path) {
-  return delete_file_ref(ref, 1, path) == 0 ? 0 : JOB_FAILED;
 }
 
 }  // namespace
 
-int job_path(char* buffer, const file_ref& ref) {
-  if (try_full_path(buffer, FULL_PATH_BYTES, ref) == 0) return 0;
-  ui_error_box(ui_message_text(MSG_PATH_TOO_LONG), shown_path(ref).c_str(), JOB_PATH_MAX);
-  return JOB_FAILED;
+job_outcome job_path(char* buffer, const file_ref& ref) {
+  if (try_full_path(buffer, FULL_PATH_BYTES, ref) == 0) return job_result(0);
+  return job_failure(MSG_PATH_TOO_LONG, shown_path(ref), JOB_PATH_MAX);
 }
 
 arg_vector wpxin_vector(const job_settings& record, const char* document, const char* output) {
@@ -101,10 +96,17 @@ namespace {
 // intermediates go (a stop by the program itself keeps them for a look).
 // A step killed outright leaves what it was writing beside its output,
 // which goes in either case.
-int after_stop(int verdict, const file_ref& markup, const file_ref& braille) {
+job_outcome after_stop(job_outcome verdict, const file_ref& markup, const file_ref& braille) {
   char path[FULL_PATH_BYTES];
   for (const file_ref* ref : {&markup, &braille}) {
-    if (verdict == JOB_STOPPED && runner.stopped_by_user) delete_file_ref(*ref, 0);
+    if (verdict.result == JOB_STOPPED && runner.stopped_by_user) {
+      // A stop owes no box of its own; a deletion that failed still does.
+      job_outcome deleted = delete_file_ref(*ref, 0);
+      if (deleted.message != 0 && verdict.message == 0) {
+        deleted.result = verdict.result;
+        verdict = deleted;
+      }
+    }
     if (try_full_path(path, sizeof path, *ref) == 0) remove_step_leftovers(path);
   }
   return verdict;
@@ -112,8 +114,8 @@ int after_stop(int verdict, const file_ref& markup, const file_ref& braille) {
 
 }  // namespace
 
-int run_translation_job(const file_ref& document, const file_ref& output, int kind,
-                        const char* title) {
+job_outcome run_translation_job(const file_ref& document, const file_ref& output, int kind,
+                                const char* title) {
   file_ref markup, braille;
   make_temp_file_ref(&markup, MARKUP_TEMP_NUMBER, TEMP_EXT_WORK);
   make_temp_file_ref(&braille, BRAILLE_TEMP_NUMBER, TEMP_EXT_WORK);
@@ -121,21 +123,26 @@ int run_translation_job(const file_ref& document, const file_ref& output, int ki
 
   char document_path[FULL_PATH_BYTES], output_path[FULL_PATH_BYTES];
   char markup_path[FULL_PATH_BYTES], braille_path[FULL_PATH_BYTES];
-  if (job_path(document_path, document) != 0 || job_path(output_path, output) != 0 ||
-      job_path(markup_path, markup) != 0 || job_path(braille_path, braille) != 0)
-    return JOB_FAILED;
+  using path_of = std::pair<char*, const file_ref*>;
+  for (auto [buffer, ref] : {path_of{document_path, &document}, path_of{output_path, &output},
+                             path_of{markup_path, &markup}, path_of{braille_path, &braille}}) {
+    job_outcome refused = job_path(buffer, *ref);
+    if (refused.result != 0) return refused;
+  }
 
   const char* import_output = kind == JOB_IMPORT_ONLY ? output_path : markup_path;
-  int verdict = run_step(wpxin_vector(settings, document_path, import_output), &level);
-  if (verdict != 0) return after_stop(verdict, markup, braille);
-  if (kind == JOB_IMPORT_ONLY) return level;
+  job_outcome verdict = run_step(wpxin_vector(settings, document_path, import_output), &level);
+  if (verdict.result != 0) return after_stop(verdict, markup, braille);
+  if (kind == JOB_IMPORT_ONLY) return job_result(level);
 
   verdict = run_step(vorten_vector(markup_path, braille_path), &level);
-  if (verdict != 0) return after_stop(verdict, markup, braille);
-  if (delete_intermediate(markup, markup_path) != 0) return JOB_FAILED;
+  if (verdict.result != 0) return after_stop(verdict, markup, braille);
+  job_outcome deleted = delete_file_ref(markup, 1, markup_path);
+  if (deleted.result != 0) return deleted;
 
   verdict = run_step(paglin_vector(settings, braille_path, output_path, title), &level);
-  if (verdict != 0) return after_stop(verdict, markup, braille);
-  if (delete_intermediate(braille, braille_path) != 0) return JOB_FAILED;
-  return level;
+  if (verdict.result != 0) return after_stop(verdict, markup, braille);
+  deleted = delete_file_ref(braille, 1, braille_path);
+  if (deleted.result != 0) return deleted;
+  return job_result(level);
 }

@@ -19,18 +19,19 @@ arg_vector vorten_vector(const char* input, const char* output);
 // For an output named *.pef two more: two-sided pages (the output switch)
 // and the book's title (empty: PAGLIN takes the file's name).
 arg_vector paglin_vector(const job_settings& record, const char* input, const char* output,
-                         const char* title = "");
+                                 const char* title = "");
 
-// -1 when a step could not be run or an intermediate not deleted (shown
-// already), 4 when a step was stopped, else the highest level 0..2.
-int run_translation_job(const file_ref& document, const file_ref& output, int kind,
-                        const char* title = "");
+// Result -1 when a step could not be run or an intermediate not deleted
+// (with the message to show), 4 when a step was stopped, else the highest
+// level 0..2.
+job_outcome run_translation_job(const file_ref& document, const file_ref& output, int kind,
+                                const char* title = "");
 
 // The title a PEF made of the document carries: the summary's descriptive
 // name (coded text, may be empty), else the document's name without its
 // extension; UTF-8.
 std::string pef_title(const char* descriptive_name, const char* document_name);
 
-// A job's path of a reference; shows message 841 and returns -1 when it is
-// too long to pass on.
-int job_path(char* buffer, const file_ref& ref);
+// A job's path of a reference; JOB_FAILED with message 841 when it is too
+// long to pass on.
+job_outcome job_path(char* buffer, const file_ref& ref);

@@ -172,61 +172,83 @@ int run_program(const arg_vector& vector) {
   return status;
 }
 
-void report_run_failure(int code, const char* name) {
-  switch (code) {
-    case CHILD_TABLE_MISSING:
-      ui_error_box(ui_message_text(MSG_TABLE_MISSING), name);
-      return;
-    case CHILD_PARM_NOT_WRITTEN:
-      ui_error_box("%s", ui_message_text(MSG_PARM_NOT_WRITTEN));
-      return;
-    case CHILD_PARM_NOT_CREATED:
-      ui_error_box("%s", ui_message_text(MSG_PARM_NOT_CREATED));
-      return;
-    case CHILD_NOT_STARTED:
-    case CHILD_DELETE_FAILED:
-      break;
-    default:
-      return;
-  }
+job_outcome job_failure(int message, const std::string& subject, int number,
+                        const std::string& other) {
+  return {.result = JOB_FAILED, .message = message, .subject = subject, .other = other,
+          .number = number};
+}
+
+job_outcome job_result(int result) {
+  job_outcome outcome;
+  outcome.result = result;
+  return outcome;
+}
+
+namespace {
+
+// The message a failed start or deletion owes the user, by its system error.
+int start_error_message(int code) {
   switch (runner.last_error) {
-    case CHILD_ERROR_LINE_END:
-      ui_error_box(ui_message_text(MSG_LINE_END_REFUSED), name);
-      break;
+    case CHILD_ERROR_LINE_END: return MSG_LINE_END_REFUSED;
     case ENOENT:
-    case ENOTDIR:
-      ui_error_box(ui_message_text(code == CHILD_NOT_STARTED ? MSG_PROGRAM_NOT_FOUND
-                                                             : MSG_FILE_NOT_FOUND),
-                   name);
-      break;
+    case ENOTDIR: return code == CHILD_NOT_STARTED ? MSG_PROGRAM_NOT_FOUND : MSG_FILE_NOT_FOUND;
     case EACCES:
-    case EPERM:
-      ui_error_box(ui_message_text(MSG_ACCESS_DENIED), name);
-      break;
-    case E2BIG:
-      ui_error_box(ui_message_text(MSG_ARGS_TOO_LONG), name);
-      break;
-    case ENOEXEC:
-      ui_error_box(ui_message_text(MSG_NOT_EXECUTABLE), name);
-      break;
-    case ENOMEM:
-      ui_error_box(ui_message_text(MSG_NO_MEMORY), name);
-      break;
-    default:
-      ui_error_box(ui_message_text(MSG_SYSTEM_ERROR), runner.last_error, name);
-      break;
+    case EPERM: return MSG_ACCESS_DENIED;
+    case E2BIG: return MSG_ARGS_TOO_LONG;
+    case ENOEXEC: return MSG_NOT_EXECUTABLE;
+    case ENOMEM: return MSG_NO_MEMORY;
+    default: return MSG_SYSTEM_ERROR;
   }
 }
 
-int judge_step(int result, const char* name, int* level) {
-  if (result >= CHILD_PARM_NOT_WRITTEN && result <= CHILD_NOT_STARTED) {
-    report_run_failure(result, name);
-    return JOB_FAILED;
+// A path that is too long is the point of message 841: the text takes
+// whatever length it needs.
+template <typename... Values>
+std::string printed(const char* format, Values... values) {
+  int length = snprintf(nullptr, 0, format, values...);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<size_t>(length), '\0');
+  snprintf(text.data(), text.size() + 1, format, values...);
+  return text;
+}
+
+std::string formatted(const char* format, const job_outcome& outcome) {
+  const char* subject = outcome.subject.c_str();
+  // The messages take their values in their own order.
+  switch (outcome.message) {
+    case MSG_SYSTEM_ERROR: return printed(format, outcome.number, subject);
+    case MSG_PATH_TOO_LONG:
+    case MSG_DEVICE_TOO_LONG: return printed(format, subject, outcome.number);
+    default: return printed(format, subject, outcome.other.c_str());
   }
+}
+
+}  // namespace
+
+std::string job_outcome_text(const job_outcome& outcome) {
+  if (outcome.message == 0) return std::string();
+  return formatted(ui_message_text(outcome.message), outcome);
+}
+
+job_outcome run_failure(int code, const char* name) {
+  switch (code) {
+    case CHILD_TABLE_MISSING: return job_failure(MSG_TABLE_MISSING, name);
+    case CHILD_PARM_NOT_WRITTEN: return job_failure(MSG_PARM_NOT_WRITTEN);
+    case CHILD_PARM_NOT_CREATED: return job_failure(MSG_PARM_NOT_CREATED);
+    case CHILD_NOT_STARTED:
+    case CHILD_DELETE_FAILED:
+      return job_failure(start_error_message(code), name, runner.last_error);
+    default: return job_failure(0);
+  }
+}
+
+job_outcome judge_step(int result, const char* name, int* level) {
+  if (result >= CHILD_PARM_NOT_WRITTEN && result <= CHILD_NOT_STARTED)
+    return run_failure(result, name);
   // Only 0, 1, 2 and 4 are on the exit-status scale; anything above 2 from
   // a misbehaving child is taken as a stop rather than a level the callers
   // cannot show.
-  if (result > 2) return JOB_STOPPED;
+  if (result > JOB_ERRORS) return job_result(JOB_STOPPED);
   if (result > *level) *level = result;
-  return 0;
+  return job_result(0);
 }

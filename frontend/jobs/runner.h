@@ -5,25 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "frontend/jobs/job_outcome.h"
+
 inline constexpr const char* PARM_FILE_NAME = "CMD_PARM.$$$";
 inline constexpr const char* ERROR_FILE_NAME = "STDERR.TXT";
 constexpr int WORK_PATH_BYTES = 65;
 // Work files are the user's alone, whoever shares the temp directory.
 constexpr int WORK_FILE_MODE = 0600;
 
-// Results of run_program below 0, and the extra code of report_run_failure.
+// Results of run_program below 0, and the extra code of run_failure.
 enum child_result : int {
   CHILD_TABLE_MISSING = -4,
   CHILD_PARM_NOT_WRITTEN = -3,
   CHILD_PARM_NOT_CREATED = -2,
   CHILD_NOT_STARTED = -1,
-  CHILD_DELETE_FAILED = 0,      // report_run_failure only: a deletion failed
+  CHILD_DELETE_FAILED = 0,      // run_failure only: a deletion failed
 };
-
-// A job's outcome: -1 when a step could not be run (already shown), else the
-// highest exit status of its steps.
-constexpr int JOB_FAILED = -1;
-constexpr int JOB_STOPPED = 4;
 
 // Entry 0 is the program name; each later entry is one parameter line.
 struct arg_vector {
@@ -66,10 +63,11 @@ void prepare_work_files();
 // CHILD_NOT_STARTED / CHILD_PARM_NOT_CREATED / CHILD_PARM_NOT_WRITTEN.
 int run_program(const arg_vector& vector);
 
-// The error box for a failed start (-1), a failed deletion (0), a parameter
-// file problem (-2, -3) or a missing table (-4); other codes show nothing.
-void report_run_failure(int code, const char* name);
+// The failure of a start (-1), a deletion (0), the parameter file (-2, -3)
+// or a missing table (-4) as a JOB_FAILED outcome with its message; other
+// codes give no message.
+job_outcome run_failure(int code, const char* name);
 
-// Judges one step's result into *level: JOB_FAILED after showing the
-// failure, JOB_STOPPED for status 4, else 0 with *level raised.
-int judge_step(int result, const char* name, int* level);
+// Judges one step's result into *level: JOB_FAILED with the failure's
+// message, JOB_STOPPED for status 4, else 0 with *level raised.
+job_outcome judge_step(int result, const char* name, int* level);

@@ -38,36 +38,6 @@ void remember(const char* opened) {
     remembered_path = std::string(current) + remembered_path;
 }
 
-struct int_field {
-  int offset;
-  int16_t job_settings::*member;
-};
-
-// Every plain field at its byte offset in the file.
-constexpr int_field INT_FIELDS[] = {
-    {0, &job_settings::wp_opt_30},       {2, &job_settings::wp_opt_40},
-    {4, &job_settings::wp_opt_60},       {6, &job_settings::wp_opt_70},
-    {8, &job_settings::wp_level_on},     {10, &job_settings::wp_level},
-    {12, &job_settings::num_flags},      {14, &job_settings::num_pos_a1},
-    {16, &job_settings::num_pos_a2},     {18, &job_settings::num_pos_b1},
-    {20, &job_settings::num_pos_b2},     {22, &job_settings::num_start_1},
-    {24, &job_settings::num_start_2},    {26, &job_settings::wp_opt_50},
-    {28, &job_settings::cells_per_line}, {30, &job_settings::lines_per_page},
-    {32, &job_settings::out_number_b},   {34, &job_settings::out_number_a},
-    {36, &job_settings::out_switch},     {38, &job_settings::wp_unit},
-    {40, &job_settings::wp_unit_scale},  {42, &job_settings::spare_choice},
-    {44, &job_settings::emb_ready},      {46, &job_settings::emb_cells},
-    {48, &job_settings::emb_cells_sw},   {50, &job_settings::emb_lines},
-    {52, &job_settings::emb_lines_sw},   {128, &job_settings::prn_ready},
-    {130, &job_settings::prn_type},      {206, &job_settings::copies},
-    {208, &job_settings::page_range_on}, {210, &job_settings::page_from},
-    {212, &job_settings::page_to},       {214, &job_settings::prn_switch_1},
-    {216, &job_settings::prn_switch_2},  {218, &job_settings::sound_on},
-    {220, &job_settings::one_window},
-};
-constexpr int EMB_PORT_OFFSET = 54;
-constexpr int PRN_PORT_OFFSET = 132;
-
 void put16(uint8_t* at, int16_t value) {
   uint16_t bits = uint16_t(value);
   at[0] = uint8_t(bits & 0xFF);
@@ -105,53 +75,23 @@ void default_device(device_desc* device) {
 const char* settings_file_path() { return remembered_path.c_str(); }
 
 void settings_encode(const job_settings& record, uint8_t bytes[SETTINGS_BYTES]) {
-  for (const int_field& field : INT_FIELDS) put16(bytes + field.offset, record.*field.member);
-  encode_device(record.emb_port, bytes + EMB_PORT_OFFSET);
-  encode_device(record.prn_port, bytes + PRN_PORT_OFFSET);
+  for (const setting_layout& field : SETTING_FIELDS)
+    put16(bytes + field.offset, record.*field.member);
+  for (const port_layout& port : PORT_FIELDS)
+    encode_device(record.*port.member, bytes + port.offset);
 }
 
 void settings_decode(const uint8_t bytes[SETTINGS_BYTES], job_settings* record) {
-  for (const int_field& field : INT_FIELDS) record->*field.member = get16(bytes + field.offset);
-  decode_device(bytes + EMB_PORT_OFFSET, &record->emb_port);
-  decode_device(bytes + PRN_PORT_OFFSET, &record->prn_port);
+  for (const setting_layout& field : SETTING_FIELDS)
+    record->*field.member = get16(bytes + field.offset);
+  for (const port_layout& port : PORT_FIELDS)
+    decode_device(bytes + port.offset, &(record->*port.member));
 }
 
 void settings_apply_defaults(job_settings* record) {
-  record->wp_opt_30 = 1;
-  record->wp_opt_40 = 0;
-  record->wp_opt_60 = 1;
-  record->wp_opt_70 = 1;
-  record->wp_level_on = 1;
-  record->wp_level = 0;
-  record->num_flags = 3;
-  record->num_pos_a1 = 2;
-  record->num_pos_a2 = 0;
-  record->num_pos_b1 = 2;
-  record->num_pos_b2 = 0;
-  record->num_start_1 = 1;
-  record->num_start_2 = 1;
-  record->wp_opt_50 = 0;
-  record->cells_per_line = 40;
-  record->lines_per_page = 25;
-  record->out_number_b = 0;
-  record->out_number_a = 0;
-  record->out_switch = 0;
-  record->wp_unit = 300;
-  record->wp_unit_scale = 0;
-  record->spare_choice = 0;
-  record->emb_ready = 0;
-  record->emb_cells = 42;
-  record->emb_cells_sw = 0;
-  record->emb_lines = 26;
-  record->emb_lines_sw = 0;
-  default_device(&record->emb_port);
-  record->prn_ready = 0;
-  record->prn_type = PRN_TYPE_NONE;
-  default_device(&record->prn_port);
-  record->prn_switch_1 = 1;
-  record->prn_switch_2 = 1;
-  record->sound_on = 1;
-  record->one_window = 0;
+  for (const setting_layout& field : SETTING_FIELDS)
+    if (!field.per_use) record->*field.member = field.standard;
+  for (const port_layout& port : PORT_FIELDS) default_device(&(record->*port.member));
 }
 
 // A settings file written elsewhere (or damaged) may hold any value; the
@@ -165,52 +105,6 @@ void settings_apply_defaults(job_settings* record) {
 // nor centimetres shows no length until one is chosen.
 namespace {
 
-struct ranged_field {
-  int16_t job_settings::*member;
-  int lowest, highest;   // highest < 0: the embosser's cells (-1) or lines (-2)
-  const char* label;
-};
-constexpr int UP_TO_EMB_CELLS = -1, UP_TO_EMB_LINES = -2;
-constexpr int NUMBER_MAX = 999;
-
-// In the order they depend on one another: the embosser's sheet before the
-// page layout it bounds.
-constexpr ranged_field RANGED_FIELDS[] = {
-    {&job_settings::wp_opt_30, 0, 1, "braille grade"},
-    {&job_settings::wp_opt_40, 0, 1, "Courier fonts"},
-    {&job_settings::wp_opt_50, 0, 1, "print page indicators"},
-    {&job_settings::wp_opt_60, 0, 1, "hard page breaks"},
-    {&job_settings::wp_opt_70, 0, 1, "blank lines"},
-    {&job_settings::wp_level_on, 0, 1, "find paragraphs"},
-    {&job_settings::wp_level, 0, WP_LEVEL_CHOICES - 1, "where paragraphs are found"},
-    {&job_settings::num_flags, 0, 3, "page numbers"},
-    {&job_settings::num_pos_a1, 0, NUM_POS_CHOICES - 1, "braille page number corner"},
-    {&job_settings::num_pos_a2, 0, NUM_POS_CHOICES - 1, "braille page number corner"},
-    {&job_settings::num_pos_b1, 0, NUM_POS_CHOICES - 1, "print page number corner"},
-    {&job_settings::num_pos_b2, 0, NUM_POS_CHOICES - 1, "print page number corner"},
-    {&job_settings::num_start_1, 1, NUMBER_MAX, "first braille page number"},
-    {&job_settings::num_start_2, 1, NUMBER_MAX, "first print page number"},
-    {&job_settings::emb_cells, 1, 200, "embosser cells on a line"},
-    {&job_settings::emb_cells_sw, 0, 1, "embosser breaks full lines"},
-    {&job_settings::emb_lines, 3, 80, "embosser lines on a sheet"},
-    {&job_settings::emb_lines_sw, 0, 1, "fill sheets"},
-    {&job_settings::cells_per_line, 1, UP_TO_EMB_CELLS, "cells on a line"},
-    {&job_settings::lines_per_page, 3, UP_TO_EMB_LINES, "lines on a page"},
-    {&job_settings::out_number_b, 0, 6, "binding margin"},
-    {&job_settings::out_number_a, 0, 3, "blank lines at the top"},
-    {&job_settings::out_switch, 0, 1, "both sides of the sheet"},
-    {&job_settings::wp_unit, 200, 3600, "width of one cell"},
-    {&job_settings::spare_choice, 0, SPARE_CHOICES - 1, "extra choice"},
-    {&job_settings::emb_ready, 0, 1, "embosser set up"},
-    {&job_settings::prn_ready, 0, 1, "printer set up"},
-    {&job_settings::prn_type, 0, PRN_TYPE_NONE, "printer table"},
-    {&job_settings::page_range_on, 0, 1, "pages to send"},
-    {&job_settings::prn_switch_1, 0, 1, "unraised dots"},
-    {&job_settings::prn_switch_2, 0, 1, "braille characters under each line"},
-    {&job_settings::sound_on, 0, 1, "tones"},
-    {&job_settings::one_window, 0, 1, "one window"},
-};
-
 void note_repair(std::string* names, const char* label, int was, int now) {
   if (!names) return;
   char text[96];
@@ -218,14 +112,14 @@ void note_repair(std::string* names, const char* label, int was, int now) {
   *names += text;
 }
 
-int repair_field(job_settings* record, const ranged_field& field, const job_settings& defaults,
-                 std::string* names) {
+int repair_field(job_settings* record, const setting_layout& field, std::string* names) {
+  if (field.kept_as_read) return 0;
   int16_t& value = record->*field.member;
   int highest = field.highest;
   if (highest == UP_TO_EMB_CELLS) highest = record->emb_cells;
   if (highest == UP_TO_EMB_LINES) highest = record->emb_lines;
   if (value >= field.lowest && value <= highest) return 0;
-  int16_t fallback = defaults.*field.member;
+  int16_t fallback = field.standard;
   if (fallback > highest) fallback = int16_t(highest);
   note_repair(names, field.label, value, fallback);
   value = fallback;
@@ -269,29 +163,27 @@ int repair_port(device_desc* device, const char* which, std::string* names) {
 namespace {
 
 int repair_pass(job_settings* record, std::string* names) {
-  job_settings defaults{};
-  settings_apply_defaults(&defaults);
   int changed = 0;
-  for (const ranged_field& field : RANGED_FIELDS) changed += repair_field(record, field, defaults, names);
+  for (const setting_layout& field : SETTING_FIELDS) changed += repair_field(record, field, names);
   changed += repair_corner(record->num_pos_a1, &record->num_pos_a2, "braille page number corner", names);
   changed += repair_corner(record->num_pos_b1, &record->num_pos_b2, "print page number corner", names);
   // The range is read only while it is on.
   if (record->page_range_on) {
     // The standard first page (0, for a range that is off) is no page of an
     // active range: such a range starts at page 1.
-    if (record->page_from < 1 || record->page_from > NUMBER_MAX) {
+    if (record->page_from < 1 || record->page_from > PAGE_NUMBER_MAX) {
       note_repair(names, "first page to send", record->page_from, 1);
       record->page_from = 1;
       ++changed;
     }
-    if (record->page_to < record->page_from || record->page_to > NUMBER_MAX) {
-      note_repair(names, "last page to send", record->page_to, NUMBER_MAX);
-      record->page_to = NUMBER_MAX;
+    if (record->page_to < record->page_from || record->page_to > PAGE_NUMBER_MAX) {
+      note_repair(names, "last page to send", record->page_to, PAGE_NUMBER_MAX);
+      record->page_to = PAGE_NUMBER_MAX;
       ++changed;
     }
   }
-  changed += repair_port(&record->emb_port, "embosser", names);
-  changed += repair_port(&record->prn_port, "printer", names);
+  for (const port_layout& port : PORT_FIELDS)
+    changed += repair_port(&(record->*port.member), port.label, names);
   return changed;
 }
 

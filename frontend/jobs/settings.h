@@ -1,12 +1,12 @@
 // The job settings record (every option of a job) and its file TRVWP.SET:
 // 222 bytes, 16-bit little-endian fields and two 74-byte device descriptors,
 // loaded once at start-up and saved after every confirmed settings dialog.
+// Each setting is described once, in settings_table.def.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-constexpr int SETTINGS_BYTES = 222;
 constexpr int DEVICE_BYTES = 74;
 constexpr int DEVICE_TEXT_BYTES = 64;
 constexpr int SETTINGS_PATH_BYTES = 65;
@@ -38,23 +38,78 @@ struct device_desc {
   int16_t stop_bits;
 };
 
-// Field order is the file's; offsets are in settings.cpp's layout table.
+constexpr int PAGE_NUMBER_MAX = 999;
+// wp_unit is in 1/1200 inch: from 1/6 inch to 3 inches.
+constexpr int WP_UNIT_MIN = 200, WP_UNIT_MAX = 3600;
+// A highest value that the embosser's sheet sets: its cells or its lines.
+constexpr int UP_TO_EMB_CELLS = -1, UP_TO_EMB_LINES = -2;
+
+// The members come from the table of settings (settings_table.def); the
+// order of the struct is not the file's, which the table's offsets give.
 struct job_settings {
-  int16_t wp_opt_30, wp_opt_40, wp_opt_60, wp_opt_70;
-  int16_t wp_level_on, wp_level;
-  int16_t num_flags, num_pos_a1, num_pos_a2, num_pos_b1, num_pos_b2;
-  int16_t num_start_1, num_start_2;
-  int16_t wp_opt_50;
-  int16_t cells_per_line, lines_per_page;
-  int16_t out_number_b, out_number_a, out_switch;
-  int16_t wp_unit, wp_unit_scale, spare_choice;
-  int16_t emb_ready, emb_cells, emb_cells_sw, emb_lines, emb_lines_sw;
-  device_desc emb_port;
-  int16_t prn_ready, prn_type;
-  device_desc prn_port;
-  int16_t copies, page_range_on, page_from, page_to;   // "not set" by defaults
-  int16_t prn_switch_1, prn_switch_2, sound_on, one_window;
+#define SETTING(member, record, dialog) int16_t member;
+#define PORT(member, record, dialog) device_desc member;
+#include "frontend/jobs/settings_table.def"
 };
+
+// Unwraps a parenthesised part of a table line.
+#define SETTINGS_PART(...) __VA_ARGS__
+
+// A 16-bit member as the file, the defaults and the repair know it (the
+// record part of a SETTING line).
+struct setting_layout {
+  int16_t job_settings::*member = nullptr;
+  int offset = 0;                 // bytes into TRVWP.SET, little-endian
+  int16_t standard = 0;           // its value after settings_apply_defaults
+  bool per_use = false;           // set before every use: the defaults leave it
+  int lowest = 0, highest = 1;    // the range a load repairs into
+  bool kept_as_read = false;      // any value stands (no range)
+  const char* label = "";         // how a repair names it
+};
+
+// A device descriptor (a PORT line).
+struct port_layout {
+  device_desc job_settings::*member = nullptr;
+  int offset = 0;
+  const char* label = "";         // "embosser", "printer": the repair's names
+};
+
+inline constexpr setting_layout SETTING_FIELDS[] = {
+#define SETTING(name, record, dialog) {.member = &job_settings::name, SETTINGS_PART record},
+#include "frontend/jobs/settings_table.def"
+};
+
+inline constexpr port_layout PORT_FIELDS[] = {
+#define PORT(name, record, dialog) {.member = &job_settings::name, SETTINGS_PART record},
+#include "frontend/jobs/settings_table.def"
+};
+
+// The record's length in the file: where its last field ends.
+constexpr int settings_record_end() {
+  int end = 0;
+  for (const setting_layout& field : SETTING_FIELDS)
+    if (field.offset + 2 > end) end = field.offset + 2;
+  for (const port_layout& port : PORT_FIELDS)
+    if (port.offset + DEVICE_BYTES > end) end = port.offset + DEVICE_BYTES;
+  return end;
+}
+
+// Whether every byte of the record belongs to exactly one field: a new
+// line of the table that takes an offset already used fails to build.
+constexpr bool settings_layout_tiles() {
+  for (int byte = 0; byte < settings_record_end(); ++byte) {
+    int owners = 0;
+    for (const setting_layout& field : SETTING_FIELDS)
+      owners += byte >= field.offset && byte < field.offset + 2;
+    for (const port_layout& port : PORT_FIELDS)
+      owners += byte >= port.offset && byte < port.offset + DEVICE_BYTES;
+    if (owners != 1) return false;
+  }
+  return true;
+}
+
+static_assert(settings_layout_tiles(), "two settings share bytes of TRVWP.SET, or a gap is left");
+constexpr int SETTINGS_BYTES = settings_record_end();
 
 // The program's one record, all zero until load_settings.
 extern job_settings settings;

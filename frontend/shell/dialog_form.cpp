@@ -6,34 +6,63 @@
 
 #include "frontend/shell/dialog_ids.h"
 #include "frontend/shell/dialog_runner.h"
+#include "frontend/shell/shell_ids.h"
 #include "frontend/shell/shell_state.h"
 
 job_settings form_work;
 
 namespace {
 
+// A member of the record as a field reads and copies it.
+#define FIELD_VALUE(path) [](job_settings* s) -> int16_t* { return &s->path; }
+#define FIELD_COPY(name) [](job_settings* to, const job_settings& from) { to->name = from.name; }
+
+// Every control of the settings dialogs, from the table of settings.
+const form_field FORM_FIELDS[] = {
+#define SETTING(name, record, dialog) \
+  {.value = FIELD_VALUE(name), .copy = FIELD_COPY(name), SETTINGS_PART dialog},
+#define PORT(name, record, dialog) {.copy = FIELD_COPY(name), SETTINGS_PART dialog},
+#define CONTROL(path, dialog) {.value = FIELD_VALUE(path), SETTINGS_PART dialog},
+#define TEXT_CONTROL(dialog) {SETTINGS_PART dialog},
+#include "frontend/jobs/settings_table.def"
+};
+
+#undef FIELD_VALUE
+#undef FIELD_COPY
+
 constexpr int MAX_CONTROL_ID = 63;
 constexpr int SELECT_ALL_END = 32767;
 
-const form_def* current = nullptr;
+// The dialog running now, with its fields.
+struct form_run {
+  const form_def* def;
+  std::vector<form_field> fields;
+  int field_count() const { return static_cast<int>(fields.size()); }
+};
+
+form_run* current = nullptr;
 std::array<int16_t, MAX_CONTROL_ID + 1> positions{};
 
 const form_field* field_at(int position) {
   int i = position - DLG_FIRST_FIELD;
-  if (!current || i < 0 || i >= current->field_count) return nullptr;
-  return &current->fields[i];
+  if (!current || i < 0 || i >= current->field_count()) return nullptr;
+  return &current->fields[static_cast<size_t>(i)];
 }
 
 int position_of(const form_field& f) {
-  return static_cast<int>(&f - current->fields) + DLG_FIRST_FIELD;
+  return static_cast<int>(&f - current->fields.data()) + DLG_FIRST_FIELD;
 }
 
 const form_field* field_of_control(int id) {
-  for (int i = 0; i < current->field_count; ++i) {
-    const form_field& f = current->fields[i];
+  for (const form_field& f : current->fields)
     if (f.kind == FIELD_RADIO ? (id >= f.control && id <= f.last) : id == f.control) return &f;
-  }
   return nullptr;
+}
+
+// The table's lines that a dialog copies back on OK.
+void copy_slice(job_settings* to, const job_settings& from, int resource_id) {
+  for (const form_field& f : FORM_FIELDS)
+    if (f.copy && shown_in(f, resource_id)) f.copy(to, from);
 }
 
 bool is_edit(const form_field& f) { return f.kind == FIELD_NUMBER || f.kind == FIELD_TEXT; }
@@ -43,15 +72,15 @@ void build_tables() {
   int length = DLG_CANCEL + 1;
   positions[DLG_OK] = DLG_OK;
   positions[DLG_CANCEL] = DLG_CANCEL;
-  for (int i = 0; i < current->field_count; ++i) {
-    const form_field& f = current->fields[i];
+  for (int i = 0; i < current->field_count(); ++i) {
+    const form_field& f = current->fields[static_cast<size_t>(i)];
     int p = i + DLG_FIRST_FIELD;
     int last = f.kind == FIELD_RADIO ? f.last : f.control;
     for (int id = f.control; id <= last && id <= MAX_CONTROL_ID; ++id)
       positions[static_cast<size_t>(id)] = static_cast<int16_t>(is_edit(f) ? -p : p);
     if (last + 1 > length) length = last + 1;
   }
-  dialog.position_count = current->field_count + DLG_FIRST_FIELD - 1;
+  dialog.position_count = current->field_count() + DLG_FIRST_FIELD - 1;
   dialog.position_table = positions.data();
   dialog.position_table_length = length > MAX_CONTROL_ID + 1 ? MAX_CONTROL_ID + 1 : length;
 }
@@ -79,7 +108,7 @@ void standard_counts(int position, int counts[4]) {
     int value = field_value(*f);
     bool in_group = value >= 0 && value <= f->last - f->control;
     counts[2] = !in_group ? 0
-                : current->entry_right_count ? current->entry_right_count(*f) : value;
+                : current->def->entry_right_count ? current->def->entry_right_count(*f) : value;
     if (counts[2] < 0) counts[2] = 0;
     counts[3] = 1;
   }
@@ -91,24 +120,21 @@ void focus_moved() {
   set_enter_count(p - 1);
   int counts[4];
   standard_counts(p, counts);
-  if (current->script_counts) current->script_counts(p, counts);
+  if (current->def->script_counts) current->def->script_counts(p, counts);
   set_script_counts(counts[0], counts[1], counts[2], counts[3]);
 }
 
 void redraw(ui_win win) {
-  for (int i = 0; i < current->field_count; ++i) {
-    const form_field& f = current->fields[i];
+  for (const form_field& f : current->fields) {
     if (f.kind == FIELD_CHECK) ui_check_set(win, f.control, field_value(f));
     else if (f.kind == FIELD_RADIO) show_group(win, f);
   }
-  if (current->redraw) current->redraw(win);
+  if (current->def->redraw) current->def->redraw(win);
 }
 
 int read_in_order() {
-  for (int i = 0; i < current->field_count; ++i) {
-    const form_field& f = current->fields[i];
+  for (const form_field& f : current->fields)
     if (f.kind == FIELD_NUMBER && read_form_number(f, f.max) != 0) return 1;
-  }
   return 0;
 }
 
@@ -143,7 +169,7 @@ void control_event(ui_win win, int kind, const ui_ctl_event* data) {
       break;
     case FIELD_RADIO: {
       int index = stepped_index(win, *f, kind - f->control);
-      if (!current->radio_chosen || !current->radio_chosen(*f, index))
+      if (!current->def->radio_chosen || !current->def->radio_chosen(*f, index))
         *value = static_cast<int16_t>(index);
       break;
     }
@@ -164,21 +190,21 @@ int form_callback(ui_win win, int kind, const ui_ctl_event* data) {
     case UI_DLG_CREATED:
       place_dialog(win);
       form_work = settings;
-      for (int i = 0; i < current->field_count; ++i) {
-        const form_field& f = current->fields[i];
+      for (const form_field& f : current->fields)
         if (f.kind == FIELD_NUMBER && !(f.flags & NUMBER_REAL))
           show_number_field(field_value(f), f.control, 0, 1, 1);
-      }
-      if (current->opened) current->opened(win);
+      if (current->def->opened) current->def->opened(win);
       dialog.focus_position = 1;
       set_active_triggers(trigger_count(1));
       break;
-    case DLG_OK:
-      if ((current->read_numbers ? current->read_numbers() : read_in_order()) != 0) break;
-      if (current->ready) *current->ready(&form_work) = 1;
-      current->copy_slice(&settings, form_work);
+    case DLG_OK: {
+      const form_def& def = *current->def;
+      if ((def.read_numbers ? def.read_numbers() : read_in_order()) != 0) break;
+      copy_slice(&settings, form_work, def.resource_id);
+      if (def.ready) *def.ready(&settings) = 1;
       shell.screen_mode = SCREEN_SHELL;
       return 0;
+    }
     case DLG_CANCEL:
       shell.screen_mode = SCREEN_SHELL;
       return 0;
@@ -191,6 +217,25 @@ int form_callback(ui_win win, int kind, const ui_ctl_event* data) {
 }
 
 }  // namespace
+
+bool shown_in(const form_field& field, int resource_id) {
+  return field.dialog == resource_id || field.also_dialog == resource_id;
+}
+
+std::vector<form_field> dialog_fields(int resource_id) {
+  std::vector<form_field> fields;
+  for (const form_field& f : FORM_FIELDS)
+    if (f.kind != 0 && shown_in(f, resource_id)) fields.push_back(f);
+  return fields;
+}
+
+const form_field& form_control(int control) {
+  static const form_field none{};
+  if (current)
+    for (const form_field& f : current->fields)
+      if (f.control == control) return f;
+  return none;
+}
 
 int field_value(const form_field& field) {
   int16_t v = *field.value(&form_work);
@@ -218,8 +263,9 @@ void refocus_field(ui_win win, int control) {
 }
 
 int run_settings_dialog(const form_def& def) {
-  const form_def* outer = current;
-  current = &def;
+  form_run* outer = current;
+  form_run run{&def, dialog_fields(def.resource_id)};
+  current = &run;
   int confirmed = run_form_dialog(def.resource_id, form_callback);
   current = outer;
   return confirmed;

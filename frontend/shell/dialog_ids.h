@@ -20,6 +20,11 @@ constexpr int MSG_FOLDER_NOT_ENTERED = 857;  // the folder, the reason
 constexpr int MSG_NAME_EMPTY = 858;
 constexpr int MSG_OUTPUT_IS_DOCUMENT = 859;  // the file name
 
+// The controls of the settings dialogs 201-212, named in the table of
+// settings beside their fields.
+#define CONTROLS(dialog, ...) enum dialog##_control : int { __VA_ARGS__ };
+#include "frontend/jobs/settings_table.def"
+
 // Program information (213): the free memory text.
 constexpr int INFO_FREE_MEMORY = 11;
 // Confirmation (214): the question text.

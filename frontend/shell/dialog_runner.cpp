@@ -9,6 +9,7 @@
 
 #include "frontend/jobs/kbd_filter.h"
 #include "frontend/jobs/settings.h"
+#include "frontend/shell/menu_commands.h"
 #include "frontend/shell/shell_ids.h"
 #include "frontend/shell/shell_state.h"
 #include "frontend/toolkit/ui_keys.h"
@@ -202,12 +203,7 @@ int track_focus(int kind) {
   return 0;
 }
 
-void dialog_error_box(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+void dialog_error_text(const char* text) {
   filter_pause paused = pause_filter();
   ui_win shown = settings.one_window && dialog.window ? dialog.window : 0;
   if (shown) ui_window_show(shown, 0);
@@ -233,9 +229,9 @@ int read_number_field(int16_t* target, int control, int message, int flags, int 
     return 0;
   }
   if (real)
-    dialog_error_box(ui_message_text(message), double(min) * e / d, double(max) * e / d);
+    shell_error_box(BOX_OVER_DIALOG, ui_message_text(message), double(min) * e / d, double(max) * e / d);
   else
-    dialog_error_box(ui_message_text(message), min, max);
+    shell_error_box(BOX_OVER_DIALOG, ui_message_text(message), min, max);
   ui_ctl_set_text(dialog.window, control, text.c_str());
   ui_dialog_set_focus(dialog.window, control);
   ui_edit_select(dialog.window, control, 0, SELECT_ALL_END);

@@ -76,6 +76,6 @@ std::string real_field_text(int value, int c, int d);
 // Moves the dialog to its place on the screen and remembers it.
 void place_dialog(ui_win window);
 
-// An error box over a running dialog: with one_window set the dialog is
-// hidden while it shows; the key scripts rest meanwhile.
-void dialog_error_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The error box of shell_error_box(BOX_OVER_DIALOG, ...): with one_window
+// set the dialog is hidden while it shows; the key scripts rest meanwhile.
+void dialog_error_text(const char* text);

@@ -49,7 +49,7 @@ int name_output(const document_record* rec, int title, int kind, file_ref* chose
   // made; only a regular file is replaced.
   bool special = ::stat(path, &st) == 0 && !S_ISREG(st.st_mode);
   if (special || !host_output_open(probe, path, "wb")) {
-    shell_error_box(ui_message_text(ERR_OPEN_FAILED), chosen->name,
+    shell_error_box(BOX_OVER_WINDOW, ui_message_text(ERR_OPEN_FAILED), chosen->name,
                     open_failure_reason(special ? EINVAL : errno));
     return 0;
   }
@@ -193,27 +193,51 @@ void show_not_done(ui_win window, int status) {
                        TONE_STOPPED);
 }
 
-int translation_outcome(ui_win window, document_record* rec, int result, int enter, int esc,
-                        int temporary) {
+// How a window shows the end of its job: the statuses of a translation or
+// of an output, and the fatal error for a result no job gives.
+struct outcome_statuses {
+  int warnings, errors, stopped, not_done;
+  int unknown_result;
+};
+constexpr outcome_statuses TRANSLATION_STATUSES{STR_JOB_WARNINGS, STR_JOB_ERRORS, STR_JOB_STOPPED,
+                                                STR_JOB_NOT_DONE, ERR_JOB_RESULT};
+constexpr outcome_statuses OUTPUT_STATUSES{STR_OUTPUT_WARNINGS, STR_OUTPUT_ERRORS,
+                                           STR_OUTPUT_STOPPED, STR_OUTPUT_NOT_DONE,
+                                           ERR_OUTPUT_RESULT};
+
+// The window after its job: 1 when the job went through without a
+// warning, else 0 with the error file or the last box shown.
+int show_outcome(ui_win window, int result, const outcome_statuses& statuses, int enter, int esc) {
   switch (result) {
-    case 0:
+    case JOB_CLEAN:
       show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, TONE_OK);
       return 1;
-    case 1:
-    case 2:
-      show_document_status(window, result == 1 ? STR_JOB_WARNINGS : STR_JOB_ERRORS,
+    case JOB_WARNINGS:
+    case JOB_ERRORS:
+      show_document_status(window, result == JOB_WARNINGS ? statuses.warnings : statuses.errors,
                            LIST_ERROR_FILE, enter, esc, TONE_WARNINGS);
       return 0;
     case JOB_STOPPED:
-      show_document_status(window, STR_JOB_STOPPED, LIST_ERROR_FILE, batch_close_enter(),
+      show_document_status(window, statuses.stopped, LIST_ERROR_FILE, batch_close_enter(),
                            batch_close_esc(), TONE_STOPPED);
-      if (temporary && !shell.keep_work_files) delete_file_ref(rec->braille_output, 0);
       return 0;
     case JOB_FAILED:
-      show_not_done(window, STR_JOB_NOT_DONE);
+      show_not_done(window, statuses.not_done);
       return 0;
-    default: ui_fatal("%s", ui_message_text(ERR_JOB_RESULT));
+    default: ui_fatal(ui_message_text(statuses.unknown_result), result);
   }
+}
+
+// A translation or an import: the box the job owes first, then the window;
+// a stopped job's temporary braille goes.
+int end_translation(ui_win window, document_record* rec, const file_ref& output,
+                    const job_outcome& outcome, int enter, int esc, int temporary) {
+  show_job_box(outcome);
+  end_job(output, outcome.result);
+  int done = show_outcome(window, outcome.result, TRANSLATION_STATUSES, enter, esc);
+  if (outcome.result == JOB_STOPPED && temporary && !shell.keep_work_files)
+    show_job_box(delete_file_ref(rec->braille_output, 0));
+  return done;
 }
 
 }  // namespace
@@ -229,16 +253,16 @@ int translate_document(ui_win window, int temporary, int enter, int esc) {
     // The temporary braille may be gone already (Esc after a failed job,
     // a stopped job): its absence is what is wanted, not an error.
     if (rec->has_braille && rec->braille_is_temporary && !shell.keep_work_files)
-      delete_file_ref(rec->braille_output, 0);
+      show_job_box(delete_file_ref(rec->braille_output, 0));
     rec->braille_output = chosen;
   }
   start_job(window, STR_JOB_RUNNING);
   rec->has_braille = 1;
   rec->braille_is_temporary = int16_t(temporary ? 1 : 0);
   const std::string title = pef_title(rec->summary.descriptive_name, rec->document.name);
-  int result = run_translation_job(rec->document, rec->braille_output, JOB_FULL, title.c_str());
-  end_job(rec->braille_output, result);
-  return translation_outcome(window, rec, result, enter, esc, temporary);
+  job_outcome outcome =
+      run_translation_job(rec->document, rec->braille_output, JOB_FULL, title.c_str());
+  return end_translation(window, rec, rec->braille_output, outcome, enter, esc, temporary);
 }
 
 int make_text_file(ui_win window, int enter, int esc) {
@@ -248,40 +272,24 @@ int make_text_file(ui_win window, int enter, int esc) {
   if (!name_output(rec, STR_TITLE_TEXT_FILE, OUTPUT_TEXT, &chosen)) return 0;
   rec->text_output = chosen;
   start_job(window, STR_JOB_RUNNING);
-  int result = run_translation_job(rec->document, rec->text_output, JOB_IMPORT_ONLY);
-  end_job(rec->text_output, result);
-  return translation_outcome(window, rec, result, enter, esc, 0);
+  job_outcome outcome = run_translation_job(rec->document, rec->text_output, JOB_IMPORT_ONLY);
+  return end_translation(window, rec, rec->text_output, outcome, enter, esc, 0);
 }
 
 int output_document(ui_win window, int print, int enter, int esc) {
   document_record* rec = document_of(window);
   if (!rec) return 0;
   start_job(window, STR_OUTPUT_RUNNING);
-  int result = run_output_job(rec->braille_output, print);
+  job_outcome outcome = run_output_job(rec->braille_output, print);
+  show_job_box(outcome);
   // What reached the device cannot be taken back; the braille file is whole.
   runner.busy_poll = nullptr;
   progress = step_progress{};
   if (runner_quit_signal()) end_on_signal();
-  switch (result) {
-    case 0:
-      if (shell.batch_mode) {
-        rec->batch_produced = 1;
-        close_document(window);
-      }
-      else show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, TONE_OK);
-      return 1;
-    case 1:
-    case 2:
-      show_document_status(window, result == 1 ? STR_OUTPUT_WARNINGS : STR_OUTPUT_ERRORS,
-                           LIST_ERROR_FILE, enter, esc, TONE_WARNINGS);
-      return 0;
-    case JOB_STOPPED:
-      show_document_status(window, STR_OUTPUT_STOPPED, LIST_ERROR_FILE, batch_close_enter(),
-                           batch_close_esc(), TONE_STOPPED);
-      return 0;
-    case JOB_FAILED:
-      show_not_done(window, STR_OUTPUT_NOT_DONE);
-      return 0;
-    default: ui_fatal(ui_message_text(ERR_OUTPUT_RESULT), result);
+  if (outcome.result == JOB_CLEAN && shell.batch_mode) {
+    rec->batch_produced = 1;
+    close_document(window);
+    return 1;
   }
+  return show_outcome(window, outcome.result, OUTPUT_STATUSES, enter, esc);
 }

@@ -38,7 +38,7 @@ int refuse(document_record* rec, FILE* stream, int message, const char* name) {
   if (rec) rec->stream = nullptr;
   release(rec);
   if (stream) fclose(stream);
-  shell_error_box(ui_message_text(message), name);
+  shell_error_box(BOX_OVER_WINDOW, ui_message_text(message), name);
   return 0;
 }
 
@@ -128,7 +128,7 @@ int open_document(const file_ref* given) {
 
   FILE* stream = open_file_ref(ref, "rb");
   if (!stream) {
-    shell_error_box(ui_message_text(ERR_OPEN_FAILED), ref.name, open_failure_reason(errno));
+    shell_error_box(BOX_OVER_WINDOW, ui_message_text(ERR_OPEN_FAILED), ref.name, open_failure_reason(errno));
     return 0;
   }
   auto* rec = static_cast<document_record*>(mem_alloc(sizeof(document_record)));
@@ -139,7 +139,7 @@ int open_document(const file_ref* given) {
   rec->document = ref;
   rec->number = shell.next_document_number++;
   make_temp_file_ref(&rec->braille_output, rec->number, TEMP_EXT_BRAILLE);
-  delete_file_ref(rec->braille_output, 0);
+  show_job_box(delete_file_ref(rec->braille_output, 0));
   rec->braille_is_temporary = 1;
   rec->list_control = -1;
   rec->status_message = STR_DOCUMENT_VIEW;
@@ -218,7 +218,7 @@ void close_document(ui_win window) {
   document_record* rec = document_of(window);
   if (!rec) return;
   if (rec->has_braille && rec->braille_is_temporary && !shell.keep_work_files)
-    delete_file_ref(rec->braille_output, 0);
+    show_job_box(delete_file_ref(rec->braille_output, 0));
   if (shell.batch_mode && !rec->batch_produced) ++shell.batch_not_produced;
   // A batch run goes on with the next document in the order of the
   // command line, which is the ring's.
@@ -249,7 +249,8 @@ void delete_temporary_braille() {
   do {
     document_record* rec = document_of(w);
     if (!rec) break;
-    if (rec->has_braille && rec->braille_is_temporary) delete_file_ref(rec->braille_output, 0);
+    if (rec->has_braille && rec->braille_is_temporary)
+      show_job_box(delete_file_ref(rec->braille_output, 0));
     w = rec->next_window;
   } while (w != shell.ring_entry);
 }

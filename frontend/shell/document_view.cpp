@@ -216,8 +216,10 @@ void document_key_action(ui_win window, int key) {
     else if (enter == ENTER_CLOSE) close_document(window);
   } else if (key == KEY_CODE_ESC) {
     if (esc == ESC_CLOSE) close_document(window);
-    else if (!shell.keep_work_files && esc == ESC_DELETE_BRAILLE) delete_file_ref(rec->braille_output, 1);
-    else if (!shell.keep_work_files && esc == ESC_DELETE_TEXT) delete_file_ref(rec->text_output, 1);
+    else if (!shell.keep_work_files && esc == ESC_DELETE_BRAILLE)
+      show_job_box(delete_file_ref(rec->braille_output, 1));
+    else if (!shell.keep_work_files && esc == ESC_DELETE_TEXT)
+      show_job_box(delete_file_ref(rec->text_output, 1));
   }
 }
 

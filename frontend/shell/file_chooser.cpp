@@ -11,6 +11,7 @@
 #include "frontend/shell/dialog_ids.h"
 #include "frontend/shell/dialog_runner.h"
 #include "frontend/shell/dialogs.h"
+#include "frontend/shell/menu_commands.h"
 #include "frontend/shell/document.h"
 #include "frontend/shell/shell_ids.h"
 #include "frontend/shell/shell_state.h"
@@ -62,7 +63,7 @@ bool take_result(const std::string& directory, const std::string& name) {
                                                                   : directory + '/' + name;
   if (directory.size() >= sizeof chooser.ref.dir || name.size() >= sizeof chooser.ref.name ||
       path.size() > size_t(JOB_PATH_MAX)) {
-    dialog_error_box(ui_message_text(MSG_PATH_TOO_LONG), path.c_str(), JOB_PATH_MAX);
+    shell_error_box(BOX_OVER_DIALOG, ui_message_text(MSG_PATH_TOO_LONG), path.c_str(), JOB_PATH_MAX);
     return false;
   }
   set_file_ref(&chooser.ref, directory.c_str(), name.c_str());
@@ -142,7 +143,7 @@ int output_name_chosen(ui_win win) {
   size_t first = typed.find_first_not_of(' '), last = typed.find_last_not_of(' ');
   if (first == std::string::npos) {
     // Enter on an empty name is answered, not passed over in silence.
-    dialog_error_box("%s", ui_message_text(MSG_NAME_EMPTY));
+    shell_error_box(BOX_OVER_DIALOG, "%s", ui_message_text(MSG_NAME_EMPTY));
     return 1;
   }
   typed = typed.substr(first, last - first + 1);
@@ -158,7 +159,7 @@ int output_name_chosen(ui_win win) {
   // be typed again, rather than when the job would make the file.
   if (!host_directory_usable(directory.c_str())) {
     std::string shown = slash != std::string::npos ? typed.substr(0, slash + 1) : directory;
-    dialog_error_box(ui_message_text(MSG_FOLDER_MISSING), shown.c_str());
+    shell_error_box(BOX_OVER_DIALOG, ui_message_text(MSG_FOLDER_MISSING), shown.c_str());
     ui_edit_select(win, OUTPUT_NAME, 0, SELECT_ALL_END);
     return 1;
   }
@@ -166,14 +167,14 @@ int output_name_chosen(ui_win win) {
   std::string path = directory + name;
   bool exists = !name.empty() && host_file_attributes(path.c_str(), &attributes) == 0;
   if (name.empty() || (exists && (attributes & NOT_WRITABLE))) {
-    dialog_error_box("%s", ui_message_text(MSG_NAME_NOT_WRITABLE));
+    shell_error_box(BOX_OVER_DIALOG, "%s", ui_message_text(MSG_NAME_NOT_WRITABLE));
     ui_edit_select(win, OUTPUT_NAME, 0, SELECT_ALL_END);
     return 1;
   }
   // The job reads the document while its last step writes the output: one
   // file as both would lose the document.
   if (exists && !chooser.input.empty() && host_same_file(path.c_str(), chooser.input.c_str())) {
-    dialog_error_box(ui_message_text(MSG_OUTPUT_IS_DOCUMENT), name.c_str());
+    shell_error_box(BOX_OVER_DIALOG, ui_message_text(MSG_OUTPUT_IS_DOCUMENT), name.c_str());
     ui_edit_select(win, OUTPUT_NAME, 0, SELECT_ALL_END);
     return 1;
   }
@@ -279,7 +280,7 @@ int enter_list_entry(const chooser_entry& entry, int list_control, int* count) {
   } else if (entry.kind == ENTRY_PARENT || entry.kind == ENTRY_DIRECTORY) {
     if (!ui_change_directory(entry.name.c_str())) {
       int error = errno;
-      dialog_error_box(ui_message_text(MSG_FOLDER_NOT_ENTERED), entry.name.c_str(),
+      shell_error_box(BOX_OVER_DIALOG, ui_message_text(MSG_FOLDER_NOT_ENTERED), entry.name.c_str(),
                        open_failure_reason(error));
       return 1;
     }

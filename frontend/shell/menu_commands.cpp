@@ -5,6 +5,7 @@
 
 #include "frontend/jobs/devices.h"
 #include "frontend/jobs/settings.h"
+#include "frontend/shell/dialog_runner.h"
 #include "frontend/shell/dialogs.h"
 #include "frontend/shell/document.h"
 #include "frontend/shell/menu_commands.h"
@@ -66,11 +67,12 @@ void output_command(ui_win front, int print) {
 
 void embosser_setup(ui_win front) {
   if (!embosser_setup_dialog()) return;
-  int made = make_output_table();
+  job_outcome made = make_output_table();
+  show_job_box(made);
   if (runner_quit_signal()) end_on_signal();
-  if (made != 0) {
+  if (made.result != 0) {
     settings.emb_ready = 0;
-    shell_error_box("%s", ui_message_text(ERR_TABLE_NOT_MADE));
+    shell_error_box(BOX_OVER_WINDOW, "%s", ui_message_text(ERR_TABLE_NOT_MADE));
     return;
   }
   save_settings();
@@ -172,15 +174,23 @@ int move_or_size_window(int mode, ui_win window, int key) {
   return 1;
 }
 
-void shell_error_box(const char* format, ...) {
+void shell_error_box(box_cover over, const char* format, ...) {
   char text[512];
   va_list args;
   va_start(args, format);
   vsnprintf(text, sizeof text, format, args);
   va_end(args);
+  if (over == BOX_OVER_DIALOG) {
+    dialog_error_text(text);
+    return;
+  }
   hide_front_window();
   ui_error_box("%s", text);
   show_front_window();
+}
+
+void show_job_box(const job_outcome& outcome) {
+  if (outcome.message != 0) ui_error_box("%s", job_outcome_text(outcome).c_str());
 }
 
 std::string required_text(int number) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "frontend/jobs/job_outcome.h"
 #include "frontend/toolkit/ui_types.h"
 
 int do_menu_command(int command);
@@ -14,7 +15,12 @@ void show_front_window();
 // for an arrow key: 1 when the key was used.
 int move_or_size_window(int mode, ui_win window, int key);
 
-// An error box with the front window hidden, so that it is all there is to read.
-void shell_error_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// What an error box covers: the front window, hidden so that the box is
+// all there is to read, or a running dialog (dialog_error_text).
+enum box_cover : int { BOX_OVER_WINDOW = 0, BOX_OVER_DIALOG = 1 };
+void shell_error_box(box_cover over, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The box a job's outcome owes the user, if any, over the job's window as
+// the job left it.
+void show_job_box(const job_outcome& outcome);
 // A string resource that must exist (fatal 829 when the resource file lacks it).
 std::string required_text(int number);

@@ -64,14 +64,14 @@ int split_document_path(const char* argument, file_ref* ref) {
   const char* name = slash ? slash + 1 : argument;
   size_t dir_length = slash ? size_t(slash - argument) + 1 : 0;
   if (dir_length >= FILE_REF_DIR_BYTES || std::strlen(name) >= FILE_REF_NAME_BYTES) {
-    shell_error_box(ui_message_text(ERR_OPEN_FAILED), argument, "its name is too long");
+    shell_error_box(BOX_OVER_WINDOW, ui_message_text(ERR_OPEN_FAILED), argument, "its name is too long");
     return 0;
   }
   std::string dir(argument, dir_length);
   // A mistyped directory is a document that cannot be opened, not a
   // reason to end the program as a directory that cannot be entered is.
   if (!host_directory_usable(dir.c_str())) {
-    shell_error_box(ui_message_text(ERR_OPEN_FAILED), name, open_failure_reason(ENOTDIR));
+    shell_error_box(BOX_OVER_WINDOW, ui_message_text(ERR_OPEN_FAILED), name, open_failure_reason(ENOTDIR));
     return 0;
   }
   set_file_ref(ref, dir.c_str(), name);

@@ -36,7 +36,7 @@ class ChainTest : public JobsTest {
 };
 
 TEST_F(ChainTest, TranslateEmbossAndPrintThroughTheRealPrograms) {
-  int translated = run_translation_job(document, braille, JOB_FULL);
+  int translated = shown(run_translation_job(document, braille, JOB_FULL));
   EXPECT_GE(translated, 0) << read_file(runner.error_path);
   EXPECT_LE(translated, 1) << read_file(runner.error_path);
   std::string brf = read_file(work + "/LETTER.BRF");
@@ -44,17 +44,17 @@ TEST_F(ChainTest, TranslateEmbossAndPrintThroughTheRealPrograms) {
   EXPECT_NE(brf.find("\r\n"), std::string::npos);
   EXPECT_TRUE(boxes().empty());
 
-  EXPECT_EQ(make_output_table(), 0) << read_file(runner.error_path);
+  EXPECT_EQ(shown(make_output_table()), 0) << read_file(runner.error_path);
 
   settings.emb_port.kind = 4;
   copy_bounded(settings.emb_port.text, "EMBOSSED.OUT", sizeof settings.emb_port.text);
-  EXPECT_EQ(run_output_job(braille, 0), 0) << read_file(runner.error_path);
+  EXPECT_EQ(shown(run_output_job(braille, 0)), 0) << read_file(runner.error_path);
   EXPECT_FALSE(read_file(work + "/EMBOSSED.OUT").empty());
 
   settings.prn_type = 3;   // Unicode braille text
   settings.prn_port.kind = 4;
   copy_bounded(settings.prn_port.text, "PRINTED.TXT", sizeof settings.prn_port.text);
-  EXPECT_EQ(run_output_job(braille, 1), 0) << read_file(runner.error_path);
+  EXPECT_EQ(shown(run_output_job(braille, 1)), 0) << read_file(runner.error_path);
   // Braille patterns U+2800..U+28FF start with the UTF-8 bytes E2 A0..A3.
   EXPECT_NE(read_file(work + "/PRINTED.TXT").find("\xe2\xa0"), std::string::npos);
   EXPECT_TRUE(boxes().empty());
@@ -67,7 +67,7 @@ TEST_F(ChainTest, SampleDocumentThroughTheWholeRealChain) {
   std::filesystem::copy_file(std::string(TRV_SAMPLES_DIR) + "/SJAANTJE.WP", work + "/SJAANTJE.WP");
   set_file_ref(&document, "", "SJAANTJE.WP");
   set_file_ref(&braille, temp.c_str(), "QLTMP002.BRF");
-  int translated = run_translation_job(document, braille, JOB_FULL);
+  int translated = shown(run_translation_job(document, braille, JOB_FULL));
   EXPECT_GE(translated, 0);
   EXPECT_LE(translated, 1) << read_file(runner.error_path);
   EXPECT_FALSE(exists(temp + "QLTMP000.$$$"));
@@ -76,7 +76,7 @@ TEST_F(ChainTest, SampleDocumentThroughTheWholeRealChain) {
   EXPECT_NE(read_file(temp + "QLTMP002.BRF").find(",SJ"), std::string::npos);
   settings.emb_port.kind = 4;
   copy_bounded(settings.emb_port.text, "EMBOSSED.OUT", sizeof settings.emb_port.text);
-  EXPECT_EQ(run_output_job(braille, 0), 0) << read_file(runner.error_path);
+  EXPECT_EQ(shown(run_output_job(braille, 0)), 0) << read_file(runner.error_path);
   EXPECT_FALSE(read_file(work + "/EMBOSSED.OUT").empty());
   EXPECT_TRUE(boxes().empty());
 }

@@ -71,7 +71,7 @@ TEST(DeviceString, EveryKindAndTheBounds) {
 }
 
 TEST_F(DevicesTest, EmbossingWithDefaultsAndAPageRange) {
-  EXPECT_EQ(run_output_job(brf, 0), 0);
+  EXPECT_EQ(shown(run_output_job(brf, 0)), 0);
   EXPECT_EQ(sendal_lines(),
             (std::vector<std::string>{temp + "QLTMP002.BRF", "COM1:9600,n,8,1,p", "1", "-", "1-*",
                                       "3", "VANTO.OCT", "0", "0", "0"}));
@@ -86,7 +86,7 @@ TEST_F(DevicesTest, EmbossingWithDefaultsAndAPageRange) {
   settings.out_switch = 1;
   settings.out_number_b = 6;
   set_status("SENDAL", "2");
-  EXPECT_EQ(run_output_job(brf, 0), 2);
+  EXPECT_EQ(shown(run_output_job(brf, 0)), 2);
   EXPECT_EQ(sendal_lines(),
             (std::vector<std::string>{temp + "QLTMP002.BRF", "LPT2", "12", "-", "3-999", "3",
                                       "VANTO.OCT", "3", "1", "6"}));
@@ -131,7 +131,7 @@ TEST(SendalVector, PrintingByPrinterType) {
 TEST_F(DevicesTest, PrintingGoesThroughThePrinterPort) {
   settings.prn_type = 1;
   settings.prn_port = device(4, 0, 0, 0, 0, "/tmp/print.out");
-  EXPECT_EQ(run_output_job(brf, 1), 0);
+  EXPECT_EQ(shown(run_output_job(brf, 1)), 0);
   auto lines = sendal_lines();
   ASSERT_GE(lines.size(), 7u);
   EXPECT_EQ(lines[1], "/tmp/print.out");
@@ -153,7 +153,7 @@ TEST_F(DevicesTest, RefusedOutputJobsRunNothing) {
     settings.prn_type = int16_t(c.prn_type);
     (c.print ? settings.prn_port : settings.emb_port) = c.port;
     size_t before = boxes().size();
-    EXPECT_EQ(run_output_job(brf, c.print), JOB_FAILED);
+    EXPECT_EQ(shown(run_output_job(brf, c.print)), JOB_FAILED);
     ASSERT_EQ(boxes().size(), before + 1);
     EXPECT_NE(boxes().back().find(c.box_part), std::string::npos) << boxes().back();
   }
@@ -176,15 +176,15 @@ std::string resource_text(int number, ...) {
 TEST_F(DevicesTest, RefusalsSpeakWithTheResourceFilesTexts) {
   const std::string long_name = "/home/someone/braille-out.brf";
   int level = 0;
-  EXPECT_EQ(judge_step(run_program(arg_vector{{"SENDAL", "A\nB"}}), "SENDAL", &level), JOB_FAILED);
+  EXPECT_EQ(shown(judge_step(run_program(arg_vector{{"SENDAL", "A\nB"}}), "SENDAL", &level)), JOB_FAILED);
   settings.prn_type = PRN_TYPE_NONE;
-  EXPECT_EQ(run_output_job(brf, 1), JOB_FAILED);
+  EXPECT_EQ(shown(run_output_job(brf, 1)), JOB_FAILED);
   settings.emb_port.kind = 4;
   copy_bounded(settings.emb_port.text, long_name.c_str(), sizeof settings.emb_port.text);
-  EXPECT_EQ(run_output_job(brf, 0), JOB_FAILED);
+  EXPECT_EQ(shown(run_output_job(brf, 0)), JOB_FAILED);
   settings.emb_port = device_desc{};
   settings.emb_port.baud = 9;
-  EXPECT_EQ(run_output_job(brf, 0), JOB_FAILED);
+  EXPECT_EQ(shown(run_output_job(brf, 0)), JOB_FAILED);
   const std::vector<std::string> expected = {
       resource_text(MSG_LINE_END_REFUSED, "SENDAL"),
       resource_text(MSG_NO_PRINTER_TABLE),
@@ -198,17 +198,17 @@ TEST_F(DevicesTest, RefusalsSpeakWithTheResourceFilesTexts) {
 
 TEST_F(DevicesTest, SendalFailuresAndStops) {
   set_status("SENDAL", "4");
-  EXPECT_EQ(run_output_job(brf, 0), 4);
+  EXPECT_EQ(shown(run_output_job(brf, 0)), 4);
   set_status("SENDAL", "-7");   // an exit status of 249 from a broken child
-  EXPECT_EQ(run_output_job(brf, 0), 4);
+  EXPECT_EQ(shown(run_output_job(brf, 0)), 4);
   setenv("PATH", root.c_str(), 1);
-  EXPECT_EQ(run_output_job(brf, 0), JOB_FAILED);
+  EXPECT_EQ(shown(run_output_job(brf, 0)), JOB_FAILED);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], "The program SENDAL cannot be found.");
 }
 
 TEST_F(DevicesTest, OutputTableFoundAlongTheSearchPath) {
-  EXPECT_EQ(make_output_table(), JOB_FAILED);
+  EXPECT_EQ(shown(make_output_table()), JOB_FAILED);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], "The table file VANTO.OCT cannot be found.");
   EXPECT_TRUE(runs("bildot").empty());
@@ -217,13 +217,13 @@ TEST_F(DevicesTest, OutputTableFoundAlongTheSearchPath) {
   std::filesystem::create_directories(tables);
   write_file(tables + "VANTO.OCT", "table\n");
   copy_bounded(qel.search_path, tables.c_str(), sizeof qel.search_path);
-  EXPECT_EQ(make_output_table(), 0);
+  EXPECT_EQ(shown(make_output_table()), 0);
   settings.emb_lines = 80;
   settings.emb_lines_sw = 1;
   settings.emb_cells = 200;
   settings.emb_cells_sw = 1;
   set_status("BILDOT", "1");
-  EXPECT_EQ(make_output_table(), 1);
+  EXPECT_EQ(shown(make_output_table()), 1);
   auto got = runs("bildot");
   ASSERT_EQ(got.size(), 2u);
   std::string path = tables + "VANTO.OCT";

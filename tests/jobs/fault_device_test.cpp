@@ -44,7 +44,7 @@ TEST_F(FaultDeviceTest, DeviceThatAcceptsNothingEndsTheJobWithAnError) {
   // Someone holds the device open but never reads from it.
   int reader = open((work + "/EMB.FIFO").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_EQ(run_output_job(brf, 0), JOB_STOPPED);
+  EXPECT_EQ(shown(run_output_job(brf, 0)), JOB_STOPPED);
   close(reader);
   EXPECT_NE(errors().find("The device does not accept anything"), std::string::npos) << errors();
   EXPECT_NE(errors().find("EMB.FIFO: nothing accepted for 1 seconds"), std::string::npos)
@@ -53,7 +53,7 @@ TEST_F(FaultDeviceTest, DeviceThatAcceptsNothingEndsTheJobWithAnError) {
 }
 
 TEST_F(FaultDeviceTest, DeviceWithNothingBehindItFailsAtOnce) {
-  EXPECT_EQ(run_output_job(brf, 0), JOB_STOPPED);
+  EXPECT_EQ(shown(run_output_job(brf, 0)), JOB_STOPPED);
   EXPECT_NE(errors().find("The device cannot be opened: EMB.FIFO"), std::string::npos) << errors();
 }
 

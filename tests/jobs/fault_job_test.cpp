@@ -55,7 +55,7 @@ TEST_F(FaultJobTest, FullDiskWhileWpxinWritesStopsBeforeVorten) {
   write_long_document(3000);
   // Only the intermediates live on the small disk; the work files stay put.
   copy_bounded(qel.temp_dir, (disk.path + "/").c_str(), sizeof qel.temp_dir);
-  EXPECT_EQ(run_translation_job(document, output, JOB_FULL), JOB_STOPPED);
+  EXPECT_EQ(shown(run_translation_job(document, output, JOB_FULL)), JOB_STOPPED);
   EXPECT_NE(errors().find("is the disk full?"), std::string::npos) << errors();
   // vorten never ran: its output is still the empty name holder, and no
   // braille file came out of the cut markup.
@@ -78,13 +78,13 @@ TEST_F(FaultJobTest, KilledStepStopsTheJobAndTheNextJobStartsClean) {
              "#!/bin/sh\n\"" + std::string(TRV_BIN_DIR) + "/vorten\" \"$@\"\nkill -KILL $$\n");
   chmod((bin + "/vorten").c_str(), 0755);
   setenv("PATH", (bin + ":" + TRV_BIN_DIR).c_str(), 1);
-  EXPECT_EQ(run_translation_job(document, output, JOB_FULL),
+  EXPECT_EQ(shown(run_translation_job(document, output, JOB_FULL)),
             JOB_STOPPED);
   EXPECT_FALSE(exists(work + "/LONG.BRF")) << "paglin must not run after a killed step";
   EXPECT_TRUE(boxes().empty());
 
   setenv("PATH", TRV_BIN_DIR, 1);
-  int again = run_translation_job(document, output, JOB_FULL);
+  int again = shown(run_translation_job(document, output, JOB_FULL));
   EXPECT_GE(again, 0);
   EXPECT_LE(again, 1) << errors();
   std::string brf = read_file(work + "/LONG.BRF");
@@ -101,11 +101,11 @@ TEST_F(FaultJobTest, ReadOnlyOutputFolderStopsWithThePath) {
     chmod(folder.c_str(), 0555);
   }
   set_file_ref(&output, (folder + "/").c_str(), "LONG.BRF");
-  EXPECT_EQ(run_translation_job(document, output, JOB_FULL), JOB_STOPPED);
+  EXPECT_EQ(shown(run_translation_job(document, output, JOB_FULL)), JOB_STOPPED);
   EXPECT_NE(errors().find("Cannot write the BRF file " + folder + "/LONG.BRF"),
             std::string::npos) << errors();
   // An import to the same folder stops in wpxin, naming the file.
-  EXPECT_EQ(run_translation_job(document, output, JOB_IMPORT_ONLY), JOB_STOPPED);
+  EXPECT_EQ(shown(run_translation_job(document, output, JOB_IMPORT_ONLY)), JOB_STOPPED);
   EXPECT_NE(errors().find("cannot be opened: " + folder + "/LONG.BRF"), std::string::npos)
       << errors();
   chmod(folder.c_str(), 0755);

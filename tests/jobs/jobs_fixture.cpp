@@ -14,6 +14,7 @@
 #include "frontend/jobs/settings.h"
 #include "frontend/jobs/switches.h"
 #include "frontend/toolkit/ui_text.h"
+#include "tests/support/frontend_helpers.h"
 
 void JobsTest::SetUp() {
   char pattern[] = "/tmp/jobsXXXXXX";
@@ -72,23 +73,18 @@ std::vector<fake_run> JobsTest::runs(const std::string& name) const {
   return found;
 }
 
-std::vector<std::string> JobsTest::boxes() const {
-  std::vector<std::string> shown;
-  for (int i = boxes_before; i < ui_error_count(); ++i) shown.push_back(ui_error_text(i));
-  return shown;
+int shown(const job_outcome& outcome) {
+  if (outcome.message != 0) ui_error_box("%s", job_outcome_text(outcome).c_str());
+  return outcome.result;
 }
+
+std::vector<std::string> JobsTest::boxes() const { return boxes_since(boxes_before); }
 
 void JobsTest::write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
+  put_file_bytes(path, bytes);
 }
 
-std::string JobsTest::read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string JobsTest::read_file(const std::string& path) { return file_bytes(path); }
 
 bool JobsTest::exists(const std::string& path) { return std::filesystem::exists(path); }
 

@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/jobs/job_outcome.h"
+
+// Shows the box an outcome owes, as the shell does after a job (the tests
+// read it with the other boxes), and gives the outcome's result.
+int shown(const job_outcome& outcome);
+
 // What one run of a fake child received.
 struct fake_run {
   std::vector<std::string> args;    // argv[1..]

@@ -72,7 +72,7 @@ TEST_F(RunnerTest, WorkFilesNeverFollowLinksPlantedInASharedTempDirectory) {
   file_ref document, output;
   set_file_ref(&document, "", "DOC.WP");
   make_temp_file_ref(&output, 7, ".BRF");
-  EXPECT_EQ(run_translation_job(document, output, 1), 0);
+  EXPECT_EQ(shown(run_translation_job(document, output, 1)), 0);
   EXPECT_EQ(read_file(victim), "precious");
   for (const char* name : {"CMD_PARM.$$$", "STDERR.TXT"}) {
     struct stat st;
@@ -120,7 +120,7 @@ TEST_F(RunnerTest, ExitStatusesAndSignalsOnTheStatusScale) {
     int result = run_program(vector_of({"PAGLIN", "x"}));
     EXPECT_EQ(result, c.returned);
     int level = 0;
-    EXPECT_EQ(judge_step(result, "PAGLIN", &level), c.verdict);
+    EXPECT_EQ(shown(judge_step(result, "PAGLIN", &level)), c.verdict);
     EXPECT_EQ(level, c.level);
   }
   EXPECT_TRUE(boxes().empty());
@@ -199,7 +199,7 @@ TEST_F(RunnerTest, StartFailuresShowTheirBoxAndRunNothing) {
     int level = 0;
     int result = run_program(vector_of({c.name, "x"}));
     EXPECT_EQ(result, CHILD_NOT_STARTED);
-    EXPECT_EQ(judge_step(result, c.name, &level), JOB_FAILED);
+    EXPECT_EQ(shown(judge_step(result, c.name, &level)), JOB_FAILED);
     ASSERT_EQ(boxes().size(), before + 1);
     EXPECT_EQ(boxes().back(), c.box);
   }
@@ -226,7 +226,7 @@ TEST_F(RunnerTest, ParameterFileThatCannotBeMadeOrWritten) {
     int result = run_program(vector_of({"WPXIN", "a", "b"}));
     EXPECT_EQ(result, c.result);
     int level = 0;
-    EXPECT_EQ(judge_step(result, "WPXIN", &level), JOB_FAILED);
+    EXPECT_EQ(shown(judge_step(result, "WPXIN", &level)), JOB_FAILED);
     EXPECT_EQ(boxes().back(), c.box);
   }
   EXPECT_TRUE(runs("wpxin").empty());
@@ -238,7 +238,7 @@ TEST_F(RunnerTest, ArgumentWithALineEndRefusesTheWholeStep) {
     int result = run_program(vector_of({"WPXIN", "fine", bad}));
     EXPECT_EQ(result, CHILD_NOT_STARTED);
     int level = 0;
-    EXPECT_EQ(judge_step(result, "WPXIN", &level), JOB_FAILED);
+    EXPECT_EQ(shown(judge_step(result, "WPXIN", &level)), JOB_FAILED);
     EXPECT_NE(boxes().back().find("WPXIN was not started"), std::string::npos);
     EXPECT_NE(boxes().back().find("line end"), std::string::npos);
   }
@@ -258,12 +258,12 @@ TEST_F(RunnerTest, FailureTableByCodeAndSystemError) {
   };
   for (const auto& c : cases) {
     runner.last_error = c.error;
-    report_run_failure(c.code, "NAME");
+    shown(run_failure(c.code, "NAME"));
     EXPECT_EQ(boxes().back(), c.box);
   }
   size_t before = boxes().size();
-  report_run_failure(1, "NAME");
-  report_run_failure(-5, "NAME");
+  shown(run_failure(1, "NAME"));
+  shown(run_failure(-5, "NAME"));
   EXPECT_EQ(boxes().size(), before);
 }
 
@@ -327,21 +327,21 @@ TEST_F(RunnerTest, FullPaths) {
 TEST_F(RunnerTest, DeletingReportsMissingFilesOnlyWhenAsked) {
   file_ref ref;
   set_file_ref(&ref, temp.c_str(), "GONE.BRF");
-  EXPECT_EQ(delete_file_ref(ref, 0), -1);
+  EXPECT_EQ(shown(delete_file_ref(ref, 0)), -1);
   EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(delete_file_ref(ref, 1), -1);
+  EXPECT_EQ(shown(delete_file_ref(ref, 1)), -1);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], "The file GONE.BRF cannot be deleted: it was not found.");
   write_file(temp + "HERE.BRF", "x");
   set_file_ref(&ref, temp.c_str(), "here.brf");   // DOS names match in any case
-  EXPECT_EQ(delete_file_ref(ref, 1), 0);
+  EXPECT_EQ(shown(delete_file_ref(ref, 1)), 0);
   EXPECT_FALSE(exists(temp + "HERE.BRF"));
   // A folder that has gone is a missing file too: nothing to delete, and
   // no reason to end the program.
   set_file_ref(&ref, (root + "/nowhere/").c_str(), "A");
-  EXPECT_EQ(delete_file_ref(ref, 0), -1);
+  EXPECT_EQ(shown(delete_file_ref(ref, 0)), -1);
   EXPECT_EQ(boxes().size(), 1u);
-  EXPECT_EQ(delete_file_ref(ref, 1), -1);
+  EXPECT_EQ(shown(delete_file_ref(ref, 1)), -1);
   ASSERT_EQ(boxes().size(), 2u);
   EXPECT_EQ(boxes()[1], "The file A cannot be deleted: it was not found.");
 }

@@ -9,6 +9,7 @@
 #include "frontend/jobs/settings.h"
 #include "frontend/toolkit/ui_text.h"
 #include "tests/jobs/jobs_fixture.h"
+#include "tests/support/frontend_helpers.h"
 
 namespace {
 
@@ -44,16 +45,10 @@ int16_t word_at(const std::string& bytes, int offset) {
   return int16_t(uint8_t(bytes[offset]) | (uint8_t(bytes[offset + 1]) << 8));
 }
 
-std::string encoded(const job_settings& record) {
-  uint8_t bytes[SETTINGS_BYTES];
-  settings_encode(record, bytes);
-  return std::string(reinterpret_cast<char*>(bytes), SETTINGS_BYTES);
-}
-
 std::string default_bytes() {
   job_settings record{};
   settings_apply_defaults(&record);
-  return encoded(record);
+  return settings_image(record);
 }
 
 class SettingsTest : public JobsTest {
@@ -111,7 +106,7 @@ TEST(SettingsLayout, DefaultsLeaveTheFourUnsetFieldsAlone) {
   EXPECT_EQ(record.page_to, 9);
   EXPECT_EQ(record.emb_port.kind, 0);
   EXPECT_EQ(record.emb_port.text[0], 0);
-  std::string bytes = encoded(record);
+  std::string bytes = settings_image(record);
   // A sample of the defaults straight from the file image.
   const int expected[][2] = {{0, 1},    {10, 0},  {12, 3},  {14, 2},  {28, 40}, {30, 25},
                              {38, 300}, {46, 42}, {50, 26}, {130, 6}, {214, 1}, {218, 1}};
@@ -144,7 +139,7 @@ TEST_F(SettingsTest, CurrentDirectoryBeforeSearchPathBeforeTempAndSavedWhereFoun
       {work, 1111}, {search, 2222}, {temp.substr(0, temp.size() - 1), 3333}};
   for (const auto& place : places) {
     record.wp_unit = place.unit;
-    write_file(place.dir + "/TRVWP.SET", encoded(record));
+    write_file(place.dir + "/TRVWP.SET", settings_image(record));
   }
   // Remove the winner each round: the next place in order must answer.
   for (const auto& place : places) {
@@ -173,7 +168,7 @@ TEST_F(SettingsTest, FileSizesZeroShortExactAndLong) {
   stored.page_range_on = 1;
   stored.page_from = 4;
   stored.page_to = 8;
-  const std::string image = encoded(stored);
+  const std::string image = settings_image(stored);
   const struct { size_t size; bool record; int wp_unit; } cases[] = {
       {0, false, 300}, {221, false, 300}, {222, true, 1200}, {300, false, 1200}};
   for (const auto& c : cases) {
@@ -249,7 +244,7 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangesAreRepairedOnLoadAndNamed) {
   wild.cells_per_line = -4;
   wild.emb_lines = 20;
   wild.lines_per_page = 25;    // more than the embosser's sheet
-  const std::string image = encoded(wild);
+  const std::string image = settings_image(wild);
   write_file(work + "/TRVWP.SET", image);
 
   load_settings();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "common/helpers.h"
+#include "frontend/jobs/job_messages.h"
 #include "frontend/jobs/job_steps.h"
 #include "tests/jobs/jobs_fixture.h"
 
@@ -30,7 +31,7 @@ std::vector<std::string> tail(const std::vector<std::string>& lines, size_t from
 }
 
 TEST_F(StepsTest, FullJobWithDefaultsChainsTheThreeVectors) {
-  EXPECT_EQ(run_translation_job(document, output, JOB_FULL), 0);
+  EXPECT_EQ(shown(run_translation_job(document, output, JOB_FULL)), 0);
   EXPECT_TRUE(boxes().empty());
   auto wpxin = runs("wpxin"), vorten = runs("vorten"), paglin = runs("paglin");
   ASSERT_EQ(wpxin.size(), 1u);
@@ -125,7 +126,7 @@ TEST_F(StepsTest, StepLevelsCombineAndFourStops) {
     set_status("WPXIN", c.wpxin);
     set_status("VORTEN", c.vorten);
     set_status("PAGLIN", c.paglin);
-    EXPECT_EQ(run_translation_job(document, output, JOB_FULL), c.result);
+    EXPECT_EQ(shown(run_translation_job(document, output, JOB_FULL)), c.result);
     EXPECT_EQ(runs("vorten").size(), c.vorten_runs);
     EXPECT_EQ(runs("paglin").size(), c.paglin_runs);
     EXPECT_EQ(exists(markup()), c.markup_left);
@@ -138,7 +139,7 @@ TEST_F(StepsTest, ImportOnlyRunsWpxinAloneIntoTheOutput) {
   write_file(markup(), "earlier job");
   set_file_ref(&output, work.c_str(), "DOC.TXT");
   set_status("WPXIN", "1");
-  EXPECT_EQ(run_translation_job(document, output, JOB_IMPORT_ONLY), 1);
+  EXPECT_EQ(shown(run_translation_job(document, output, JOB_IMPORT_ONLY)), 1);
   auto wpxin = runs("wpxin");
   ASSERT_EQ(wpxin.size(), 1u);
   EXPECT_EQ(wpxin[0].lines[1], work + "/DOC.TXT");
@@ -160,7 +161,7 @@ TEST_F(StepsTest, MissingIntermediateFailsTheJobWithItsPath) {
     std::filesystem::remove(braille());   // a stale one would stand in for the missing one
     std::string key = std::string("FAKE_CHILD_NO_OUTPUT_") + c.silent;
     setenv(key.c_str(), "1", 1);
-    EXPECT_EQ(run_translation_job(document, output, JOB_FULL), JOB_FAILED);
+    EXPECT_EQ(shown(run_translation_job(document, output, JOB_FULL)), JOB_FAILED);
     unsetenv(key.c_str());
     EXPECT_EQ(runs("paglin").size(), c.paglin_runs);
     ASSERT_FALSE(boxes().empty());
@@ -175,16 +176,32 @@ TEST_F(StepsTest, MissingProgramStopsTheJobAndKeepsItsInput) {
   for (const char* name : {"Wpxin", "VORTEN"})
     std::filesystem::create_symlink(std::string(JOBS_FAKE_BIN) + "/" + name, bin + "/" + name);
   setenv("PATH", bin.c_str(), 1);
-  EXPECT_EQ(run_translation_job(document, output, JOB_FULL), JOB_FAILED);
+  EXPECT_EQ(shown(run_translation_job(document, output, JOB_FULL)), JOB_FAILED);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], "The program PAGLIN cannot be found.");
   EXPECT_FALSE(exists(markup()));
   EXPECT_TRUE(exists(braille()));
 }
 
+// The job only says what went wrong: no box comes up until the caller
+// shows the outcome, which names the message and what it is about.
+TEST_F(StepsTest, AFailedJobTellsItsCallerAndShowsNothingItself) {
+  std::string bin = root + "/bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_symlink(std::string(JOBS_FAKE_BIN) + "/Wpxin", bin + "/Wpxin");
+  setenv("PATH", bin.c_str(), 1);
+  job_outcome outcome = run_translation_job(document, output, JOB_FULL);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(outcome.result, JOB_FAILED);
+  EXPECT_EQ(outcome.message, MSG_PROGRAM_NOT_FOUND);
+  EXPECT_EQ(outcome.subject, "VORTEN");
+  EXPECT_EQ(job_outcome_text(outcome), "The program VORTEN cannot be found.");
+  EXPECT_EQ(job_outcome_text(run_translation_job(document, output, JOB_IMPORT_ONLY)), "");
+}
+
 TEST_F(StepsTest, UnusableParameterFileRunsNothing) {
   copy_bounded(runner.parm_path, temp.c_str(), sizeof runner.parm_path);   // a directory
-  EXPECT_EQ(run_translation_job(document, output, JOB_FULL), JOB_FAILED);
+  EXPECT_EQ(shown(run_translation_job(document, output, JOB_FULL)), JOB_FAILED);
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_EQ(boxes()[0], "The parameter file for the job cannot be made.");
   EXPECT_TRUE(runs("wpxin").empty());
@@ -201,7 +218,7 @@ TEST_F(StepsTest, DocumentNamesThatCannotBePassedAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     set_file_ref(&document, "", c.name.c_str());
-    EXPECT_EQ(run_translation_job(document, output, JOB_FULL), JOB_FAILED);
+    EXPECT_EQ(shown(run_translation_job(document, output, JOB_FULL)), JOB_FAILED);
     ASSERT_FALSE(boxes().empty());
     EXPECT_NE(boxes().back().find(c.box_part), std::string::npos) << boxes().back();
   }
@@ -215,7 +232,7 @@ TEST_F(StepsTest, RealWpxinImportsASample) {
   setenv("PATH", TRV_BIN_DIR, 1);
   set_file_ref(&document, "", "SJAANTJE.WP");
   set_file_ref(&output, work.c_str(), "SJAANTJE.TXT");
-  int result = run_translation_job(document, output, JOB_IMPORT_ONLY);
+  int result = shown(run_translation_job(document, output, JOB_IMPORT_ONLY));
   EXPECT_GE(result, 0);
   EXPECT_LE(result, 2);
   EXPECT_TRUE(boxes().empty());

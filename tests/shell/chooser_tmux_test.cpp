@@ -15,6 +15,7 @@
 
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/frontend_helpers.h"
 
 namespace {
 
@@ -107,10 +108,9 @@ TEST_F(ChooserTmux, OpenLayOutAndTranslateThroughTheDialogs) {
   for (int i = 0; i < 50 && !output_of(tmux("list-sessions") + " 2>/dev/null").empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // The layout was saved with the dialog's OK.
-  job_settings saved{};
   std::string bytes = s.read("TRVWP.SET");
   ASSERT_EQ(bytes.size(), static_cast<size_t>(SETTINGS_BYTES));
-  settings_decode(reinterpret_cast<const uint8_t*>(bytes.data()), &saved);
+  job_settings saved = settings_from_image(bytes);
   EXPECT_EQ(saved.cells_per_line, 32);
   EXPECT_EQ(saved.lines_per_page, 20);
 }

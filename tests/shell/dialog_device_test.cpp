@@ -8,6 +8,7 @@
 #include "common/helpers.h"
 #include "common/qel_state.h"
 #include "tests/shell/dialog_fixture.h"
+#include "tests/support/frontend_helpers.h"
 
 namespace dlgtest {
 namespace {
@@ -201,12 +202,7 @@ TEST_F(DeviceDialogTest, TypedDeviceIsRefusedForADocumentFoldersSettings) {
   // document folder the program was started in.
   ASSERT_EQ(mkdir("docs", 0755), 0);
   ASSERT_EQ(chdir("docs"), 0);
-  uint8_t record[SETTINGS_BYTES];
-  settings_encode(settings, record);
-  FILE* file = fopen("TRVWP.SET", "wb");
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(fwrite(record, 1, sizeof record, file), sizeof record);
-  fclose(file);
+  ASSERT_TRUE(put_file_bytes("TRVWP.SET", settings_image(settings)));
   load_settings();
   ASSERT_FALSE(settings_device_trusted());
   errors_before_ = ui_error_count();

@@ -23,6 +23,7 @@
 #include "frontend/toolkit/ui_text.h"
 #include "frontend/toolkit/ui_window.h"
 #include "tests/support/wpdoc_builder.h"
+#include "tests/support/frontend_helpers.h"
 
 namespace dlgtest {
 
@@ -82,12 +83,6 @@ inline std::ostream& operator<<(std::ostream& o, const seen& s) {
   return o << "{" << s.control << ", " << s.position << "}";
 }
 
-inline std::string picture_row(const std::string& picture, int r) {
-  size_t start = 0;
-  for (int i = 0; i < r; ++i) start = picture.find('\n', start) + 1;
-  return picture.substr(start, picture.find('\n', start) - start);
-}
-
 class DialogTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -124,11 +119,7 @@ class DialogTest : public testing::Test {
     ASSERT_EQ(ui_headless_add_keys(with_marks(script).c_str(), &error), 0) << error;
   }
   // The error boxes shown since the test began.
-  std::vector<std::string> errors() const {
-    std::vector<std::string> out;
-    for (int i = errors_before_; i < ui_error_count(); ++i) out.push_back(ui_error_text(i));
-    return out;
-  }
+  std::vector<std::string> errors() const { return boxes_since(errors_before_); }
 
   wpt::temp_dir dir_;
   std::string old_dir_;

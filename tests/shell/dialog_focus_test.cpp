@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "tests/shell/dialog_fixture.h"
+#include "tests/support/frontend_helpers.h"
 
 namespace dlgtest {
 namespace {
@@ -114,11 +115,7 @@ TEST_F(DialogTest, CancelAndEscLeaveTheSettingsAsTheyWere) {
   EXPECT_EQ(page_layout_dialog(), 0);
   keys("Tab Tab Space Tab Tab Space Esc");
   EXPECT_EQ(numbering_dialog(), 0);
-  uint8_t a[SETTINGS_BYTES], b[SETTINGS_BYTES];
-  settings_encode(before, a);
-  settings_encode(settings, b);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(a), SETTINGS_BYTES),
-            std::string(reinterpret_cast<char*>(b), SETTINGS_BYTES));
+  EXPECT_EQ(settings_image(before), settings_image(settings));
   EXPECT_EQ(shell.screen_mode, SCREEN_SHELL);
 }
 
@@ -185,10 +182,7 @@ TEST_F(DialogTest, EveryStopsCursorLineNamesItsField) {
 TEST_F(DialogTest, HugeValuesFromTheSettingsFileKeepEveryDialogUsable) {
   std::string wild;
   for (int i = 0; i < SETTINGS_BYTES / 2; ++i) wild += "\xff\x7f";
-  FILE* file = fopen("TRVWP.SET", "wb");
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(fwrite(wild.data(), 1, wild.size(), file), wild.size());
-  fclose(file);
+  ASSERT_TRUE(put_file_bytes("TRVWP.SET", wild));
   load_settings();
   // One notice names what was set back (the numbers too, so no step is
   // handed one outside its range).
@@ -219,8 +213,7 @@ TEST_F(DialogTest, HugeValuesFromTheSettingsFileKeepEveryDialogUsable) {
       {"page layout", page_layout_dialog, {{5, 3}, {7, 4}, {9, 5}, {11, 6}, {12, 7}}},
       {"preferences", preferences_dialog, {{4, 3}, {5, 4}}},
   };
-  uint8_t loaded[SETTINGS_BYTES];
-  settings_encode(settings, loaded);
+  const std::string loaded = settings_image(settings);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string script = "Mark";
@@ -232,10 +225,7 @@ TEST_F(DialogTest, HugeValuesFromTheSettingsFileKeepEveryDialogUsable) {
     EXPECT_EQ(ui_headless_keys_left(), 0);
     EXPECT_TRUE(errors().empty());
   }
-  uint8_t after[SETTINGS_BYTES];
-  settings_encode(settings, after);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(loaded), SETTINGS_BYTES),
-            std::string(reinterpret_cast<char*>(after), SETTINGS_BYTES));
+  EXPECT_EQ(settings_image(settings), loaded);
 }
 
 // The disabled corners follow the partner group's choice as it changes.

@@ -8,6 +8,7 @@
 
 #include "frontend/jobs/settings.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/frontend_helpers.h"
 
 using shelltest::cursor;
 using shelltest::row;
@@ -16,13 +17,7 @@ using shelltest::shows;
 
 namespace {
 
-job_settings saved_record(const shell_run& s) {
-  std::string bytes = s.read("TRVWP.SET");
-  job_settings record{};
-  if (bytes.size() == SETTINGS_BYTES)
-    settings_decode(reinterpret_cast<const uint8_t*>(bytes.data()), &record);
-  return record;
-}
+job_settings saved_record(const shell_run& s) { return settings_from_image(s.read("TRVWP.SET")); }
 
 }  // namespace
 

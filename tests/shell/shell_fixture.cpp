@@ -1,4 +1,5 @@
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/frontend_helpers.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,13 +15,6 @@
 namespace shelltest {
 
 namespace {
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
@@ -108,9 +102,7 @@ void shell_run::fake_chain(int status, const std::string& paglin_first) {
 }
 
 void shell_run::save_record() const {
-  uint8_t bytes[SETTINGS_BYTES];
-  settings_encode(record, bytes);
-  wpt::write_bytes(path("TRVWP.SET"), wpt::bytes_t(bytes, bytes + SETTINGS_BYTES));
+  put_file_bytes(path("TRVWP.SET"), settings_image(record));
 }
 
 bool shell_run::exists(const std::string& name) const {
@@ -118,7 +110,7 @@ bool shell_run::exists(const std::string& name) const {
   return stat(path(name).c_str(), &st) == 0;
 }
 
-std::string shell_run::read(const std::string& name) const { return slurp(path(name)); }
+std::string shell_run::read(const std::string& name) const { return file_bytes(path(name)); }
 
 std::string shell_run::document(const std::string& name, const wpt::wp_body& body,
                                 const std::string& descriptive_name,
@@ -145,7 +137,7 @@ run_result shell_run::run(const std::vector<std::string>& args, const std::strin
     std::string alone = path("alone");
     mkdir(alone.c_str(), 0755);
     std::string copy = alone + "/trvwp_probe";
-    std::string bytes = slurp(program);
+    std::string bytes = file_bytes(program);
     wpt::write_bytes(copy, wpt::bytes_t(bytes.begin(), bytes.end()));
     chmod(copy.c_str(), 0755);
     program = copy;
@@ -184,9 +176,9 @@ run_result shell_run::run(const std::vector<std::string>& args, const std::strin
   int status = 0;
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.screen = slurp(dump);
-  r.stderr_text = slurp(err);
-  parse_probe(slurp(probe_file), &r);
+  r.screen = file_bytes(dump);
+  r.stderr_text = file_bytes(err);
+  parse_probe(file_bytes(probe_file), &r);
   std::remove(dump.c_str());
   std::remove(probe_file.c_str());
   std::remove(err.c_str());

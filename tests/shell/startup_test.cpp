@@ -9,6 +9,7 @@
 #include "frontend/shell/shell_state.h"
 #include "frontend/toolkit/ui_types.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/frontend_helpers.h"
 
 using shelltest::cursor;
 using shelltest::row;
@@ -106,13 +107,9 @@ TEST(ShellStart, SavingTheSettingsKeepsTheFilesPermissions) {
   struct stat st;
   ASSERT_EQ(stat(s.path("TRVWP.SET").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  uint8_t bytes[SETTINGS_BYTES];
-  FILE* f = fopen(s.path("TRVWP.SET").c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  ASSERT_EQ(fread(bytes, 1, SETTINGS_BYTES, f), size_t(SETTINGS_BYTES));
-  fclose(f);
-  job_settings saved{};
-  settings_decode(bytes, &saved);
+  std::string bytes = s.read("TRVWP.SET");
+  ASSERT_GE(bytes.size(), size_t(SETTINGS_BYTES));
+  job_settings saved = settings_from_image(bytes.substr(0, SETTINGS_BYTES));
   EXPECT_NE(saved.sound_on, s.record.sound_on) << "the change was saved";
 }
 
