@@ -67,8 +67,8 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
-FILE* host_output_open(HostOutput& out, const char* target, const char* mode) {
-  out = HostOutput{};
+FILE* host_output_open(host_output& out, const char* target, const char* mode) {
+  out = host_output{};
   if (!target || !*target || !mode) {
     errno = EINVAL;
     return nullptr;
@@ -122,7 +122,7 @@ FILE* host_output_open(HostOutput& out, const char* target, const char* mode) {
   return out.stream;
 }
 
-int host_output_commit(HostOutput& out) {
+int host_output_commit(host_output& out) {
   if (!out.stream) {
     errno = EBADF;
     return -1;
@@ -151,7 +151,7 @@ int host_output_commit(HostOutput& out) {
   return ok ? 0 : -1;
 }
 
-void host_output_discard(HostOutput& out) {
+void host_output_discard(host_output& out) {
   if (out.stream) std::fclose(out.stream);
   out.stream = nullptr;
   out.fd = -1;

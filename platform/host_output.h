@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-struct HostOutput {
+struct host_output {
   std::string target;  // the path written, after the case-insensitive lookup
   std::string temp;    // the file being written; empty once committed or discarded
   FILE* stream = nullptr;
@@ -19,15 +19,15 @@ struct HostOutput {
 // as host_fopen. A target that exists keeps its permissions; a new one gets
 // those of a new file. nullptr (errno set) when it cannot be made; nothing is
 // left behind then.
-FILE* host_output_open(HostOutput& out, const char* target, const char* mode);
+FILE* host_output_open(host_output& out, const char* target, const char* mode);
 
 // Flushes and closes the stream and renames the file over the target. 0 when
 // all of it reached the disk; -1 (errno set) otherwise, the temporary file
 // removed and the target untouched.
-int host_output_commit(HostOutput& out);
+int host_output_commit(host_output& out);
 
 // Closes and removes the temporary file; the target stays as it was.
-void host_output_discard(HostOutput& out);
+void host_output_discard(host_output& out);
 
 // From now on SIGTERM, SIGINT and SIGHUP remove the temporary files of the
 // outputs still open before the program ends (with the signal's status).

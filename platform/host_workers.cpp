@@ -52,7 +52,7 @@ int host_cpu_count() {
 bool host_run_workers(int count, const std::function<std::string(int)>& work,
                       std::vector<std::string>& results) {
   results.assign(count, std::string());
-  HostWorkerQueue queue;
+  host_worker_queue queue;
   bool ok = true;
   for (int i = 0; i < count && ok; ++i) ok = host_worker_start(queue, [&] { return work(i); });
   for (size_t i = 0; !queue.jobs.empty(); ++i)
@@ -60,7 +60,7 @@ bool host_run_workers(int count, const std::function<std::string(int)>& work,
   return ok;
 }
 
-bool host_worker_start(HostWorkerQueue& queue, const std::function<std::string()>& work) {
+bool host_worker_start(host_worker_queue& queue, const std::function<std::string()>& work) {
   int p[2];
   if (pipe(p) != 0) return false;
   pid_t pid = fork();
@@ -73,7 +73,7 @@ bool host_worker_start(HostWorkerQueue& queue, const std::function<std::string()
     // The other children's pipes stay theirs: a parent that closes one
     // must end that child's writes.
     close(p[0]);
-    for (const HostWorker& w : queue.jobs) close(w.fd);
+    for (const host_worker& w : queue.jobs) close(w.fd);
     std::string result = work();
     _exit(write_all(p[1], result.data(), result.size()) ? 0 : 1);
   }
@@ -82,9 +82,9 @@ bool host_worker_start(HostWorkerQueue& queue, const std::function<std::string()
   return true;
 }
 
-bool host_worker_collect(HostWorkerQueue& queue, std::string& result) {
+bool host_worker_collect(host_worker_queue& queue, std::string& result) {
   if (queue.jobs.empty()) return false;
-  HostWorker w = queue.jobs.front();
+  host_worker w = queue.jobs.front();
   queue.jobs.pop_front();
   result.clear();
   bool ok = read_all(w.fd, result);
@@ -95,12 +95,12 @@ bool host_worker_collect(HostWorkerQueue& queue, std::string& result) {
   return ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void host_worker_abandon(HostWorkerQueue& queue) {
-  for (const HostWorker& w : queue.jobs) {
+void host_worker_abandon(host_worker_queue& queue) {
+  for (const host_worker& w : queue.jobs) {
     close(w.fd);
     kill(w.pid, SIGTERM);
   }
-  for (const HostWorker& w : queue.jobs) {
+  for (const host_worker& w : queue.jobs) {
     int status = 0;
     while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
     }

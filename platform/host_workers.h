@@ -19,16 +19,16 @@ bool host_run_workers(int count, const std::function<std::string(int)>& work,
 
 // Workers started one at a time and collected oldest first, for a caller
 // that streams its work and bounds how many children run at once.
-struct HostWorker {
+struct host_worker {
   int pid;
   int fd;  // read end of the child's result pipe
 };
-struct HostWorkerQueue {
-  std::deque<HostWorker> jobs;
+struct host_worker_queue {
+  std::deque<host_worker> jobs;
 };
 // Runs work in a new child; false when none could be started.
-bool host_worker_start(HostWorkerQueue& queue, const std::function<std::string()>& work);
+bool host_worker_start(host_worker_queue& queue, const std::function<std::string()>& work);
 // Takes the result of the oldest child; false when it did not finish cleanly.
-bool host_worker_collect(HostWorkerQueue& queue, std::string& result);
+bool host_worker_collect(host_worker_queue& queue, std::string& result);
 // Ends the children still in the queue and waits for them.
-void host_worker_abandon(HostWorkerQueue& queue);
+void host_worker_abandon(host_worker_queue& queue);

@@ -35,7 +35,7 @@ bool exiting = false;       // the program is ending: nothing may end it again
 
 // The output file of the program: a new file beside the one it replaces.
 struct program_output {
-  HostOutput file;
+  host_output file;
   char input_path[WPX_NAME_BYTES];  // the document, as it was opened
   bool target_existed = false;      // a file stood under the output's name
   bool pending = false;             // opened and neither committed nor discarded

@@ -107,7 +107,7 @@ namespace {
 // Written beside the table and put in its place only when whole: a full
 // disk or a stop leaves the old table as it was.
 int write_table(const std::string& target, const std::string& text) {
-  HostOutput out;
+  host_output out;
   FILE* f = host_output_open(out, target.c_str(), "wb");
   if (f == nullptr) return -1;
   if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) {

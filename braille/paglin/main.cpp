@@ -30,7 +30,7 @@ struct paglin_files {
   FILE* in = nullptr;
   bool read_failed = false;
   const std::string* output = nullptr;
-  HostOutput target;
+  host_output target;
   FILE* out = nullptr;
   bool write_failed = false;
   // An output named *.pef gets the BRF's pages as a PEF document.

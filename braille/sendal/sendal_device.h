@@ -33,7 +33,7 @@ struct sendal_output {
   std::string label;
   // A plain file as the device is written beside it and takes its place
   // only when the job is whole: a failure leaves the old file.
-  HostOutput file;
+  host_output file;
 };
 
 // True when the device text names a plain file (one that exists or is to be

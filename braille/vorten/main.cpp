@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   std::rewind(in);
   // The braille file takes the place of one there before only when it is
   // whole: a fault, a full disk or a signal leaves the old one.
-  HostOutput target;
+  host_output target;
   FILE* out = host_output_open(target, output.c_str(), "wb");
   if (out == nullptr) msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL, output.c_str());
 

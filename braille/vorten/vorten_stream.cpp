@@ -35,7 +35,7 @@ struct streamer {
   uint64_t base = 0;
   bool at_end = false;
   std::deque<stream_piece> flight;
-  HostWorkerQueue queue;
+  host_worker_queue queue;
   std::set<std::string> seen;
   char last = 0;        // last byte written
   int rc = VORTEN_OK;

@@ -312,7 +312,7 @@ bool write_settings_file(const std::string& path, const uint8_t* bytes) {
     return false;
   // The new file keeps the old one's permissions (a file the user made
   // readable to the group alone stays so).
-  HostOutput out;
+  host_output out;
   FILE* file = host_output_open(out, path.c_str(), "wb");
   if (file == nullptr) {
     file = host_fopen(path.c_str(), "wb");

@@ -43,7 +43,7 @@ int name_output(const document_record* rec, int title, int kind, file_ref* chose
   if (choose_output_file(chosen, text.c_str(), document) != CHOOSER_CHOSEN) return 0;
   char path[FULL_PATH_BYTES];
   full_path(path, sizeof path, *chosen);
-  HostOutput probe;
+  host_output probe;
   struct stat st;
   // A FIFO or a device under the name would take the output in place, half
   // made; only a regular file is replaced.

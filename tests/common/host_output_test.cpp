@@ -21,14 +21,14 @@ size_t files_in(const std::string& dir) {
   return n;
 }
 
-TEST(HostOutput, TheTargetChangesOnlyWhenTheOutputIsWhole) {
+TEST(host_output, TheTargetChangesOnlyWhenTheOutputIsWhole) {
   scratch_dir dir;
   dir.write("Good.BRF", "old braille");
   ::chmod(dir.file("Good.BRF").c_str(), 0640);
 
   // Written in text mode through the name in other letter case: the old
   // file stays whole until the commit, then holds the new text.
-  HostOutput out;
+  host_output out;
   FILE* f = host_output_open(out, dir.file("good.brf").c_str(), "w");
   ASSERT_NE(f, nullptr);
   std::fputs("new\n", f);
@@ -54,10 +54,10 @@ TEST(HostOutput, TheTargetChangesOnlyWhenTheOutputIsWhole) {
 
 // An output opened to be read back (a caller keeping its own cache of the
 // file) reads what it wrote before it is committed.
-TEST(HostOutput, PlusModesReadBackWhatWasWritten) {
+TEST(host_output, PlusModesReadBackWhatWasWritten) {
   scratch_dir dir;
   dir.write("out.txt", "old");
-  HostOutput out;
+  host_output out;
   FILE* f = host_output_open(out, dir.file("out.txt").c_str(), "w+b");
   ASSERT_NE(f, nullptr);
   std::fputs("written", f);
@@ -72,20 +72,20 @@ TEST(HostOutput, PlusModesReadBackWhatWasWritten) {
 }
 
 // In a forked child: doc.brf opened as an output with a part written.
-void open_partial(HostOutput& out, const scratch_dir& dir) {
+void open_partial(host_output& out, const scratch_dir& dir) {
   if (!host_output_open(out, dir.file("doc.brf").c_str(), "wb")) ::_exit(3);
   std::fputs("partial", out.stream);
   std::fflush(out.stream);
 }
 
-TEST(HostOutput, ASignalRemovesTheTemporaryFileAndKeepsTheTarget) {
+TEST(host_output, ASignalRemovesTheTemporaryFileAndKeepsTheTarget) {
   scratch_dir dir;
   dir.write("doc.brf", "before");
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     host_output_guard_signals();
-    HostOutput out;
+    host_output out;
     open_partial(out, dir);
     ::raise(SIGTERM);
     ::_exit(0);
@@ -101,14 +101,14 @@ TEST(HostOutput, ASignalRemovesTheTemporaryFileAndKeepsTheTarget) {
 // A program that ends through exit() (a fatal message) leaves no temporary
 // file; a forked worker that ends or takes a signal never removes its
 // parent's.
-TEST(HostOutput, AnEndOrAWorkerLeavesNothingWrong) {
+TEST(host_output, AnEndOrAWorkerLeavesNothingWrong) {
   scratch_dir dir;
   dir.write("doc.brf", "before");
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     host_output_guard_signals();
-    HostOutput out;
+    host_output out;
     open_partial(out, dir);
     pid_t worker = ::fork();
     if (worker == 0) {
@@ -134,7 +134,7 @@ TEST(HostOutput, AnEndOrAWorkerLeavesNothingWrong) {
   child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    HostOutput out;
+    host_output out;
     open_partial(out, dir);
     std::exit(4);
   }
@@ -143,7 +143,7 @@ TEST(HostOutput, AnEndOrAWorkerLeavesNothingWrong) {
   EXPECT_EQ(files_in(dir.path), 1u);
 }
 
-TEST(HostOutput, SameFileWhateverTheName) {
+TEST(host_output, SameFileWhateverTheName) {
   scratch_dir dir;
   dir.write("Doc.WP", "x");
   dir.write("other.wp", "y");
