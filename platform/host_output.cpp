@@ -18,18 +18,18 @@ namespace {
 
 // Temporary files still open, for the signal handler: fixed slots of plain
 // characters, since a handler may not allocate.
-constexpr int kSlots = 8;
-constexpr size_t kPathMax = 4096;
-char g_slots[kSlots][kPathMax];
-volatile sig_atomic_t g_used[kSlots];
+constexpr int SLOT_COUNT = 8;
+constexpr size_t SLOT_PATH_BYTES = 4096;
+char slot_paths[SLOT_COUNT][SLOT_PATH_BYTES];
+volatile sig_atomic_t slot_used[SLOT_COUNT];
 // The process that made each file: a forked worker inherits the slots and
 // the handlers, and must never remove its parent's output.
-pid_t g_owner[kSlots];
+pid_t slot_owner[SLOT_COUNT];
 
 void remove_left_over() {
   pid_t self = ::getpid();
-  for (int i = 0; i < kSlots; ++i)
-    if (g_used[i] && g_owner[i] == self) ::unlink(g_slots[i]);
+  for (int i = 0; i < SLOT_COUNT; ++i)
+    if (slot_used[i] && slot_owner[i] == self) ::unlink(slot_paths[i]);
 }
 
 void remember(const std::string& path) {
@@ -37,21 +37,21 @@ void remember(const std::string& path) {
   // temporary file behind either.
   static bool at_exit = std::atexit(remove_left_over) == 0;
   (void)at_exit;
-  if (path.size() >= kPathMax) return;
-  for (int i = 0; i < kSlots; ++i) {
-    if (g_used[i]) continue;
-    std::memcpy(g_slots[i], path.c_str(), path.size() + 1);
-    g_owner[i] = ::getpid();
+  if (path.size() >= SLOT_PATH_BYTES) return;
+  for (int i = 0; i < SLOT_COUNT; ++i) {
+    if (slot_used[i]) continue;
+    std::memcpy(slot_paths[i], path.c_str(), path.size() + 1);
+    slot_owner[i] = ::getpid();
     // The handler reads the slot once it is marked used: the path first.
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    g_used[i] = 1;
+    slot_used[i] = 1;
     return;
   }
 }
 
 void forget(const std::string& path) {
-  for (int i = 0; i < kSlots; ++i)
-    if (g_used[i] && path == g_slots[i]) g_used[i] = 0;
+  for (int i = 0; i < SLOT_COUNT; ++i)
+    if (slot_used[i] && path == slot_paths[i]) slot_used[i] = 0;
 }
 
 void on_signal(int sig) {
