@@ -57,8 +57,10 @@ const word_token TOKENS[] = {
     {198, "$_", "_"},
     {220, nullptr, nullptr},  // digit
     {240, nullptr, nullptr},  // punctuation
-    {248, "$l\n", " "},
-    {256, "$p ", " "},
+    // A line or a paragraph ends the symbols-sequence: vorten translates
+    // each line apart, so liblouis alone must carry each one.
+    {248, "$l\n", "\n"},
+    {256, "$p ", "\n"},
 };
 
 struct sample {
@@ -267,9 +269,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vorten_tables t = fuzz_vorten_tables();
   const std::string& table = grade2 ? t.grade2 : t.grade1;
   std::vector<std::string> want = words_of(s.plain);
-  // liblouis alone must carry the words there and back, or the input says
-  // nothing about vorten.
-  if (words_of(louis(true, table, louis(false, table, s.plain))) != want) return 0;
+  // liblouis alone must carry the words of every line there and back, or
+  // the input says nothing about vorten.
+  for (size_t from = 0; from <= s.plain.size();) {
+    size_t to = std::min(s.plain.find('\n', from), s.plain.size());
+    const std::string line = s.plain.substr(from, to - from);
+    if (words_of(louis(true, table, louis(false, table, line))) != words_of(line)) return 0;
+    from = to + 1;
+  }
 
   std::string stream;
   std::vector<vorten_note> notes;
