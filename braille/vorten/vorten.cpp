@@ -192,7 +192,8 @@ void translate_segment(conversion_run& r) {
     bool marked = !computer && (r.marked || ends.passage_in);
     if (marked && r.in_heading) drop_heading_emphasis(r);
     vorten_braille plain;
-    bool positions = marked;
+    const bool digit_letter = !computer && vorten_has_digit_letter(r.seg);
+    bool positions = marked || digit_letter;
     bool ok = louis_translate(table, r.seg, plain.cells, positions ? &plain.positions : nullptr);
     if (ok && !positions && vorten_needs_divisions(plain.cells)) {
       positions = true;
@@ -205,6 +206,7 @@ void translate_segment(conversion_run& r) {
       if (ok) vorten_typeform_inserts(t, r.grade == 1, r.seg, r.attr, braille, ends, inserts);
     } else {
       braille = std::move(plain);
+      if (ok && digit_letter) vorten_digit_letter_inserts(r.seg, r.attr, braille, 0, inserts);
     }
     if (!ok) {
       note(r, VORTEN_MSG_LOUIS_FAILED, LEVEL_FATAL, table);

@@ -442,6 +442,7 @@ struct placer {
       }
     }
   }
+
 };
 
 }  // namespace
@@ -449,8 +450,33 @@ struct placer {
 void vorten_typeform_inserts(const vorten_tables& tables, bool grade1, const std::u32string& text,
                              const std::vector<uint8_t>& attr, const vorten_braille& braille,
                              const vorten_passage_ends& ends, std::vector<vorten_insert>& out) {
+  const size_t from = out.size();
   placer p{tables, text, attr, braille, out};
   if (tables.ebae) p.ebae(ends);
   else p.ueb(ends);
   p.levels(grade1);
+  vorten_digit_letter_inserts(text, attr, braille, from, out);
+}
+
+bool vorten_has_digit_letter(const std::u32string& text) {
+  for (size_t i = 1; i < text.size(); ++i)
+    if (is_digit_letter(text[i]) && is_digit(text[i - 1])) return true;
+  return false;
+}
+
+void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<uint8_t>& attr,
+                                 const vorten_braille& b, size_t from,
+                                 std::vector<vorten_insert>& out) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (!is_digit(text[i - 1]) || !is_digit_letter(text[i])) continue;
+    // A level that begins at the letter puts its indicator between.
+    if (i < attr.size() && (attr[i] & VORTEN_LEVEL) != 0 && attr[i] != attr[i - 1]) continue;
+    size_t at = cell_at(b, i);
+    if (at == 0 || at >= b.cells.size() || b.cells[at] < 'A' || b.cells[at] > 'J' ||
+        b.cells[at - 1] < 'A' || b.cells[at - 1] > 'J')
+      continue;
+    bool taken = false;
+    for (size_t k = from; k < out.size(); ++k) taken = taken || out[k].at == at;
+    if (!taken) out.push_back({at, VORTEN_ORDER_LEVEL, std::string(1, GRADE1_SYMBOL)});
+  }
 }

@@ -56,3 +56,15 @@ struct vorten_passage_ends {
 void vorten_typeform_inserts(const vorten_tables& tables, bool grade1, const std::u32string& text,
                              const std::vector<uint8_t>& attr, const vorten_braille& braille,
                              const vorten_passage_ends& ends, std::vector<vorten_insert>& out);
+
+// A letter a-j right after a digit would read as one more digit: the grade
+// 1 indicator comes between (UEB 6.5.1) unless an indicator (the segment's
+// inserts from `from` on) or a capital sign stands there already. liblouis
+// leaves it out inside a capitals passage ("ABC 456G HIJ"), and after a
+// lowered or raised number the letter is back on the line with nothing
+// between. The check needs the braille's positions; text without such a
+// pair needs none.
+bool vorten_has_digit_letter(const std::u32string& text);
+void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<uint8_t>& attr,
+                                 const vorten_braille& braille, size_t from,
+                                 std::vector<vorten_insert>& out);

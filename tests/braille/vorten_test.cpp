@@ -213,6 +213,16 @@ TEST(VortenUeb, NumericSpaceByRule) {
       // A print blank parts two numbers, or a number and what follows it.
       {"UEB 3.10.1 a blank after a number", "\xC2\xA3" "7 8s 9d", "@L#G #HS #I;D"},
       {"UEB 6.7.1 a blank after a number", "N12 7BT", ",N#AB #G,,BT"},
+      // UEB 6.5.1: a letter a-j right after a digit takes the grade 1
+      // indicator, also inside a capitals passage where no capital sign
+      // stands before it (the rulebook's examples).
+      {"UEB 6.5.1 in a capitals passage", "ABC 456G HIJ", ",,,ABC #DEF;G HIJ,'"},
+      {"UEB 6.5.1 in a capitals passage", "ABC 45FG HIJ", ",,,ABC #DE;FG HIJ,'"},
+      {"UEB 6.5.1 in a capitals passage", "ABC 4EFG HIJ", ",,,ABC #D;EFG HIJ,'"},
+      {"UEB 6.5.1 in a capitals passage", "AB123456G DWP CR", ",,,AB#ABCDEF;G DWP CR,'"},
+      {"UEB 6.5.1 after a lowered number (fuzz finding)", "ABC DEF X$sbs 1$sbe B",
+       ",,,ABC DEF X;5#A;B,'"},
+      {"UEB 6.5.1 after a lowered number", "x$sbs 1$sbe b", "X;5#A;B"},
       {"UEB 6.3.1 a blank ends a number", "2 4 6 8 and 10 20", "#B #D #F #H & #AJ #BJ"},
       // ... save between the thousands of one number (UEB 6.6.1).
       {"UEB 6.6.1 thousands spaced", "population: 3 245 000", "POPULA;N3 #C\"BDE\"JJJ"},
