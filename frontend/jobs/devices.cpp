@@ -1,12 +1,8 @@
 // Device strings, the output job and the embosser table.
 #include "frontend/jobs/devices.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <strings.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +12,7 @@
 #include "frontend/jobs/job_messages.h"
 #include "frontend/jobs/job_steps.h"
 #include "platform/host_env.h"
+#include "platform/host_fs.h"
 #include "platform/host_process.h"
 
 namespace {
@@ -100,25 +97,22 @@ device_problem check_queue(const std::string& text) {
 // A device node is opened as sendal will open it, without waiting for a
 // printer that is off and without becoming the terminal of this program.
 device_problem check_node(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return problem(MSG_DEVICE_UNOPENED, path, strerror(errno));
-  close(fd);
+  int error = host_node_opens_for_writing(path.c_str());
+  if (error != 0) return problem(MSG_DEVICE_UNOPENED, path, strerror(error));
   return {};
 }
 
 // A file is made or written over by the job: its folder must take it.
 device_problem check_file(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return problem(MSG_DEVICE_IS_FOLDER, path);
-    if (access(path.c_str(), W_OK) != 0) return problem(MSG_DEVICE_UNOPENED, path, strerror(errno));
+  host_path_kind kind = host_path_kind_of(path.c_str());
+  if (kind == HOST_PATH_DIRECTORY) return problem(MSG_DEVICE_IS_FOLDER, path);
+  if (kind != HOST_PATH_NONE) {
+    int error = host_write_permission(path.c_str());
+    if (error != 0) return problem(MSG_DEVICE_UNOPENED, path, strerror(error));
   }
   size_t slash = path.rfind('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  struct stat fs {};
-  if (stat(folder.c_str(), &fs) != 0 || !S_ISDIR(fs.st_mode) ||
-      access(folder.c_str(), W_OK | X_OK) != 0)
-    return problem(MSG_DEVICE_FOLDER_BAD, path, folder);
+  if (!host_folder_takes_files(folder.c_str())) return problem(MSG_DEVICE_FOLDER_BAD, path, folder);
   return {};
 }
 
@@ -130,9 +124,7 @@ device_problem check_device_text(const char* text) {
   if (device.size() > static_cast<size_t>(DEVICE_STRING_MAX))
     return problem(MSG_DEVICE_TEXT_LONG, device, std::to_string(DEVICE_STRING_MAX));
   device_problem wrong;
-  struct stat st {};
-  bool node = stat(device.c_str(), &st) == 0 &&
-              (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode));
+  bool node = host_path_kind_of(device.c_str()) == HOST_PATH_NODE;
   if (strncasecmp(device.c_str(), QUEUE_PREFIX, strlen(QUEUE_PREFIX)) == 0) wrong = check_queue(device);
   else if (node || device.rfind("/dev/", 0) == 0) wrong = check_node(device);
   else wrong = check_file(device);

@@ -1,15 +1,11 @@
 // File references: full paths, temporary names, extensions, deletion.
 #include "frontend/jobs/file_ref.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "braille/shared/brl_program.h"
 #include "common/helpers.h"
@@ -18,6 +14,7 @@
 #include "frontend/jobs/runner.h"
 #include "frontend/toolkit/ui_text.h"
 #include "platform/host_dirs.h"
+#include "platform/host_fs.h"
 
 // wpxin takes names of QEL_NAME_MAX characters, the braille programs of
 // BRL_NAME_BYTES - 1: a job path must reach each of them whole.
@@ -80,15 +77,10 @@ void make_temp_file_ref(file_ref* ref, int number, const char* extension) {
   // by another user's file. Only a regular file of our own is reused; a
   // link or another file goes (never what it points at), and the name is
   // tried with a file made exclusively, never through a link.
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0) {
-    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1) return;
-    if (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode)) ::unlink(path.c_str());
-  }
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, WORK_FILE_MODE);
-  if (fd < 0) ui_fatal(ui_message_text(MSG_TEMP_NAME), name);
-  ::close(fd);
-  ::unlink(path.c_str());
+  host_file_facts facts;
+  if (host_entry_facts(path.c_str(), &facts) && facts.regular && facts.owned && facts.links == 1)
+    return;
+  if (!host_work_name_usable(path.c_str(), WORK_FILE_MODE)) ui_fatal(ui_message_text(MSG_TEMP_NAME), name);
 }
 
 namespace {
@@ -103,28 +95,26 @@ void each_step_temp(const std::string& path, Found found) {
   std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
   std::string prefix = "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
   const std::string suffix = ".tmp";
-  DIR* stream = ::opendir(dir.c_str());
-  if (!stream) return;
-  while (struct dirent* entry = ::readdir(stream)) {
-    std::string name = entry->d_name;
+  std::vector<std::string> names;
+  if (host_folder_names(dir.c_str(), &names) != 0) return;
+  for (const std::string& name : names) {
     if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
       continue;
     std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     if (middle.find_first_not_of("0123456789abcdef") != std::string::npos) continue;
     std::string whole = (dir == "." ? std::string() : dir) + name;
-    struct stat st;
-    if (::lstat(whole.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    found(whole, static_cast<long>(st.st_size));
+    host_file_facts facts;
+    if (!host_entry_facts(whole.c_str(), &facts) || !facts.regular || !facts.owned) continue;
+    found(whole, facts.size);
   }
-  ::closedir(stream);
 }
 
 }  // namespace
 
 void remove_step_leftovers(const char* path) {
   if (!path || !*path) return;
-  each_step_temp(path, [](const std::string& file, long) { ::unlink(file.c_str()); });
+  each_step_temp(path, [](const std::string& file, long) { host_remove_name(file.c_str()); });
 }
 
 long step_output_bytes(const char* path) {
@@ -134,8 +124,7 @@ long step_output_bytes(const char* path) {
     if (size > bytes) bytes = size;
   });
   if (bytes >= 0) return bytes;
-  struct stat st;
-  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : -1;
+  return host_regular_file_size(path);
 }
 
 void set_output_extension(file_ref* ref, int kind) {

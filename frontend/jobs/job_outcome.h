@@ -21,6 +21,7 @@ struct job_outcome {
   std::string subject;    // the program, file, path or device the message names
   std::string other;      // a second name it gives (the settings file of 908)
   int number = 0;         // a figure it gives (a limit, a system error number)
+  long bytes = 0;         // a file's size it gives (906, before the record's size in number)
 };
 
 // The box's text of an outcome, formatted as its message wants ("" for none).

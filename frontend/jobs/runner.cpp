@@ -1,10 +1,6 @@
 // Child programs: parameter file, start, failure boxes, judging.
 #include "frontend/jobs/runner.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +14,7 @@
 #include "frontend/toolkit/ui_text.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
+#include "platform/host_fs.h"
 #include "platform/host_process.h"
 #include "platform/host_signals.h"
 
@@ -31,15 +28,12 @@ bool holds_line_end(const std::string& text) {
 
 // The temp directory may be shared (mode 1777): a name there may be a link
 // that another user planted, pointing at a file of ours. A work file is
-// therefore never opened through a link, and made anew by this program.
+// therefore never opened through a link, and made anew by this program: a
+// link or an old file under the name goes (a link, not what it points at);
+// a device or anything else stays, and the exclusive create fails. So does
+// it for a file that is not ours to remove (a sticky folder).
 int create_work_file(const char* path, int append) {
-  // A link or an old file goes (a link, not what it points at); a device or
-  // anything else under the name stays, and the exclusive create fails. So
-  // does it for a file that is not ours to remove (a sticky folder).
-  struct stat st;
-  if (::lstat(path, &st) == 0 && (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode))) ::unlink(path);
-  return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : 0),
-                WORK_FILE_MODE);
+  return host_make_work_file(path, WORK_FILE_MODE, append != 0);
 }
 
 // The error file is appended to while it is the regular file this program
@@ -47,13 +41,12 @@ int create_work_file(const char* path, int append) {
 // replaced by a new one. -1 when no file of ours can be had.
 int open_error_file() {
   if (!runner.error_path[0]) return -1;
-  int fd = ::open(runner.error_path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  int fd = host_open_to_append(runner.error_path);
   if (fd >= 0) {
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        st.st_nlink == 1)
+    host_file_facts facts;
+    if (host_descriptor_facts(fd, &facts) && facts.regular && facts.owned && facts.links == 1)
       return fd;
-    ::close(fd);
+    host_close_descriptor(fd);
   }
   return create_work_file(runner.error_path, 1);
 }
@@ -63,11 +56,9 @@ void fix_work_path(const char* name, char* path) {
   std::string whole = std::string(qel.temp_dir) + name;
   if (whole.size() >= size_t(WORK_PATH_BYTES)) return;
   // The name is usable when a file of ours can be made under it; a stale
-  // copy (or a link planted there) goes first.
-  int fd = create_work_file(whole.c_str(), 0);
-  if (fd < 0) return;   // path stays "": every job then reports 812
-  ::close(fd);
-  ::unlink(whole.c_str());
+  // copy (or a link planted there) goes first. Otherwise the path stays
+  // "": every job then reports 812.
+  if (!host_work_name_usable(whole.c_str(), WORK_FILE_MODE)) return;
   memcpy(path, whole.c_str(), whole.size() + 1);
 }
 
@@ -148,7 +139,7 @@ int run_program(const arg_vector& vector) {
   // The children append to the error file by its name: it is made ours
   // first, so none of them writes through a link.
   int error_fd = open_error_file();
-  if (error_fd >= 0) ::close(error_fd);
+  host_close_descriptor(error_fd);
 
   int status = 0, stopped = 0;
   runner.running = &vector;
@@ -219,6 +210,7 @@ std::string formatted(const char* format, const job_outcome& outcome) {
     case MSG_SYSTEM_ERROR: return printed(format, outcome.number, subject);
     case MSG_PATH_TOO_LONG:
     case MSG_DEVICE_TOO_LONG: return printed(format, subject, outcome.number);
+    case MSG_SETTINGS_NOT_A_RECORD: return printed(format, subject, outcome.bytes, outcome.number);
     default: return printed(format, subject, outcome.other.c_str());
   }
 }

@@ -1,10 +1,6 @@
 // The job settings record and TRVWP.SET.
 #include "frontend/jobs/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,9 +9,9 @@
 #include "common/helpers.h"
 #include "common/qel_state.h"
 #include "frontend/jobs/job_messages.h"
-#include "frontend/toolkit/ui_text.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
+#include "platform/host_fs.h"
 #include "platform/host_output.h"
 
 job_settings settings;
@@ -233,24 +229,33 @@ bool current_directory_is_the_users() {
   return false;
 }
 
+// A new settings file may be read by others as any new file of the user's
+// (the umask decides).
+constexpr int NEW_SETTINGS_FILE_MODE = 0666;
+
 // Makes the settings file in the temp directory: a new file, never through
 // a link (a dangling link planted under the name would have it create the
 // file it points at). The path made, "" when it cannot be made.
 std::string create_in_temp() {
   std::string path = std::string(qel.temp_dir) + SETTINGS_FILE_NAME;
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path.c_str());
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  host_remove_link(path.c_str());
+  int fd = host_create_exclusive(path.c_str(), NEW_SETTINGS_FILE_MODE, false);
   if (fd < 0) return std::string();
-  ::close(fd);
+  host_close_descriptor(fd);
   return path;
+}
+
+// Something the user should know about the file that is no failure.
+job_outcome notice(int message, const std::string& subject, const std::string& other = "") {
+  return {.result = 0, .message = message, .subject = subject, .other = other};
 }
 
 }  // namespace
 
 bool settings_device_trusted() { return device_trusted; }
 
-void load_settings() {
+settings_load load_settings() {
+  settings_load said;
   char opened[SETTINGS_PATH_BYTES];
   saveable = false;
   device_trusted = false;
@@ -265,36 +270,43 @@ void load_settings() {
     }
   }
   if (file == nullptr) {
-    ui_notice_box(ui_message_text(MSG_SETTINGS_CREATED), SETTINGS_FILE_NAME);
+    said.notices.push_back(notice(MSG_SETTINGS_CREATED, SETTINGS_FILE_NAME));
     std::string created = create_in_temp();
-    if (created.empty()) ui_fatal(ui_message_text(MSG_SETTINGS_NOT_CREATED), SETTINGS_FILE_NAME);
+    if (created.empty()) {
+      said.error = job_failure(MSG_SETTINGS_NOT_CREATED, SETTINGS_FILE_NAME);
+      said.fatal = true;
+      return said;
+    }
     remember(created.c_str());
     saveable = device_trusted = true;
   } else {
     // A short file still lends the record what bytes it has.
     remember(opened);
-    struct stat st;
-    bool regular = ::fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
+    host_file_facts facts;
+    bool regular = host_stream_facts(file, &facts) && facts.regular;
     uint8_t bytes[SETTINGS_BYTES];
     settings_encode(settings, bytes);
     size_t got = fread(bytes, 1, SETTINGS_BYTES, file);
     fclose(file);
     settings_decode(bytes, &settings);
-    saveable = regular && got == SETTINGS_BYTES && st.st_size == SETTINGS_BYTES;
-    device_trusted = regular && st.st_uid == ::geteuid() && (!in_current || current_directory_is_the_users());
+    saveable = regular && got == SETTINGS_BYTES && facts.size == SETTINGS_BYTES;
+    device_trusted = regular && facts.owned && (!in_current || current_directory_is_the_users());
     if (!saveable) {
-      ui_notice_box(ui_message_text(MSG_SETTINGS_NOT_A_RECORD), remembered_path.c_str(),
-                    regular ? static_cast<long>(st.st_size) : 0L, SETTINGS_BYTES);
+      job_outcome kept = notice(MSG_SETTINGS_NOT_A_RECORD, remembered_path);
+      kept.bytes = regular ? facts.size : 0L;
+      kept.number = SETTINGS_BYTES;
+      said.notices.push_back(kept);
     }
     if (got == SETTINGS_BYTES) {
       std::string repaired;
       if (settings_repair(&settings, &repaired) > 0)
-        ui_notice_box(ui_message_text(MSG_SETTINGS_REPAIRED), remembered_path.c_str(), repaired.c_str());
-      return;
+        said.notices.push_back(notice(MSG_SETTINGS_REPAIRED, remembered_path, repaired));
+      return said;
     }
   }
   settings_apply_defaults(&settings);
-  if (saveable) save_settings();
+  if (saveable) said.error = save_settings();
+  return said;
 }
 
 namespace {
@@ -329,13 +341,11 @@ bool write_settings_file(const std::string& path, const uint8_t* bytes) {
 
 }  // namespace
 
-void save_settings() {
+job_outcome save_settings() {
   uint8_t bytes[SETTINGS_BYTES];
   settings_encode(settings, bytes);
-  if (!saveable) {
-    ui_error_box(ui_message_text(MSG_SETTINGS_NOT_SAVED), remembered_path.c_str());
-    return;
-  }
+  if (!saveable) return job_failure(MSG_SETTINGS_NOT_SAVED, remembered_path);
   if (remembered_path.empty() || !write_settings_file(remembered_path, bytes))
-    ui_error_box(ui_message_text(MSG_SETTINGS_UNWRITABLE), remembered_path.c_str());
+    return job_failure(MSG_SETTINGS_UNWRITABLE, remembered_path);
+  return job_result(0);
 }

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "frontend/jobs/job_outcome.h"
 
 constexpr int DEVICE_BYTES = 74;
 constexpr int DEVICE_TEXT_BYTES = 64;
@@ -133,18 +136,30 @@ void settings_apply_defaults(job_settings* record);
 // wp_unit_scale stay as read (the dialogs bound them).
 int settings_repair(job_settings* record, std::string* names = nullptr);
 
+// What loading TRVWP.SET owes the user, in the order it is owed: notices
+// (820 a file made, 906 a file kept as it is, 905 values repaired), then at
+// most one error box (811 when the new file could not be written). A fatal
+// error (843: no file can be made) ends the program once the notices are
+// read. The shell shows them; loading and saving draw nothing.
+struct settings_load {
+  std::vector<job_outcome> notices;
+  job_outcome error;     // message 0: none
+  bool fatal = false;    // error ends the program
+};
+
 // Reads TRVWP.SET (current directory, search path, temp directory; only a
 // regular file), creating it with the defaults in the temp directory when
 // missing (exclusively, never through a link). A file that is not a whole
 // record (222 bytes) is read as far as it goes but never written over;
-// values out of range are repaired and named. Message 843 is fatal.
-void load_settings();
+// values out of range are repaired and named.
+[[nodiscard]] settings_load load_settings();
 
 // Whether the loaded file may name a device by its text: the user's own
 // file, not one found in a document folder (the current directory, unless
 // that is the temp directory or on the search path).
 bool settings_device_trusted();
 
-// Writes the record to the remembered path: message 811 when that fails,
-// 907 when the file there was not read as a settings record.
-void save_settings();
+// Writes the record to the remembered path: JOB_FAILED with message 811
+// when that fails, 907 when the file there was not read as a settings
+// record; result 0 and no message when it is saved.
+[[nodiscard]] job_outcome save_settings();

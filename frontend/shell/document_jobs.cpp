@@ -1,7 +1,7 @@
 // The jobs of a document window: translation to braille, import to text,
 // output to the embosser or printer, and how each outcome is shown.
 #include <cerrno>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -21,11 +21,11 @@
 #include "frontend/toolkit/ui_screen.h"
 #include "frontend/toolkit/ui_text.h"
 #include "frontend/toolkit/ui_window.h"
+#include "platform/host_clock.h"
 #include "platform/host_dirs.h"
 #include "platform/host_files.h"
+#include "platform/host_fs.h"
 #include "platform/host_output.h"
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -44,10 +44,10 @@ int name_output(const document_record* rec, int title, int kind, file_ref* chose
   char path[FULL_PATH_BYTES];
   full_path(path, sizeof path, *chosen);
   host_output probe;
-  struct stat st;
   // A FIFO or a device under the name would take the output in place, half
   // made; only a regular file is replaced.
-  bool special = ::stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+  host_path_kind there = host_path_kind_of(path);
+  bool special = there != HOST_PATH_NONE && there != HOST_PATH_REGULAR;
   if (special || !host_output_open(probe, path, "wb")) {
     shell_error_box(BOX_OVER_WINDOW, ui_message_text(ERR_OPEN_FAILED), chosen->name,
                     open_failure_reason(special ? EINVAL : errno));
@@ -72,11 +72,12 @@ void show_running_now() {
 // how much of its output it has written.
 constexpr int PROGRESS_AFTER_SECONDS = 2;
 constexpr long BYTES_PER_KB = 1024;
+constexpr int64_t MS_PER_SECOND = 1000;
 
 struct step_progress {
   ui_win window = UI_NO_WINDOW;
   std::string step;                  // program of the step shown
-  std::chrono::steady_clock::time_point started;
+  int64_t started_ms = 0;
   long shown_seconds = -1;
 };
 step_progress progress;
@@ -98,16 +99,15 @@ long written_bytes(const std::string& path) { return step_output_bytes(path.c_st
 void show_progress(const arg_vector& vector) {
   document_record* rec = document_of(progress.window);
   if (!rec || vector.entries.empty()) return;
-  auto now = std::chrono::steady_clock::now();
+  int64_t now_ms = host_steady_ms();
   const std::string& program = vector.entries[0];
   bool new_step = program != progress.step;
   if (new_step) {
     progress.step = program;
-    progress.started = now;
+    progress.started_ms = now_ms;
     progress.shown_seconds = -1;
   }
-  long seconds = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::seconds>(now - progress.started).count());
+  long seconds = static_cast<long>((now_ms - progress.started_ms) / MS_PER_SECOND);
   if (!new_step && (seconds < PROGRESS_AFTER_SECONDS || seconds == progress.shown_seconds)) return;
   const step_kind* kind = nullptr;
   for (const step_kind& k : STEP_KINDS)

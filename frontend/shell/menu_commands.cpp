@@ -24,7 +24,7 @@ inline constexpr const char* MISSING_TEXT_PREFIX = "trvwp error #";
 
 // A settings dialog whose confirmed values are kept in the settings file.
 void edit_and_save(int (*dialog)()) {
-  if (dialog()) save_settings();
+  if (dialog()) show_job_box(save_settings());
 }
 
 void set_arrow_mode(int command) {
@@ -50,7 +50,7 @@ void switch_window(ui_win front, int forward) {
 // window back.
 void preferences(ui_win front) {
   int remembered = settings.one_window;
-  if (preferences_dialog()) save_settings();
+  if (preferences_dialog()) show_job_box(save_settings());
   if (settings.one_window != remembered) show_windows_by_preference(front);
 }
 
@@ -60,7 +60,7 @@ void output_command(ui_win front, int print) {
   settings.copies = 1;
   settings.page_range_on = 0;
   if (!(print ? print_options_dialog() : emboss_options_dialog())) return;
-  if (print) save_settings();
+  if (print) show_job_box(save_settings());
   if (!translate_document(front, 1, print ? ENTER_PRINT : ENTER_EMBOSS, ESC_DELETE_BRAILLE)) return;
   output_document(front, print, ENTER_NONE, ESC_NONE);
 }
@@ -75,7 +75,7 @@ void embosser_setup(ui_win front) {
     shell_error_box(BOX_OVER_WINDOW, "%s", ui_message_text(ERR_TABLE_NOT_MADE));
     return;
   }
-  save_settings();
+  show_job_box(save_settings());
   update_menu_state(front);
 }
 
@@ -108,7 +108,7 @@ int do_menu_command(int command) {
     case CMD_EMBOSSER_SETUP: embosser_setup(front); break;
     case CMD_PRINTER_SETUP:
       if (printer_setup_dialog()) {
-        save_settings();
+        show_job_box(save_settings());
         update_menu_state(front);
       }
       break;
@@ -191,6 +191,13 @@ void shell_error_box(box_cover over, const char* format, ...) {
 
 void show_job_box(const job_outcome& outcome) {
   if (outcome.message != 0) ui_error_box("%s", job_outcome_text(outcome).c_str());
+}
+
+void show_settings_boxes(const settings_load& loaded) {
+  for (const job_outcome& notice : loaded.notices)
+    ui_notice_box("%s", job_outcome_text(notice).c_str());
+  if (loaded.fatal) ui_fatal("%s", job_outcome_text(loaded.error).c_str());
+  show_job_box(loaded.error);
 }
 
 std::string required_text(int number) {

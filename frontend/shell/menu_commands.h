@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/jobs/job_outcome.h"
+#include "frontend/jobs/settings.h"
 #include "frontend/toolkit/ui_types.h"
 
 int do_menu_command(int command);
@@ -22,5 +23,8 @@ void shell_error_box(box_cover over, const char* format, ...) __attribute__((for
 // The box a job's outcome owes the user, if any, over the job's window as
 // the job left it.
 void show_job_box(const job_outcome& outcome);
+// The boxes loading the settings owes the user: each notice, then its error
+// box, or the fatal message that ends the program.
+void show_settings_boxes(const settings_load& loaded);
 // A string resource that must exist (fatal 829 when the resource file lacks it).
 std::string required_text(int number);

@@ -167,7 +167,7 @@ int shell_init() {
   install_quit_signals();
   build_drive_list();
   update_menu_state(UI_NO_WINDOW);
-  load_settings();
+  show_settings_boxes(load_settings());
   ui_menu_check(CMD_ARROWS_SCROLL, 1);
   shell.arrow_key_mode = CMD_ARROWS_SCROLL;
   int batch = 0, documents = 0, keep = 0;

@@ -17,7 +17,7 @@ TEST_F(FaultSettingsTest, FullDiskKeepsTheOldFileWholeAndSays811) {
   wpt::small_disk disk(16);
   if (!disk.mounted) GTEST_SKIP() << "needs root to mount a small file system";
   copy_bounded(qel.temp_dir, (disk.path + "/").c_str(), sizeof qel.temp_dir);
-  load_settings();   // creates TRVWP.SET on the small disk
+  shown(load_settings());   // creates TRVWP.SET on the small disk
   std::string file = disk.file("TRVWP.SET");
   std::string before = read_file(file);
   ASSERT_EQ(before.size(), size_t(SETTINGS_BYTES));
@@ -25,9 +25,9 @@ TEST_F(FaultSettingsTest, FullDiskKeepsTheOldFileWholeAndSays811) {
   disk.fill();
   const int old_unit = settings.wp_unit;
   settings.wp_unit = old_unit + 1;
-  size_t shown = boxes().size();
-  save_settings();
-  ASSERT_EQ(boxes().size(), shown + 1);
+  size_t boxes_seen = boxes().size();
+  shown(save_settings());
+  ASSERT_EQ(boxes().size(), boxes_seen + 1);
   EXPECT_NE(boxes().back().find("cannot be saved in " + file), std::string::npos);
   EXPECT_EQ(settings.wp_unit, old_unit + 1);          // still in force
   EXPECT_EQ(read_file(file), before);                 // the old record, whole
@@ -35,10 +35,10 @@ TEST_F(FaultSettingsTest, FullDiskKeepsTheOldFileWholeAndSays811) {
 
   // Room again: the next save goes through and a restart reads it back.
   std::filesystem::remove(disk.file("filler"));
-  save_settings();
-  EXPECT_EQ(boxes().size(), shown + 1);
+  shown(save_settings());
+  EXPECT_EQ(boxes().size(), boxes_seen + 1);
   settings = job_settings{};
-  load_settings();
+  shown(load_settings());
   EXPECT_EQ(settings.wp_unit, old_unit + 1);
 }
 

@@ -78,6 +78,13 @@ int shown(const job_outcome& outcome) {
   return outcome.result;
 }
 
+void shown(const settings_load& loaded) {
+  for (const job_outcome& notice : loaded.notices)
+    ui_notice_box("%s", job_outcome_text(notice).c_str());
+  if (loaded.fatal) ui_fatal("%s", job_outcome_text(loaded.error).c_str());
+  shown(loaded.error);
+}
+
 std::vector<std::string> JobsTest::boxes() const { return boxes_since(boxes_before); }
 
 void JobsTest::write_file(const std::string& path, const std::string& bytes) {

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "frontend/jobs/job_outcome.h"
+#include "frontend/jobs/settings.h"
 
 // Shows the box an outcome owes, as the shell does after a job (the tests
 // read it with the other boxes), and gives the outcome's result.
 int shown(const job_outcome& outcome);
+// The boxes a settings load owes, as the shell shows them: its notices, its
+// error, and the fatal message that ends the program.
+void shown(const settings_load& loaded);
 
 // What one run of a fake child received.
 struct fake_run {

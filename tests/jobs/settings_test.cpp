@@ -1,10 +1,12 @@
 // The job settings record's byte layout and the loading and saving of TRVWP.SET.
 #include <cstring>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 #include "common/helpers.h"
 #include "common/qel_state.h"
+#include "frontend/jobs/job_messages.h"
 #include "frontend/jobs/job_steps.h"
 #include "frontend/jobs/settings.h"
 #include "frontend/toolkit/ui_text.h"
@@ -116,7 +118,7 @@ TEST(SettingsLayout, DefaultsLeaveTheFourUnsetFieldsAlone) {
 }
 
 TEST_F(SettingsTest, MissingEverywhereIsCreatedInTempThenFoundThereQuietly) {
-  load_settings();
+  shown(load_settings());
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].find("TRVWP.SET was not found"), std::string::npos) << boxes()[0];
   EXPECT_EQ(std::string(settings_file_path()), temp + "TRVWP.SET");
@@ -124,7 +126,7 @@ TEST_F(SettingsTest, MissingEverywhereIsCreatedInTempThenFoundThereQuietly) {
   EXPECT_EQ(file, default_bytes());
 
   settings = job_settings{};
-  load_settings();
+  shown(load_settings());
   EXPECT_EQ(boxes().size(), 1u);
   EXPECT_EQ(settings.wp_unit, 300);
   EXPECT_EQ(std::string(settings_file_path()), temp + "TRVWP.SET");
@@ -144,11 +146,11 @@ TEST_F(SettingsTest, CurrentDirectoryBeforeSearchPathBeforeTempAndSavedWhereFoun
   // Remove the winner each round: the next place in order must answer.
   for (const auto& place : places) {
     settings = job_settings{};
-    load_settings();
+    shown(load_settings());
     EXPECT_EQ(settings.wp_unit, place.unit);
     settings.wp_unit = 999;
     ASSERT_EQ(chdir(root.c_str()), 0);   // the current directory moves on meanwhile
-    save_settings();
+    shown(save_settings());
     ASSERT_EQ(chdir(work.c_str()), 0);
     EXPECT_FALSE(exists(root + "/TRVWP.SET"));
     EXPECT_EQ(word_at(read_file(place.dir + "/TRVWP.SET"), 38), 999);
@@ -178,21 +180,21 @@ TEST_F(SettingsTest, FileSizesZeroShortExactAndLong) {
     write_file(work + "/TRVWP.SET", bytes);
     settings = job_settings{};
     size_t before = boxes().size();
-    load_settings();
+    shown(load_settings());
     EXPECT_EQ(settings.wp_unit, c.wp_unit);              // defaults for a short file
     if (c.size == 221) {
       EXPECT_EQ(settings.page_to, 8);   // the unset four kept from it
     }
     if (c.record) {
       EXPECT_EQ(boxes().size(), before);
-      save_settings();
+      shown(save_settings());
       EXPECT_EQ(read_file(work + "/TRVWP.SET"), image);
       continue;
     }
     ASSERT_EQ(boxes().size(), before + 1);
     EXPECT_EQ(boxes().back(), work + "/TRVWP.SET is not a settings file (" + std::to_string(c.size) +
                                   " bytes, not 222): it is kept as it is; settings hold for this run.");
-    save_settings();
+    shown(save_settings());
     EXPECT_EQ(boxes().back(),
               "The settings are not saved: " + work + "/TRVWP.SET was not read as a settings file.");
     EXPECT_EQ(read_file(work + "/TRVWP.SET"), bytes);
@@ -207,14 +209,14 @@ TEST_F(SettingsTest, ALinkToAnotherFileIsNeverWrittenThrough) {
   const std::string text = "export PATH=$HOME/bin:$PATH\n" + std::string(300, '#') + "\n";
   write_file(profile, text);
   std::filesystem::create_symlink(profile, work + "/TRVWP.SET");
-  load_settings();
-  save_settings();
+  shown(load_settings());
+  shown(save_settings());
   EXPECT_EQ(read_file(profile), text);
   std::filesystem::remove(work + "/TRVWP.SET");
   const std::string missing = root + "/not_yet";
   std::filesystem::create_symlink(missing, temp + "TRVWP.SET");
   settings = job_settings{};
-  load_settings();
+  shown(load_settings());
   EXPECT_FALSE(exists(missing));
   EXPECT_EQ(read_file(temp + "TRVWP.SET").size(), size_t(SETTINGS_BYTES));
 }
@@ -247,7 +249,7 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangesAreRepairedOnLoadAndNamed) {
   const std::string image = settings_image(wild);
   write_file(work + "/TRVWP.SET", image);
 
-  load_settings();
+  shown(load_settings());
   ASSERT_EQ(boxes().size(), 1u);
   const std::string box = boxes()[0];
   EXPECT_NE(box.find("Settings file " + work + "/TRVWP.SET: values out of range"), std::string::npos)
@@ -301,7 +303,7 @@ TEST_F(SettingsTest, APageRangeOnStartsAtPageOneAfterOneRepair) {
 // each named, so no job stops on "the number is outside the range: 0".
 TEST_F(SettingsTest, AnAllZeroFileIsRepairedIntoNumbersTheStepsTake) {
   write_file(work + "/TRVWP.SET", std::string(SETTINGS_BYTES, '\0'));
-  load_settings();
+  shown(load_settings());
   ASSERT_EQ(boxes().size(), 1u);
   for (const char* named : {"width of one cell 0 (now 300)", "cells on a line 0 (now 40)",
                             "lines on a page 0 (now 25)", "first braille page number 0 (now 1)",
@@ -327,9 +329,9 @@ TEST_F(SettingsTest, SavingWritesIntoTheVeryFileThatWasLoaded) {
     write_file(loaded, default_bytes());
     if (c.link) std::filesystem::create_symlink(shared, work + "/" + c.name);
     settings = job_settings{};
-    load_settings();
+    shown(load_settings());
     settings.wp_unit = 999;
-    save_settings();
+    shown(save_settings());
     EXPECT_EQ(word_at(read_file(loaded), 38), 999);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work),
                             std::filesystem::directory_iterator()), 1);
@@ -343,9 +345,9 @@ TEST_F(SettingsTest, WriteProtectedFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes through any file mode";
   write_file(work + "/TRVWP.SET", default_bytes());
   std::filesystem::permissions(work + "/TRVWP.SET", std::filesystem::perms::owner_read);
-  load_settings();
+  shown(load_settings());
   settings.wp_unit = 999;
-  save_settings();
+  shown(save_settings());
   ASSERT_EQ(boxes().size(), 1u);
   EXPECT_NE(boxes()[0].find("cannot be saved in " + work + "/TRVWP.SET"), std::string::npos);
   EXPECT_EQ(read_file(work + "/TRVWP.SET"), default_bytes());
@@ -353,23 +355,78 @@ TEST_F(SettingsTest, WriteProtectedFileIsNotReplaced) {
 }
 
 TEST_F(SettingsTest, UnwritableFileKeepsTheRecordAndSays811) {
-  load_settings();   // creates it in temp
+  shown(load_settings());   // creates it in temp
   std::string file = temp + "TRVWP.SET";
   std::filesystem::remove(file);
   std::filesystem::create_directory(file);   // a directory cannot be opened for writing
   settings.wp_unit = 777;
   size_t before = boxes().size();
-  save_settings();
+  shown(save_settings());
   ASSERT_EQ(boxes().size(), before + 1);
   EXPECT_NE(boxes().back().find("cannot be saved in " + file), std::string::npos);
   EXPECT_EQ(settings.wp_unit, 777);
+}
+
+// Loading and saving only say what happened; the shell shows it. Each
+// case leaves one thing under the name before the load, then saves.
+TEST_F(SettingsTest, LoadingAndSavingTellTheirCallerAndShowNothingThemselves) {
+  const struct {
+    const char* what;
+    std::string bytes;                 // TRVWP.SET in the current directory; "-" none
+    std::vector<int> notices;          // messages of the load, in order
+    int save_message;                  // 0 saved
+  } cases[] = {
+      {"missing", "-", {MSG_SETTINGS_CREATED}, 0},
+      {"whole record", default_bytes(), {}, 0},
+      {"short", std::string(10, '\1'), {MSG_SETTINGS_NOT_A_RECORD}, MSG_SETTINGS_NOT_SAVED},
+      {"all zero", std::string(SETTINGS_BYTES, '\0'), {MSG_SETTINGS_REPAIRED}, 0},
+      {"long and zero", std::string(SETTINGS_BYTES + 1, '\0'),
+       {MSG_SETTINGS_NOT_A_RECORD, MSG_SETTINGS_REPAIRED}, MSG_SETTINGS_NOT_SAVED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(work + "/TRVWP.SET");
+    std::filesystem::remove(temp + "TRVWP.SET");
+    if (c.bytes != "-") write_file(work + "/TRVWP.SET", c.bytes);
+    settings = job_settings{};
+    settings_load loaded = load_settings();
+    job_outcome saved = save_settings();
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(loaded.fatal);
+    EXPECT_EQ(loaded.error.message, 0);
+    std::vector<int> notices;
+    for (const job_outcome& notice : loaded.notices) {
+      notices.push_back(notice.message);
+      EXPECT_EQ(notice.result, 0);
+      EXPECT_NE(job_outcome_text(notice).find("TRVWP.SET"), std::string::npos);
+    }
+    EXPECT_EQ(notices, c.notices);
+    EXPECT_EQ(saved.message, c.save_message);
+    EXPECT_EQ(saved.result, c.save_message ? JOB_FAILED : 0);
+  }
+  // The size a file that is no record is named with, through the outcome.
+  write_file(work + "/TRVWP.SET", std::string(300, 'x'));
+  settings_load loaded = load_settings();
+  ASSERT_FALSE(loaded.notices.empty());
+  EXPECT_EQ(job_outcome_text(loaded.notices[0]),
+            work + "/TRVWP.SET is not a settings file (300 bytes, not 222): it is kept as it is; "
+                   "settings hold for this run.");
+  // No file can be made: the fatal message after the notice, for the shell.
+  std::filesystem::remove(work + "/TRVWP.SET");
+  write_file(root + "/plain", "x");
+  copy_bounded(qel.temp_dir, (root + "/plain/").c_str(), sizeof qel.temp_dir);
+  loaded = load_settings();
+  EXPECT_TRUE(boxes().empty());
+  ASSERT_EQ(loaded.notices.size(), 1u);
+  EXPECT_TRUE(loaded.fatal);
+  EXPECT_EQ(job_outcome_text(loaded.error), "The settings file TRVWP.SET cannot be made.");
 }
 
 TEST_F(SettingsTest, TempDirectoryThatCannotHoldTheFileIsFatal843) {
   // A temp "directory" that is a plain file: creation fails even for root.
   write_file(root + "/plain", "x");
   copy_bounded(qel.temp_dir, (root + "/plain/").c_str(), sizeof qel.temp_dir);
-  EXPECT_EXIT(load_settings(), ::testing::ExitedWithCode(1), "TRVWP.SET cannot be made");
+  EXPECT_EXIT(shown(load_settings()), ::testing::ExitedWithCode(1), "TRVWP.SET cannot be made");
 }
 
 }  // namespace

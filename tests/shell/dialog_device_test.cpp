@@ -7,6 +7,7 @@
 
 #include "common/helpers.h"
 #include "common/qel_state.h"
+#include "frontend/shell/menu_commands.h"
 #include "tests/shell/dialog_fixture.h"
 #include "tests/support/frontend_helpers.h"
 
@@ -40,7 +41,7 @@ class DeviceDialogTest : public DialogTest {
     memset(qel.search_path, 0, sizeof qel.search_path);
     copy_bounded(qel.search_path, own_.c_str(), sizeof qel.search_path);
     copy_bounded(qel.temp_dir, own_.c_str(), sizeof qel.temp_dir);
-    load_settings();
+    show_settings_boxes(load_settings());
     ASSERT_TRUE(settings_device_trusted());
     errors_before_ = ui_error_count();
   }
@@ -203,7 +204,7 @@ TEST_F(DeviceDialogTest, TypedDeviceIsRefusedForADocumentFoldersSettings) {
   ASSERT_EQ(mkdir("docs", 0755), 0);
   ASSERT_EQ(chdir("docs"), 0);
   ASSERT_TRUE(put_file_bytes("TRVWP.SET", settings_image(settings)));
-  load_settings();
+  show_settings_boxes(load_settings());
   ASSERT_FALSE(settings_device_trusted());
   errors_before_ = ui_error_count();
   keys(std::string(TO_EMBOSSER_DEVICE) + " \"out.brf\" Enter Enter Esc");

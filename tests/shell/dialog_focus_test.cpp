@@ -3,6 +3,7 @@
 // what the dialog leaves in the settings.
 #include <functional>
 
+#include "frontend/shell/menu_commands.h"
 #include "tests/shell/dialog_fixture.h"
 #include "tests/support/frontend_helpers.h"
 
@@ -183,7 +184,7 @@ TEST_F(DialogTest, HugeValuesFromTheSettingsFileKeepEveryDialogUsable) {
   std::string wild;
   for (int i = 0; i < SETTINGS_BYTES / 2; ++i) wild += "\xff\x7f";
   ASSERT_TRUE(put_file_bytes("TRVWP.SET", wild));
-  load_settings();
+  show_settings_boxes(load_settings());
   // One notice names what was set back (the numbers too, so no step is
   // handed one outside its range).
   ASSERT_EQ(errors().size(), 1u);

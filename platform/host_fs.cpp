@@ -1,0 +1,126 @@
+// The front end's file-system questions with stat, lstat, fstat, access,
+// open, unlink and readdir.
+#include "platform/host_fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+void fill_facts(const struct stat& st, host_file_facts* facts) {
+  facts->link = S_ISLNK(st.st_mode);
+  facts->regular = S_ISREG(st.st_mode);
+  facts->owned = st.st_uid == ::geteuid();
+  facts->links = static_cast<long>(st.st_nlink);
+  facts->size = static_cast<long>(st.st_size);
+}
+
+}  // namespace
+
+host_path_kind host_path_kind_of(const char* path) {
+  struct stat st {};
+  if (::stat(path, &st) != 0) return HOST_PATH_NONE;
+  if (S_ISREG(st.st_mode)) return HOST_PATH_REGULAR;
+  if (S_ISDIR(st.st_mode)) return HOST_PATH_DIRECTORY;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) || S_ISFIFO(st.st_mode)) return HOST_PATH_NODE;
+  return HOST_PATH_OTHER;
+}
+
+long host_regular_file_size(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : -1;
+}
+
+bool host_entry_facts(const char* path, host_file_facts* facts) {
+  *facts = host_file_facts{};
+  struct stat st {};
+  if (::lstat(path, &st) != 0) return false;
+  fill_facts(st, facts);
+  return true;
+}
+
+bool host_descriptor_facts(int fd, host_file_facts* facts) {
+  *facts = host_file_facts{};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  fill_facts(st, facts);
+  return true;
+}
+
+bool host_stream_facts(FILE* stream, host_file_facts* facts) {
+  *facts = host_file_facts{};
+  int fd = stream ? ::fileno(stream) : -1;
+  if (fd < 0) {
+    errno = EBADF;
+    return false;
+  }
+  return host_descriptor_facts(fd, facts);
+}
+
+int host_write_permission(const char* path) { return ::access(path, W_OK) == 0 ? 0 : errno; }
+
+bool host_folder_takes_files(const char* folder) {
+  struct stat st {};
+  return ::stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder, W_OK | X_OK) == 0;
+}
+
+int host_node_opens_for_writing(const char* path) {
+  int fd = ::open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+int host_create_exclusive(const char* path, int mode, bool append) {
+  return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : 0),
+                static_cast<mode_t>(mode));
+}
+
+int host_open_to_append(const char* path) {
+  return ::open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+}
+
+void host_close_descriptor(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+void host_remove_link(const char* path) {
+  struct stat st {};
+  if (::lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path);
+}
+
+void host_remove_link_or_file(const char* path) {
+  struct stat st {};
+  if (::lstat(path, &st) == 0 && (S_ISLNK(st.st_mode) || S_ISREG(st.st_mode))) ::unlink(path);
+}
+
+int host_remove_name(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
+
+int host_make_work_file(const char* path, int mode, bool append) {
+  host_remove_link_or_file(path);
+  return host_create_exclusive(path, mode, append);
+}
+
+bool host_work_name_usable(const char* path, int mode) {
+  int fd = host_make_work_file(path, mode, false);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(path);
+  return true;
+}
+
+int host_folder_names(const char* folder, std::vector<std::string>* names) {
+  names->clear();
+  DIR* stream = ::opendir(folder && *folder ? folder : ".");
+  if (!stream) return errno;
+  while (struct dirent* entry = ::readdir(stream)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names->push_back(name);
+  }
+  ::closedir(stream);
+  return 0;
+}
