@@ -89,8 +89,10 @@ sample build(const uint8_t* data, size_t size, bool grade2) {
     }
     if (t.markup) {
       s.markup += t.markup;
-      s.plain += t.text;
-      s.parted += t.text;
+      // Blanks in a row are one blank of the markup.
+      const bool blank = std::string_view(t.text) == " ";
+      if (!blank || s.plain.empty() || s.plain.back() != ' ') s.plain += t.text;
+      if (!blank || s.parted.empty() || s.parted.back() != ' ') s.parted += t.text;
       continue;
     }
     if (k == 0) c = LETTERS[b % letters];
