@@ -119,14 +119,16 @@ TEST_F(ShellTmux, KeysTypedDuringAJobAreDropped) {
 TEST_F(ShellTmux, EscStopsARunningJob) {
   shelltest::shell_run s;
   std::string doc = s.document("MEMO.WP", wpt::wp_body().text("Memo text.").byte(0x0A));
-  s.fake_chain(0, "sleep 20\n");
+  // The step outlasts any wait of the test, so a loaded machine (a full
+  // parallel run under the sanitizers) cannot end it before the Esc.
+  s.fake_chain(0, "sleep 120\n");
   s.save_record();
   ASSERT_TRUE(start(trvwp_command(s, doc), s.dir.path));
   ASSERT_TRUE(shows("Document Name:")) << screen();
   translate_to("memo.brf");
   ASSERT_TRUE(shows("Job running")) << screen();
   send("Escape");
-  ASSERT_TRUE(shows("Stop the job now?")) << screen();
+  ASSERT_TRUE(shows("Stop the job now?", 300)) << screen();
   // The question's line, where a screen reader reads.
   EXPECT_TRUE(eventually([&] {
     std::string where = cursor();
@@ -134,7 +136,7 @@ TEST_F(ShellTmux, EscStopsARunningJob) {
     return row_of(screen(), y).find("Stop the job now?") != std::string::npos;
   })) << cursor() << "\n" << screen();
   send("y");
-  ASSERT_TRUE(shows("Conversion stopped")) << screen();
+  ASSERT_TRUE(shows("Conversion stopped", 300)) << screen();
   EXPECT_TRUE(cursor_at("2,13")) << cursor() << "\n" << screen();
   EXPECT_TRUE(shows("was stopped at your request")) << screen();
   EXPECT_FALSE(s.exists("memo.brf"));
