@@ -11,6 +11,7 @@
 #include "braille/vorten/vorten_typeform.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <string_view>
 
 #include "braille/vorten/louis.h"
@@ -199,6 +200,20 @@ std::vector<parting> partings(const std::u32string& text, const std::vector<uint
   return out;
 }
 
+// Whether text from i on starts with what may follow an apostrophe after a
+// word standing alone: "d", "ll", "re", "s", "t" or "ve" and no more letters.
+bool apostrophe_ending(const std::u32string& text, size_t i) {
+  static const char* const ENDINGS[] = {"d", "ll", "re", "s", "t", "ve"};
+  for (const char* e : ENDINGS) {
+    size_t n = 0;
+    while (e[n] && i + n < text.size() && std::towlower(static_cast<wint_t>(text[i + n])) ==
+                                               static_cast<wint_t>(e[n]))
+      ++n;
+    if (e[n] == 0 && (i + n >= text.size() || !is_letter(text[i + n]))) return true;
+  }
+  return false;
+}
+
 bool single_grade1(const std::string& cells, size_t c) {
   return c < cells.size() && cells[c] == GRADE1_SYMBOL &&
          (c + 1 >= cells.size() || cells[c + 1] != GRADE1_SYMBOL);
@@ -230,9 +245,18 @@ bool vorten_translate_marked(const std::string& table, const std::u32string& tex
     std::u32string parted;
     std::vector<size_t> index(text.size());  // text[i] in parted
     size_t p = 0;
+    std::vector<size_t> width(parts.size(), 1);  // parting characters at each
     for (size_t i = 0; i < text.size(); ++i) {
       if (p < parts.size() && parts[p].at == i) {
         parted += PARTING;
+        // Letters before an apostrophe and "d", "ll", "re", "s", "t" or
+        // "ve" still stand alone to liblouis ("as't" keeps the wordsign
+        // for "as"); a second apostrophe makes them part of a longer word,
+        // as they are ("as" + emphasised "t" is "ast", UEB 2.6).
+        if (apostrophe_ending(text, i)) {
+          parted += PARTING;
+          width[p] = 2;
+        }
         ++p;
       }
       index[i] = parted.size();
@@ -242,15 +266,17 @@ bool vorten_translate_marked(const std::string& table, const std::u32string& tex
     if (!louis_translate(table, parted, b.cells, &b.positions)) return false;
     std::vector<bool> drop(b.cells.size(), false);
     bool clean = true;
-    for (const parting& part : parts) {
+    for (size_t n = 0; n < parts.size(); ++n) {
+      const parting& part = parts[n];
       size_t k = part.at;
-      size_t mark = static_cast<size_t>(b.positions[index[k] - 1]);
-      if (mark >= b.cells.size() || b.cells[mark] != PARTING_CELL ||
-          static_cast<size_t>(b.positions[index[k]]) != mark + 1) {
+      size_t mark = static_cast<size_t>(b.positions[index[k] - width[n]]);
+      if (mark + width[n] > b.cells.size() ||
+          b.cells.compare(mark, width[n], std::string(width[n], PARTING_CELL)) != 0 ||
+          static_cast<size_t>(b.positions[index[k]]) != mark + width[n]) {
         clean = false;
         break;
       }
-      drop[mark] = true;
+      for (size_t w = 0; w < width[n]; ++w) drop[mark + w] = true;
       // Should liblouis take a letter next to the parting as standing alone,
       // the grade 1 indicator that gives is not wanted, save the one a
       // letter a-j needs right after a digit.

@@ -169,6 +169,10 @@ TEST(VortenUeb, TypeformIndicatorsByRule) {
       // contraction that needs a letter next to it is spelled out, one
       // that needs none stays.
       {"UEB 10.6.2 dis before an indicator", "dis_turb con_cern", "DIS.1TURB CON.1C]N"},
+      // UEB 2.6: letters before an indicator inside a word do not stand
+      // alone, even where what follows could end a word after an apostrophe
+      // ("as" + "t"): no wordsign (fuzz finding).
+      {"UEB 2.6 a word's start before an indicator", "as_t so_me as_tle", "AS.2T SO.1ME AS.1TLE"},
       {"UEB 10.6.5 ff before an indicator", "stiff_ly", "/IFF.1LY"},
       {"UEB 10.6.5 ea after an indicator", "s_ea$ee weed", "S.1EA.'WE$"},
       {"UEB 10.8.1 less after a terminator", "re_gard$ee less", "RE.1G>D.'LESS"},
