@@ -271,18 +271,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vorten_tables t = fuzz_vorten_tables();
   const std::string& table = grade2 ? t.grade2 : t.grade1;
   std::vector<std::string> want = words_of(s.plain);
-  // liblouis alone must carry the words of every line there and back, the
-  // levels joined to their text and parted from it, or the input says
-  // nothing about vorten: its reading of a lone letter (a "t" before "_"
-  // read as "that") is not always the inverse of its writing.
-  for (const std::string* text : {&s.plain, &s.parted}) {
-    for (size_t from = 0; from <= text->size();) {
-      size_t to = std::min(text->find('\n', from), text->size());
-      const std::string line = text->substr(from, to - from);
-      if (words_of(louis(true, table, louis(false, table, line))) != words_of(line)) return 0;
+  // liblouis alone must carry the words of every line and of every blank-
+  // parted piece there and back, the levels joined to their text and parted
+  // from it, or the input says nothing about vorten: its reading of a lone
+  // letter (a "t" before "_" or after "2)" read as "that") is not always the
+  // inverse of its writing, and in a whole line it may join numbers by the
+  // numeric space where vorten keeps the blank.
+  const auto carried = [&](const std::string& text, char part) {
+    for (size_t from = 0; from <= text.size();) {
+      size_t to = std::min(text.find(part, from), text.size());
+      const std::string piece = text.substr(from, to - from);
+      if (words_of(louis(true, table, louis(false, table, piece))) != words_of(piece)) return false;
       from = to + 1;
     }
-  }
+    return true;
+  };
+  for (const std::string* text : {&s.plain, &s.parted})
+    if (!carried(*text, '\n') || !carried(*text, ' ')) return 0;
 
   std::string stream;
   std::vector<vorten_note> notes;
