@@ -195,10 +195,12 @@ void translate_segment(conversion_run& r) {
     const bool digit_letter = !computer && vorten_has_digit_letter(r.seg);
     bool positions = marked || digit_letter;
     bool ok = louis_translate(table, r.seg, plain.cells, positions ? &plain.positions : nullptr);
-    if (ok && !positions && vorten_needs_divisions(plain.cells)) {
+    const bool capital_signs = ok && !computer && !t.ebae && vorten_may_need_capital_mend(plain.cells);
+    if (ok && !positions && (capital_signs || vorten_needs_divisions(plain.cells))) {
       positions = true;
       ok = louis_translate(table, r.seg, plain.cells, &plain.positions);
     }
+    if (ok && capital_signs) ok = vorten_capital_groupsigns(table, r.seg, plain);
     vorten_braille braille;
     std::vector<vorten_insert> inserts;
     if (ok && marked) {

@@ -506,3 +506,89 @@ void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<u
     if (!taken) out.push_back({at, VORTEN_ORDER_LEVEL, std::string(1, GRADE1_SYMBOL)});
   }
 }
+
+namespace {
+
+// The final-letter groupsigns (UEB 10.8): their letters and their cells.
+struct final_sign {
+  const char* letters;
+  const char* cells;
+};
+constexpr final_sign FINAL_GROUPSIGNS[] = {
+    {"ance", ".E"}, {"ence", ";E"}, {"ful", ";L"}, {"ity", ";Y"},  {"less", ".S"}, {"ment", ";T"},
+    {"ness", ";S"}, {"ong", ";G"},  {"ound", ".D"}, {"ount", ".T"}, {"sion", ".N"}, {"tion", ";N"},
+};
+
+bool letters_at(const std::u32string& text, size_t i, const char* letters) {
+  for (size_t n = 0; letters[n]; ++n)
+    if (i + n >= text.size() || std::towlower(static_cast<wint_t>(text[i + n])) !=
+                                    static_cast<wint_t>(letters[n]))
+      return false;
+  return true;
+}
+
+// The first text index whose braille starts with a capital sign (and
+// perhaps a capitals terminator) right before a final-letter groupsign of
+// the same letters; npos for none. gs receives where the groupsign's cells
+// start.
+size_t groupsign_after_capital(const std::u32string& text, const vorten_braille& b, size_t* gs) {
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (!is_letter(text[i - 1]) || !is_letter(text[i])) continue;
+    // The signs may count as the letter's own braille or as the end of the
+    // letters before it.
+    size_t g = cell_at(b, i);
+    const std::string& c = b.cells;
+    while (g < c.size() && (c[g] == ',' || (c[g] == '\'' && g > 0 && c[g - 1] == ','))) ++g;
+    bool after_capital =
+        g > 0 && (c[g - 1] == ',' || (c[g - 1] == '\'' && g >= 2 && c[g - 2] == ','));
+    if (!after_capital) continue;
+    for (const final_sign& f : FINAL_GROUPSIGNS) {
+      if (b.cells.compare(g, 2, f.cells) == 0 && letters_at(text, i, f.letters)) {
+        *gs = g;
+        return i;
+      }
+    }
+  }
+  return std::u32string::npos;
+}
+
+}  // namespace
+
+bool vorten_capital_groupsigns(const std::string& table, const std::u32string& text,
+                               vorten_braille& b) {
+  // Each mend takes one out; a word has few capitals.
+  for (int round = 0; round < 8; ++round) {
+    size_t gs = 0;
+    size_t i = groupsign_after_capital(text, b, &gs);
+    if (i == std::u32string::npos) return true;
+    // Translated apart at the capital, the letters take no final-letter
+    // groupsign; the capital signs before them stay as they were.
+    std::u32string parted = text.substr(0, i) + PARTING + text.substr(i);
+    vorten_braille p;
+    if (!louis_translate(table, parted, p.cells, &p.positions)) return false;
+    size_t mark = static_cast<size_t>(p.positions[i]);
+    size_t from = static_cast<size_t>(p.positions[i + 1]);
+    // liblouis put the parting elsewhere than asked: the braille stays.
+    if (mark >= p.cells.size() || p.cells[mark] != PARTING_CELL || from != mark + 1) return true;
+    while (from < p.cells.size() && p.cells[from] == ',') ++from;
+    vorten_braille mended;
+    mended.cells = b.cells.substr(0, gs) + p.cells.substr(from);
+    mended.positions.resize(text.size());
+    for (size_t j = 0; j <= i && j < text.size(); ++j) mended.positions[j] = b.positions[j];
+    for (size_t j = i + 1; j < text.size(); ++j)
+      mended.positions[j] = static_cast<int>(gs + (static_cast<size_t>(p.positions[j + 1]) - from));
+    b = std::move(mended);
+  }
+  return true;
+}
+
+bool vorten_may_need_capital_mend(const std::string& cells) {
+  for (size_t c = cells.find(','); c != std::string::npos; c = cells.find(',', c + 1)) {
+    size_t g = c + 1;
+    while (g < cells.size() && (cells[g] == ',' || cells[g] == '\'')) ++g;
+    if (g + 1 < cells.size() && (cells[g] == '.' || cells[g] == ';') && cells[g + 1] >= 'A' &&
+        cells[g + 1] <= 'Z')
+      return true;
+  }
+  return false;
+}

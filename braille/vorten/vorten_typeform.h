@@ -68,3 +68,13 @@ bool vorten_has_digit_letter(const std::u32string& text);
 void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<uint8_t>& attr,
                                  const vorten_braille& braille, size_t from,
                                  std::vector<vorten_insert>& out);
+
+// A final-letter groupsign is not used right after a capital sign or a
+// capitals terminator inside a word (UEB 10.8.2: "AttenTION" is
+// ,ATT5,,TION); liblouis uses it. Mends b (positions given) by translating
+// the letters from such a capital apart; false when liblouis fails.
+bool vorten_capital_groupsigns(const std::string& table, const std::u32string& text,
+                               vorten_braille& b);
+// Whether cells hold a capital sign before what may be such a groupsign: only
+// then are positions and a mend wanted.
+bool vorten_may_need_capital_mend(const std::string& cells);

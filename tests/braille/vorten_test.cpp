@@ -250,6 +250,24 @@ TEST(VortenUeb, NumericSpaceByRule) {
                       "_1#A1EJJ1JJJ _1#A\"EJJ\"JJJ"}});
 }
 
+// UEB 10.8.2: a final-letter groupsign is not used right after a capital
+// sign or a capitals terminator inside a word; liblouis uses it. The
+// rulebook's examples, and words whose capitals need no mend.
+TEST(VortenUeb, FinalGroupsignsAfterCapitalsByRule) {
+  const std::vector<rule_row> cases = {
+      {"UEB 10.8.2", "AttenTION!", ",ATT5,,TION6"},
+      {"UEB 10.8.2", "AWful", ",,AW,'FUL"},
+      {"UEB 10.8.2", "ExperiMental", ",EXP]I,M5TAL"},
+      {"UEB 10.8.2", "MyAncestor", ",MY,ANCE/OR"},
+      {"UEB 10.8.2 ound after a terminator", "WE GO ARound", ",,WE ,,G ,,>,'\\ND"},
+      {"UEB 10.8.2", "dAnce PayLESS OffEnce", "D,ANCE ,PAY,,LESS ,(F,5CE"},
+      {"UEB 10.8.2 two in one word", "getFullName RefIty", "GET,FULL,\"N ,REF,ITY"},
+      {"UEB 10.8.1 the groupsigns stand where no capital is between",
+       "attention ATTENTION careless", "ATT5;N ,,ATT5;N C>E.S"},
+  };
+  expect_rule_cases(fixture_vorten_tables(), cases);
+}
+
 TEST(VortenUeb, LevelIndicatorsByRule) {
   const std::vector<rule_row> cases = {
       {"UEB 3.24.1 superscript after a letter", "W$sps m$spe ", ",W;9M"},
