@@ -575,8 +575,10 @@ bool vorten_capital_groupsigns(const std::string& table, const std::u32string& t
     mended.cells = b.cells.substr(0, gs) + p.cells.substr(from);
     mended.positions.resize(text.size());
     for (size_t j = 0; j <= i && j < text.size(); ++j) mended.positions[j] = b.positions[j];
+    // A letter in one contraction with the capital's starts where it does.
     for (size_t j = i + 1; j < text.size(); ++j)
-      mended.positions[j] = static_cast<int>(gs + (static_cast<size_t>(p.positions[j + 1]) - from));
+      mended.positions[j] =
+          static_cast<int>(gs + (std::max(static_cast<size_t>(p.positions[j + 1]), from) - from));
     b = std::move(mended);
   }
   return true;
