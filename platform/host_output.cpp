@@ -81,11 +81,29 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
     return nullptr;
   }
   // A device or FIFO named as the output is written in place: there is no
-  // file to replace.
+  // file to replace. It is opened without creating or truncating, and what
+  // opened must be what was looked at: a name swapped in between for a link
+  // to a regular file would otherwise have that file cut and written over.
   if (exists && !S_ISREG(st.st_mode)) {
-    FILE* f = host_fopen(out.target.c_str(), mode);
-    out.stream = f;
-    return f;
+    if (!std::strchr(mode, 'b')) {
+      FILE* f = host_fopen(out.target.c_str(), mode);
+      out.stream = f;
+      return f;
+    }
+    int flags = (std::strchr(mode, '+') ? O_RDWR : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
+    if (mode[0] == 'a') flags |= O_APPEND;
+    int fd = ::open(out.target.c_str(), flags);
+    if (fd < 0) return nullptr;
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode) ||
+        opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+      ::close(fd);
+      errno = EBUSY;
+      return nullptr;
+    }
+    out.stream = host_fdopen(fd, mode);
+    if (!out.stream) ::close(fd);
+    return out.stream;
   }
   std::string dir = directory_of(out.target);
   std::string base = out.target.substr(dir.size());

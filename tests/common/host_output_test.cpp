@@ -1,6 +1,7 @@
 // Outputs written beside their target and put in its place only when whole.
 #include "platform/host_output.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,6 +51,33 @@ TEST(host_output, TheTargetChangesOnlyWhenTheOutputIsWhole) {
 
   // A folder that does not exist: nothing is made.
   EXPECT_EQ(host_output_open(out, dir.file("no/x.brf").c_str(), "wb"), nullptr);
+}
+
+// A FIFO (as a device) is written in place, also through a link to it:
+// nothing is made beside it and no file takes its place.
+TEST(host_output, AFifoIsWrittenInPlace) {
+  scratch_dir dir;
+  const std::string fifo = dir.file("PIPE");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(fifo.c_str(), dir.file("LINK").c_str()), 0);
+  // A reader already there, so that opening to write does not wait.
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  for (const char* name : {"PIPE", "LINK"}) {
+    host_output out;
+    FILE* f = host_output_open(out, dir.file(name).c_str(), "wb");
+    ASSERT_NE(f, nullptr) << name;
+    std::fputs(name, f);
+    ASSERT_EQ(host_output_commit(out), 0) << name;
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got - 1), 4) << name;
+    EXPECT_STREQ(got, name);
+  }
+  ::close(reader);
+  struct stat st;
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(files_in(dir.path), 0u);
 }
 
 // An output opened to be read back (a caller keeping its own cache of the
