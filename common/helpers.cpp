@@ -131,6 +131,11 @@ const char* find_nocase(const char* text, const char* word) {
   }
 }
 
+bool pef_wanted(const char* path) {
+  const size_t length = std::strlen(path);
+  return length >= 4 && compare_nocase(path + length - 4, ".pef") == 0;
+}
+
 void mem_copy(uint8_t* destination, const uint8_t* source, size_t count) {
   for (size_t i = 0; i < count; ++i) destination[i] = source[i];
 }

@@ -16,6 +16,10 @@ char* read_line(char* buffer, int size, FILE* stream);
 int compare_nocase(const char* a, const char* b);
 char* copy_bounded(char* destination, const char* source, size_t size);
 const char* find_nocase(const char* text, const char* word);
+// A name ending in ".pef", in any letter case: the braille goes out as a PEF
+// document. paglin and the front end, which passes it the PEF's values,
+// must agree on it.
+bool pef_wanted(const char* path);
 
 // Byte blocks. Searches return nullptr when not found (and for a count of 0).
 void mem_copy(uint8_t* destination, const uint8_t* source, size_t count);

@@ -12,6 +12,7 @@
 #include "braille/paglin/paglin.h"
 #include "braille/shared/brl_program.h"
 #include "braille/shared/pef_writer.h"
+#include "common/helpers.h"
 #include "common/messages.h"
 #include "common/params.h"
 #include "common/startup.h"
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
   // either, so they are asked only for a PEF.
   bool duplex = false;
   char title[PAGLIN_TITLE_BYTES] = {};
-  if (pef_wanted(output)) {
+  if (pef_wanted(output.c_str())) {
     duplex = ctval(PAGLIN_NAME, PAGLIN_ASK_DUPLEX, 0) != 0;
     cget(PAGLIN_NAME, PAGLIN_ASK_TITLE, "[]", sizeof title, title);
   }
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
   files.in = host_fopen(input.c_str(), "rb");
   if (files.in == nullptr) msg_report(PAGLIN_NAME, PAGLIN_MSG_READ, LEVEL_FATAL, input.c_str());
   files.output = &output;
-  files.pef = pef_wanted(output);
+  files.pef = pef_wanted(output.c_str());
   if (files.pef) {
     // PEF rows are dot patterns: the cells go in as braille ASCII,
     // whatever bytes PALIS.OCT gives an embosser.

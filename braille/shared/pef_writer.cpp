@@ -1,7 +1,6 @@
 // PEF from BRF, a line at a time.
 #include "braille/shared/pef_writer.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -146,15 +145,6 @@ void pef_end(pef_writer_state& w, std::string& out) {
   // A section holds at least one page, even for an empty document.
   if (w.page_open || !w.pages) close_page(w, out);
   out += "      </section>\n    </volume>\n  </body>\n</pef>\n";
-}
-
-bool pef_wanted(const std::string& path) {
-  constexpr const char* PEF_EXTENSION = ".pef";
-  if (path.size() < 4) return false;
-  for (size_t i = 0; i < 4; ++i)
-    if (std::tolower(static_cast<unsigned char>(path[path.size() - 4 + i])) != PEF_EXTENSION[i])
-      return false;
-  return true;
 }
 
 pef_info pef_info_for(const std::string& path, int cols, int rows, bool duplex) {

@@ -36,8 +36,6 @@ void pef_feed(pef_writer_state& w, const char* data, size_t size, std::string& o
 // The last line and page, and the document's end.
 void pef_end(pef_writer_state& w, std::string& out);
 
-// A name ends in ".pef", in any letter case.
-bool pef_wanted(const std::string& path);
 // The head of a document made from (or written to) path today: the title
 // is the file's name without its folder and extension, the identifier a stable one made of
 // that name and the date.

@@ -200,16 +200,22 @@ std::vector<parting> partings(const std::u32string& text, const std::vector<uint
   return out;
 }
 
+// Whether text from i on holds letters (lower case), in any letter case.
+bool letters_at(const std::u32string& text, size_t i, const char* letters) {
+  for (size_t n = 0; letters[n]; ++n)
+    if (i + n >= text.size() || std::towlower(static_cast<wint_t>(text[i + n])) !=
+                                    static_cast<wint_t>(letters[n]))
+      return false;
+  return true;
+}
+
 // Whether text from i on starts with what may follow an apostrophe after a
 // word standing alone: "d", "ll", "re", "s", "t" or "ve" and no more letters.
 bool apostrophe_ending(const std::u32string& text, size_t i) {
   static const char* const ENDINGS[] = {"d", "ll", "re", "s", "t", "ve"};
   for (const char* e : ENDINGS) {
-    size_t n = 0;
-    while (e[n] && i + n < text.size() && std::towlower(static_cast<wint_t>(text[i + n])) ==
-                                               static_cast<wint_t>(e[n]))
-      ++n;
-    if (e[n] == 0 && (i + n >= text.size() || !is_letter(text[i + n]))) return true;
+    const size_t end = i + std::char_traits<char>::length(e);
+    if (letters_at(text, i, e) && (end >= text.size() || !is_letter(text[end]))) return true;
   }
   return false;
 }
@@ -518,14 +524,6 @@ constexpr final_sign FINAL_GROUPSIGNS[] = {
     {"ance", ".E"}, {"ence", ";E"}, {"ful", ";L"}, {"ity", ";Y"},  {"less", ".S"}, {"ment", ";T"},
     {"ness", ";S"}, {"ong", ";G"},  {"ound", ".D"}, {"ount", ".T"}, {"sion", ".N"}, {"tion", ";N"},
 };
-
-bool letters_at(const std::u32string& text, size_t i, const char* letters) {
-  for (size_t n = 0; letters[n]; ++n)
-    if (i + n >= text.size() || std::towlower(static_cast<wint_t>(text[i + n])) !=
-                                    static_cast<wint_t>(letters[n]))
-      return false;
-  return true;
-}
 
 // The first text index whose braille starts with a capital sign (and
 // perhaps a capitals terminator) right before a final-letter groupsign of

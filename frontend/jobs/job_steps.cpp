@@ -1,11 +1,9 @@
 // The import, translation and formatting steps.
 #include "frontend/jobs/job_steps.h"
 
-#include <strings.h>
-
-#include <cstring>
 #include <utility>
 
+#include "common/helpers.h"
 #include "common/wp_reader.h"
 #include "frontend/jobs/job_messages.h"
 #include "frontend/toolkit/ui_keys.h"
@@ -48,11 +46,6 @@ arg_vector vorten_vector(const char* input, const char* output) {
 
 namespace {
 
-bool names_pef(const char* path) {
-  const size_t length = std::strlen(path);
-  return length >= 4 && strcasecmp(path + length - 4, ".pef") == 0;
-}
-
 // A value of "~" or "~..." makes PAGLIN ask the console instead; a title
 // that reads so is left to PAGLIN's own choice.
 bool asks_console(const std::string& value) { return value == "~" || value == "~..."; }
@@ -69,7 +62,7 @@ arg_vector paglin_vector(const job_settings& record, const char* input, const ch
                     record.num_start_1, record.num_pos_b1, record.num_pos_a1, record.num_pos_b2,
                     record.num_pos_a2, record.num_start_2, record.num_flags})
     append_number(&vector, value);
-  if (names_pef(output)) {
+  if (pef_wanted(output)) {
     append_flag(&vector, record.out_switch);
     append_argument(&vector, asks_console(title) ? "" : title);
   }

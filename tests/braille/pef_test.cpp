@@ -18,6 +18,7 @@
 #include "braille/shared/brf_pages.h"
 #include "braille/shared/embosser_table.h"
 #include "braille/shared/pef_writer.h"
+#include "common/helpers.h"
 #include "tests/braille/braille_fixtures.h"
 
 namespace {
