@@ -200,16 +200,17 @@ void translate_segment(conversion_run& r) {
       positions = true;
       ok = louis_translate(table, r.seg, plain.cells, &plain.positions);
     }
-    if (ok && capital_signs) ok = vorten_capital_groupsigns(table, r.seg, plain);
     vorten_braille braille;
     std::vector<vorten_insert> inserts;
-    if (ok && marked) {
-      ok = vorten_translate_marked(table, r.seg, r.attr, plain, braille);
-      if (ok) vorten_typeform_inserts(t, r.grade == 1, r.seg, r.attr, braille, ends, inserts);
-    } else {
-      braille = std::move(plain);
-      if (ok && digit_letter) vorten_digit_letter_inserts(r.seg, r.attr, braille, 0, inserts);
-    }
+    if (ok && marked) ok = vorten_translate_marked(table, r.seg, r.attr, plain, braille);
+    else braille = std::move(plain);
+    // Mended in the braille as it stands, parted by emphasis or not, before
+    // any indicator is placed by its positions.
+    if (ok && capital_signs) ok = vorten_capital_groupsigns(table, r.seg, braille);
+    if (ok && marked)
+      vorten_typeform_inserts(t, r.grade == 1, r.seg, r.attr, braille, ends, inserts);
+    else if (ok && digit_letter)
+      vorten_digit_letter_inserts(r.seg, r.attr, braille, 0, inserts);
     if (!ok) {
       note(r, VORTEN_MSG_LOUIS_FAILED, LEVEL_FATAL, table);
       r.failed = true;

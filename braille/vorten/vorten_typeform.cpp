@@ -528,8 +528,9 @@ constexpr final_sign FINAL_GROUPSIGNS[] = {
 // The first text index whose braille starts with a capital sign (and
 // perhaps a capitals terminator) right before a final-letter groupsign of
 // the same letters; npos for none. gs receives where the groupsign's cells
-// start.
-size_t groupsign_after_capital(const std::u32string& text, const vorten_braille& b, size_t* gs) {
+// start, count how many letters it stands for.
+size_t groupsign_after_capital(const std::u32string& text, const vorten_braille& b, size_t* gs,
+                               size_t* count) {
   for (size_t i = 1; i < text.size(); ++i) {
     if (!is_letter(text[i - 1]) || !is_letter(text[i])) continue;
     // The signs may count as the letter's own braille or as the end of the
@@ -543,6 +544,7 @@ size_t groupsign_after_capital(const std::u32string& text, const vorten_braille&
     for (const final_sign& f : FINAL_GROUPSIGNS) {
       if (b.cells.compare(g, 2, f.cells) == 0 && letters_at(text, i, f.letters)) {
         *gs = g;
+        *count = std::char_traits<char>::length(f.letters);
         return i;
       }
     }
@@ -556,28 +558,22 @@ bool vorten_capital_groupsigns(const std::string& table, const std::u32string& t
                                vorten_braille& b) {
   // Each mend takes one out; a word has few capitals.
   for (int round = 0; round < 8; ++round) {
-    size_t gs = 0;
-    size_t i = groupsign_after_capital(text, b, &gs);
+    size_t gs = 0, count = 0;
+    size_t i = groupsign_after_capital(text, b, &gs, &count);
     if (i == std::u32string::npos) return true;
-    // Translated apart at the capital, the letters take no final-letter
-    // groupsign; the capital signs before them stay as they were.
-    std::u32string parted = text.substr(0, i) + PARTING + text.substr(i);
-    vorten_braille p;
-    if (!louis_translate(table, parted, p.cells, &p.positions)) return false;
-    size_t mark = static_cast<size_t>(p.positions[i]);
-    size_t from = static_cast<size_t>(p.positions[i + 1]);
-    // liblouis put the parting elsewhere than asked: the braille stays.
-    if (mark >= p.cells.size() || p.cells[mark] != PARTING_CELL || from != mark + 1) return true;
-    while (from < p.cells.size() && p.cells[from] == ',') ++from;
-    vorten_braille mended;
-    mended.cells = b.cells.substr(0, gs) + p.cells.substr(from);
-    mended.positions.resize(text.size());
-    for (size_t j = 0; j <= i && j < text.size(); ++j) mended.positions[j] = b.positions[j];
-    // A letter in one contraction with the capital's starts where it does.
-    for (size_t j = i + 1; j < text.size(); ++j)
-      mended.positions[j] =
-          static_cast<int>(gs + (std::max(static_cast<size_t>(p.positions[j + 1]), from) - from));
-    b = std::move(mended);
+    // The groupsign's letters as liblouis writes them where no letter comes
+    // before ("ence" 5CE, "ment" M5T) take its two cells; the capital signs
+    // before them and the braille after them stay as they were, and so do
+    // the parts of a word that emphasis has parted.
+    std::u32string letters;
+    for (size_t n = 0; n < count; ++n)
+      letters += static_cast<char32_t>(std::towlower(static_cast<wint_t>(text[i + n])));
+    vorten_braille piece;
+    if (!louis_translate(table, letters, piece.cells, &piece.positions)) return false;
+    b.cells.replace(gs, 2, piece.cells);
+    const int shift = static_cast<int>(piece.cells.size()) - 2;
+    for (size_t n = 1; n < count; ++n) b.positions[i + n] = static_cast<int>(gs) + piece.positions[n];
+    for (size_t j = i + count; j < text.size(); ++j) b.positions[j] += shift;
   }
   return true;
 }

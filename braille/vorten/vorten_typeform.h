@@ -71,8 +71,9 @@ void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<u
 
 // A final-letter groupsign is not used right after a capital sign or a
 // capitals terminator inside a word (UEB 10.8.2: "AttenTION" is
-// ,ATT5,,TION); liblouis uses it. Mends b (positions given) by translating
-// the letters from such a capital apart; false when liblouis fails.
+// ,ATT5,,TION); liblouis uses it. Mends b (positions given) by writing
+// the groupsign's letters as liblouis does where no letter precedes them;
+// false when liblouis fails.
 bool vorten_capital_groupsigns(const std::string& table, const std::u32string& text,
                                vorten_braille& b);
 // Whether cells hold a capital sign before what may be such a groupsign: only

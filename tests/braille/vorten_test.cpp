@@ -262,6 +262,8 @@ TEST(VortenUeb, FinalGroupsignsAfterCapitalsByRule) {
       {"UEB 10.8.2 ound after a terminator", "WE GO ARound", ",,WE ,,G ,,>,'\\ND"},
       {"UEB 10.8.2", "dAnce PayLESS OffEnce", "D,ANCE ,PAY,,LESS ,(F,5CE"},
       {"UEB 10.8.2 two in one word", "getFullName RefIty", "GET,FULL,\"N ,REF,ITY"},
+      {"UEB 10.8.2 beside emphasis and a level", "a _b x$sps 2$spe  AttenTION!",
+       "A .2;B X;9#B ,ATT5,,TION6"},
       {"UEB 10.8.1 the groupsigns stand where no capital is between",
        "attention ATTENTION careless", "ATT5;N ,,ATT5;N C>E.S"},
   };
