@@ -82,9 +82,7 @@ void note_stop(const char* name) {
   int fd = open_error_file();
   if (fd < 0) return;
   if (FILE* f = host_fdopen(fd, "a")) {
-    fprintf(f, "- ");
-    fprintf(f, ui_message_text(MSG_STOPPED_BY_USER), name);
-    fprintf(f, "\n");
+    fprintf(f, "- %s\n", filled(ui_message_text(MSG_STOPPED_BY_USER), name).c_str());
     fclose(f);
   }
 }
@@ -192,26 +190,19 @@ int start_error_message(int code) {
   }
 }
 
-// A path that is too long is the point of message 841: the text takes
-// whatever length it needs.
-template <typename... Values>
-std::string printed(const char* format, Values... values) {
-  int length = snprintf(nullptr, 0, format, values...);
-  if (length <= 0) return std::string();
-  std::string text(static_cast<size_t>(length), '\0');
-  snprintf(text.data(), text.size() + 1, format, values...);
-  return text;
-}
-
 std::string formatted(const char* format, const job_outcome& outcome) {
   const char* subject = outcome.subject.c_str();
   // The messages take their values in their own order.
   switch (outcome.message) {
-    case MSG_SYSTEM_ERROR: return printed(format, outcome.number, subject);
+    case MSG_SYSTEM_ERROR:
+      return filled(format, outcome.number, subject);
     case MSG_PATH_TOO_LONG:
-    case MSG_DEVICE_TOO_LONG: return printed(format, subject, outcome.number);
-    case MSG_SETTINGS_NOT_A_RECORD: return printed(format, subject, outcome.bytes, outcome.number);
-    default: return printed(format, subject, outcome.other.c_str());
+    case MSG_DEVICE_TOO_LONG:
+      return filled(format, subject, outcome.number);
+    case MSG_SETTINGS_NOT_A_RECORD:
+      return filled(format, subject, outcome.bytes, outcome.number);
+    default:
+      return filled(format, subject, outcome.other.c_str());
   }
 }
 
