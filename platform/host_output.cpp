@@ -65,6 +65,37 @@ std::string directory_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+constexpr int LINK_HOPS_MAX = 40;  // as the kernel's own limit
+
+// Where a chain of links named by path ends: the last name, which may not
+// exist yet. descriptor is set when a hop names an open descriptor
+// (/dev/stdout, /proc/self/fd/1): that is written in place, as the file
+// the descriptor has open, never replaced. false (errno set) for a loop.
+bool follow_links(const std::string& path, std::string* end, bool* descriptor) {
+  *end = path;
+  *descriptor = false;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(end->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (end->rfind("/proc/", 0) == 0 || end->rfind("/dev/fd/", 0) == 0) {
+      *descriptor = true;
+      return true;
+    }
+    if (hops == LINK_HOPS_MAX) {
+      errno = ELOOP;
+      return false;
+    }
+    std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+    ssize_t n = ::readlink(end->c_str(), text.data(), text.size());
+    if (n < 0) return false;
+    text.resize(static_cast<size_t>(n));
+    *end = text[0] == '/' ? text : directory_of(*end) + text;
+  }
+}
+
+// The last part of a path.
+std::string base_of(const std::string& path) { return path.substr(directory_of(path).size()); }
+
 }  // namespace
 
 FILE* host_output_open(host_output& out, const char* target, const char* mode) {
@@ -74,6 +105,19 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
     return nullptr;
   }
   out.target = host_resolve_name(target);
+  // The name given finds a file of another letter case only on reading:
+  // an output lands on exactly the file named, or is refused.
+  if (base_of(out.target) != base_of(target)) {
+    out.case_clash = out.target;
+    errno = EEXIST;
+    return nullptr;
+  }
+  // A link is written through, never replaced by a file of its own: the
+  // file at its end takes the new text.
+  bool descriptor = false;
+  std::string end;
+  if (!follow_links(out.target, &end, &descriptor)) return nullptr;
+  if (!descriptor) out.target = end;
   struct stat st;
   bool exists = ::stat(out.target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
@@ -84,7 +128,7 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
   // file to replace. It is opened without creating or truncating, and what
   // opened must be what was looked at: a name swapped in between for a link
   // to a regular file would otherwise have that file cut and written over.
-  if (exists && !S_ISREG(st.st_mode)) {
+  if (exists && (!S_ISREG(st.st_mode) || descriptor)) {
     if (!std::strchr(mode, 'b')) {
       FILE* f = host_fopen(out.target.c_str(), mode);
       out.stream = f;
@@ -92,11 +136,13 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
     }
     int flags = (std::strchr(mode, '+') ? O_RDWR : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
     if (mode[0] == 'a') flags |= O_APPEND;
+    // A descriptor's regular file is cut as a shell's "> /dev/stdout" cuts it.
+    else if (descriptor && S_ISREG(st.st_mode)) flags |= O_TRUNC;
     int fd = ::open(out.target.c_str(), flags);
     if (fd < 0) return nullptr;
     struct stat opened;
-    if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode) ||
-        opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    if (::fstat(fd, &opened) != 0 || (S_ISREG(opened.st_mode) && !descriptor) ||
+        S_ISDIR(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
       ::close(fd);
       errno = EBUSY;
       return nullptr;
@@ -138,6 +184,13 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
     errno = e;
   }
   return out.stream;
+}
+
+std::string host_output_named(const char* name, const host_output& out) {
+  std::string text = name ? name : "";
+  if (!out.case_clash.empty())
+    text += ": " + out.case_clash + " has that name in other letter case, and is another file";
+  return text;
 }
 
 int host_output_commit(host_output& out) {

@@ -12,14 +12,23 @@ struct host_output {
   std::string temp;    // the file being written; empty once committed or discarded
   FILE* stream = nullptr;
   int fd = -1;         // the temporary file's descriptor, owned by stream
+  std::string case_clash;  // the file of another letter case that refused the name
 };
 
 // Opens the temporary file for target, created exclusively and never through
 // a link; text or binary by mode ("w", "wb"; "w+", "w+b" to read back too)
 // as host_fopen. A target that exists keeps its permissions; a new one gets
-// those of a new file. nullptr (errno set) when it cannot be made; nothing is
-// left behind then.
+// those of a new file. A link is written through: the file at its end is the
+// target (a regular one replaced, a device written in place), and a link to
+// an open descriptor (/dev/stdout) writes that descriptor's file in place.
+// A name that matches an existing file only in another letter case is
+// refused (EEXIST, case_clash names that file). nullptr (errno set) when it
+// cannot be made; nothing is left behind then.
 FILE* host_output_open(host_output& out, const char* target, const char* mode);
+
+// The output's name for a message that it could not be made: the name
+// given, and the file whose letter case refused it, if one did.
+std::string host_output_named(const char* name, const host_output& out);
 
 // Flushes and closes the stream and renames the file over the target. 0 when
 // all of it reached the disk; -1 (errno set) otherwise, the temporary file

@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
   // whole: a fault, a full disk or a signal leaves the old one.
   host_output target;
   FILE* out = host_output_open(target, output.c_str(), "wb");
-  if (out == nullptr) msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL, output.c_str());
+  if (out == nullptr)
+    msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL,
+               host_output_named(output.c_str(), target).c_str());
 
   // liblouis is the time of a run; long documents are cut at line ends and
   // translated by worker processes side by side, a few pieces per worker at

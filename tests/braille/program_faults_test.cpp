@@ -40,7 +40,7 @@ struct started_program {
 };
 
 started_program start(const std::string& dir, const std::string& program,
-                      const std::vector<std::string>& values) {
+                      const std::vector<std::string>& values, const std::string& stdout_file = "") {
   started_program s;
   std::string params = dir + "CMD_PARM.$$$";
   s.errors = dir + "STDERR.TXT";
@@ -52,6 +52,10 @@ started_program start(const std::string& dir, const std::string& program,
   s.pid = fork();
   if (s.pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (!stdout_file.empty()) {
+      int fd = open(stdout_file.c_str(), O_WRONLY);
+      if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+    }
     setenv("TRVSPEC", DATA_DIR.c_str(), 1);
     std::string redirect = "@" + s.errors;
     execl(path.c_str(), program.c_str(), redirect.c_str(), params.c_str(), nullptr);
@@ -134,6 +138,47 @@ TEST_F(ProgramFaults, AnOutputThatIsAnInputIsRefused) {
     EXPECT_NE(messages.find(std::string("is a file ") + r.program + " reads"), std::string::npos)
         << messages;
     EXPECT_EQ(read_file(dir + r.kept), before) << r.kept;
+  }
+}
+
+// An output name that is a link keeps its link: the file at its end gets
+// the braille, and /dev/stdout writes whatever the standard output was
+// redirected to. A name that finds another file only by letter case is
+// refused with a message naming that file, which stays as it was.
+TEST_F(ProgramFaults, OutputLinksAreWrittenThroughAndCaseTwinsRefused) {
+  ASSERT_TRUE(write_file(dir + "real.out", "old"));
+  ASSERT_EQ(symlink("real.out", (dir + "link.out").c_str()), 0);
+  ASSERT_TRUE(write_file(dir + "Twin.out", "old twin"));
+  struct row {
+    const char* program;
+    std::vector<std::string> values;
+    const char* redirected;  // the standard output's file, or nullptr
+    const char* starts;      // what real.out (or the redirected file) begins with
+  };
+  const row rows[] = {
+      {"vorten", fixture_vorten_values("doc.mrk", "link.out"), nullptr, "{brl 1}"},
+      {"paglin", paglin_values("doc.brl", "link.out"), nullptr, "  ,HELLO"},
+      {"vorten", fixture_vorten_values("doc.mrk", "/dev/stdout"), "real.out", "{brl 1}"},
+      {"paglin", paglin_values("doc.brl", "/dev/stdout"), "real.out", "  ,HELLO"},
+  };
+  for (const row& r : rows) {
+    ASSERT_TRUE(write_file(dir + "real.out", "old"));
+    started_program s = start(dir, r.program, r.values, r.redirected ? dir + r.redirected : "");
+    EXPECT_LE(finish(s), 1) << r.program << " " << read_file(s.errors);
+    EXPECT_EQ(read_file(dir + "real.out").rfind(r.starts, 0), 0u)
+        << r.program << " " << read_file(dir + "real.out");
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "link.out").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << r.program;
+    EXPECT_FALSE(temp_file_in(dir)) << r.program;
+  }
+  for (const row& r : {row{"vorten", fixture_vorten_values("doc.mrk", "twin.out"), nullptr, ""},
+                       row{"paglin", paglin_values("doc.brl", "TWIN.OUT"), nullptr, ""}}) {
+    started_program s = start(dir, r.program, r.values);
+    EXPECT_EQ(finish(s), STOPPED) << r.program;
+    EXPECT_NE(read_file(s.errors).find("Twin.out has that name in other letter case"), std::string::npos)
+        << read_file(s.errors);
+    EXPECT_EQ(read_file(dir + "Twin.out"), "old twin");
   }
 }
 
