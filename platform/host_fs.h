@@ -69,6 +69,9 @@ int host_make_work_file(const char* path, int mode, bool append);
 // Whether a work file of ours can be made under path: it is made with
 // host_make_work_file, closed and removed again.
 bool host_work_name_usable(const char* path, int mode);
+// Sets the mode of path when it is a regular file of the user's with one
+// link, never through a link; false otherwise.
+bool host_make_private(const char* path, int mode);
 
 // The names in folder ("" is the current one), "." and ".." left out, in
 // the order the system gives them: 0 or the errno.

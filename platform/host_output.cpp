@@ -93,6 +93,17 @@ bool follow_links(const std::string& path, std::string* end, bool* descriptor) {
   }
 }
 
+std::string private_folder;  // resolved; empty when none was named
+
+// The folder as the system names it, links resolved; empty when it is missing.
+std::string real_folder(const std::string& dir) {
+  char* real = ::realpath(dir.empty() ? "." : dir.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string text = real;
+  std::free(real);
+  return text;
+}
+
 // The last part of a path.
 std::string base_of(const std::string& path) { return path.substr(directory_of(path).size()); }
 
@@ -153,7 +164,8 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
   }
   std::string dir = directory_of(out.target);
   std::string base = out.target.substr(dir.size());
-  mode_t perms = exists ? (st.st_mode & 07777) : 0666;
+  bool private_file = !exists && !private_folder.empty() && real_folder(dir) == private_folder;
+  mode_t perms = exists ? (st.st_mode & 07777) : private_file ? S_IRUSR | S_IWUSR : 0666;
   unsigned long salt = static_cast<unsigned long>(::getpid()) * 2654435761u ^
                        static_cast<unsigned long>(std::time(nullptr));
   // "w+" and "w+b" read back what they wrote (a caller that keeps its own
@@ -172,7 +184,7 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
     return nullptr;
   }
   // The umask applies to a new file only; an existing one keeps its mode.
-  if (exists) ::fchmod(fd, perms);
+  if (exists || private_file) ::fchmod(fd, perms);
   remember(out.temp);
   out.fd = fd;
   out.stream = host_fdopen(fd, mode);
@@ -184,6 +196,10 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
     errno = e;
   }
   return out.stream;
+}
+
+void host_output_private_folder(const char* folder) {
+  private_folder = folder && *folder ? real_folder(folder) : std::string();
 }
 
 std::string host_output_named(const char* name, const host_output& out) {

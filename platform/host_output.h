@@ -30,6 +30,11 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode);
 // given, and the file whose letter case refused it, if one did.
 std::string host_output_named(const char* name, const host_output& out);
 
+// A new output made in folder (the temp directory, where the work files
+// are) is readable by the user alone (mode 600) whatever the umask; one
+// made anywhere else gets the umask's mode. nullptr or "" forgets it.
+void host_output_private_folder(const char* folder);
+
 // Flushes and closes the stream and renames the file over the target. 0 when
 // all of it reached the disk; -1 (errno set) otherwise, the temporary file
 // removed and the target untouched.

@@ -13,6 +13,7 @@
 #include "frontend/toolkit/ui_keys.h"
 #include "frontend/toolkit/ui_text.h"
 #include "platform/host_dirs.h"
+#include "platform/host_env.h"
 #include "platform/host_files.h"
 #include "platform/host_fs.h"
 #include "platform/host_process.h"
@@ -102,6 +103,9 @@ void install_quit_signals() { host_catch_quit_signals(on_quit_signal, &previous_
 int runner_quit_signal() { return quit_signal_number; }
 
 void prepare_work_files() {
+  // The steps take the same temp directory whatever their own start-up
+  // would find: what they make there is the user's alone.
+  host_setenv("TRVTEMP", qel.temp_dir[0] ? qel.temp_dir : ";");
   fix_work_path(PARM_FILE_NAME, runner.parm_path);
   fix_work_path(ERROR_FILE_NAME, runner.error_path);
 }

@@ -54,6 +54,34 @@ TEST(host_output, TheTargetChangesOnlyWhenTheOutputIsWhole) {
   EXPECT_EQ(host_output_open(out, dir.file("no/x.brf").c_str(), "wb"), nullptr);
 }
 
+// A new output among the work files is the user's alone whatever the
+// umask; elsewhere it takes the umask's mode, and an existing one keeps its own.
+TEST(host_output, NewFilesInThePrivateFolderAreTheUsersAlone) {
+  scratch_dir dir;
+  ASSERT_EQ(::mkdir(dir.file("work").c_str(), 0700), 0);
+  dir.write("work/old.brf", "old");
+  ::chmod(dir.file("work/old.brf").c_str(), 0640);
+  host_output_private_folder(dir.file("work").c_str());
+  mode_t old_mask = ::umask(0);
+  for (const char* name : {"work/new.brf", "work/old.brf", "user.brf"}) {
+    host_output out;
+    ASSERT_NE(host_output_open(out, dir.file(name).c_str(), "wb"), nullptr) << name;
+    ASSERT_EQ(host_output_commit(out), 0) << name;
+  }
+  ::umask(old_mask);
+  host_output_private_folder(nullptr);
+  struct mode_case {
+    const char* name;
+    mode_t mode;
+  };
+  for (const mode_case& c :
+       {mode_case{"work/new.brf", 0600}, mode_case{"work/old.brf", 0640}, mode_case{"user.brf", 0666}}) {
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file(c.name).c_str(), &st), 0) << c.name;
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << c.name;
+  }
+}
+
 // Reading finds a file whatever its letter case; an output must not land on
 // a file that only matches so, or a name given for a new file would write
 // over another one.
