@@ -45,8 +45,7 @@ int main(int argc, char** argv) {
   for (const std::string* list : {&tables.grade1, &tables.grade2, &tables.computer}) {
     if (louis_table_ok(*list)) continue;
     std::string extra = *list;
-    if (!louis_table_refused(*list).empty())
-      extra += " (" + louis_table_refused(*list) + ": not a regular file)";
+    if (!louis_table_refused(*list).empty()) extra += " (" + louis_table_refused(*list) + ")";
     msg_report(VORTEN_NAME, VORTEN_MSG_LOUIS_TABLE, LEVEL_FATAL, extra.c_str());
   }
 

@@ -240,6 +240,58 @@ TEST_F(ProgramFaults, TablesThatAreNoRegularFileAreRefused) {
   }
 }
 
+// liblouis follows a table's includes by itself: one that includes itself
+// or a table including it recursed until vorten crashed, and one that
+// includes /dev/zero or a FIFO was read for ever. Each is refused, the
+// message naming the table, before anything is written.
+TEST_F(ProgramFaults, TableIncludesAreHeldToTheRules) {
+  std::string kestra = braille_test::read_file(DATA_DIR + "KESTRA.BTB");
+  const std::string list = "en-ueb-g2.ctb,UEBPLUS.UTB";
+  size_t at = kestra.find(list);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_TRUE(write_file(dir + "self.ctb", "include self.ctb\n"));
+  ASSERT_TRUE(write_file(dir + "zero.ctb", "include /dev/zero\n"));
+  ASSERT_TRUE(write_file(dir + "fifo.ctb", "include pipe.ctb\n"));
+  ASSERT_EQ(mkfifo((dir + "pipe.ctb").c_str(), 0600), 0);
+  ASSERT_TRUE(write_file(dir + "ring1.ctb", "include ring2.ctb\n"));
+  ASSERT_TRUE(write_file(dir + "ring2.ctb", "include ring1.ctb\n"));
+  ASSERT_TRUE(write_file(dir + "missing.ctb", "include nowhere.ctb\n"));
+  constexpr int CHAIN = 20;
+  for (int i = 0; i < CHAIN; ++i)
+    ASSERT_TRUE(write_file(dir + "deep" + std::to_string(i) + ".ctb",
+                           "include deep" + std::to_string(i + 1) + ".ctb\n"));
+  ASSERT_TRUE(write_file(dir + "deep" + std::to_string(CHAIN) + ".ctb", "include en-ueb-g2.ctb\n"));
+  const struct {
+    const char* table;
+    const char* names;
+  } rows[] = {
+      {"self.ctb", "self.ctb includes itself"},
+      {"zero.ctb", "zero.ctb includes /dev/zero: not a regular file"},
+      {"fifo.ctb", "fifo.ctb includes pipe.ctb: not a regular file"},
+      {"ring1.ctb", "ring2.ctb includes ring1.ctb, which includes"},
+      {"missing.ctb", "missing.ctb includes nowhere.ctb: not found"},
+      {"deep0.ctb", "deep16.ctb: includes nested more than 16 deep"},
+  };
+  for (const auto& r : rows) {
+    std::string planted = kestra;
+    planted.replace(at, list.size(), std::string(r.table) + ",UEBPLUS.UTB");
+    ASSERT_TRUE(write_file(dir + "KESTRA.BTB", planted));
+    started_program s = start(dir, "vorten", fixture_vorten_values("doc.mrk", "out.brl"));
+    EXPECT_EQ(finish(s), STOPPED) << r.table;
+    std::string messages = read_file(s.errors);
+    EXPECT_NE(messages.find(r.names), std::string::npos) << messages;
+    EXPECT_NE(access((dir + "out.brl").c_str(), F_OK), 0) << r.table;
+  }
+  // Includes within the rules still work: the chain cut to 15 below the top.
+  ASSERT_TRUE(write_file(dir + "deep5.ctb", "include en-ueb-g2.ctb\n"));
+  std::string planted = kestra;
+  planted.replace(at, list.size(), "deep0.ctb,UEBPLUS.UTB");
+  ASSERT_TRUE(write_file(dir + "KESTRA.BTB", planted));
+  started_program s = start(dir, "vorten", fixture_vorten_values("doc.mrk", "out.brl"));
+  EXPECT_EQ(finish(s), 0) << read_file(s.errors);
+  EXPECT_NE(read_file(dir + "out.brl").find(",HELLO"), std::string::npos);
+}
+
 // Markup of about n bytes: paragraphs of words.
 std::string markup_of(size_t n) {
   std::string m = "$g2 ";
