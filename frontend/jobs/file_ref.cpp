@@ -70,8 +70,8 @@ void make_temp_file_ref(file_ref* ref, int number, const char* extension) {
   if (number < 0 || number > TEMP_NUMBER_MAX) ui_fatal(ui_message_text(MSG_TEMP_NUMBER), number);
   char name[FILE_REF_NAME_BYTES];
   snprintf(name, sizeof name, "QLTMP%03d%s", number, extension);
-  set_file_ref(ref, qel.temp_dir, name);
-  std::string path = joined(qel.temp_dir, name);
+  set_file_ref(ref, work_dir(), name);
+  std::string path = joined(work_dir(), name);
   if (path.size() > size_t(QEL_PATH_MAX)) ui_fatal(ui_message_text(MSG_TEMP_NAME), name);
   // In a shared temp directory the name may already be taken by a link or
   // by another user's file. Only a regular file of our own is reused; a

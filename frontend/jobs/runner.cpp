@@ -17,6 +17,7 @@
 #include "platform/host_files.h"
 #include "platform/host_fs.h"
 #include "platform/host_process.h"
+#include "platform/host_run_dir.h"
 #include "platform/host_signals.h"
 
 runner_state runner;
@@ -54,7 +55,7 @@ int open_error_file() {
 
 void fix_work_path(const char* name, char* path) {
   path[0] = 0;
-  std::string whole = std::string(qel.temp_dir) + name;
+  std::string whole = std::string(work_dir()) + name;
   if (whole.size() >= size_t(WORK_PATH_BYTES)) return;
   // The name is usable when a file of ours can be made under it; a stale
   // copy (or a link planted there) goes first. Otherwise the path stays
@@ -102,10 +103,26 @@ void install_quit_signals() { host_catch_quit_signals(on_quit_signal, &previous_
 
 int runner_quit_signal() { return quit_signal_number; }
 
+namespace {
+std::string run_dir;  // "" until make_run_work_dir made it
+}  // namespace
+
+int make_run_work_dir() {
+  host_clean_dead_run_dirs(qel.temp_dir, RUN_DIR_PREFIX);
+  std::string made;
+  int error = host_make_run_dir(qel.temp_dir, RUN_DIR_PREFIX, &made);
+  if (error == 0) run_dir = made;
+  return error;
+}
+
+const char* work_dir() { return run_dir.empty() ? qel.temp_dir : run_dir.c_str(); }
+
+void end_run_work_dir(bool keep_files) { host_end_run_dir(run_dir, keep_files); }
+
 void prepare_work_files() {
-  // The steps take the same temp directory whatever their own start-up
-  // would find: what they make there is the user's alone.
-  host_setenv("TRVTEMP", qel.temp_dir[0] ? qel.temp_dir : ";");
+  // The steps work in the same folder whatever their own start-up would
+  // find: what they make there is the user's alone.
+  host_setenv("TRVTEMP", work_dir()[0] ? work_dir() : ";");
   fix_work_path(PARM_FILE_NAME, runner.parm_path);
   fix_work_path(ERROR_FILE_NAME, runner.error_path);
 }
