@@ -310,6 +310,7 @@ void qelini(const char* program, const char* version, int first_year, int last_y
   qel.message_switch = 1;
   prm_table_create(0);
   read_config_file();
+  host_output_refuse_size_signal();
   // What a program makes among the work files is the user's alone.
   if (qel.temp_dir[0]) host_output_private_folder(qel.temp_dir);
 

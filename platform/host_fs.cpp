@@ -63,6 +63,12 @@ bool host_stream_facts(FILE* stream, host_file_facts* facts) {
 
 int host_write_permission(const char* path) { return ::access(path, W_OK) == 0 ? 0 : errno; }
 
+bool host_write_protected(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode) &&
+         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool host_folder_takes_files(const char* folder) {
   struct stat st {};
   return ::stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder, W_OK | X_OK) == 0;

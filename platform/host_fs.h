@@ -38,6 +38,10 @@ bool host_stream_facts(FILE* stream, host_file_facts* facts);
 
 // 0 when the program may write the file path leads to, else the errno.
 int host_write_permission(const char* path);
+// Whether path is a file whose mode gives no one write permission (chmod
+// a-w): the user's word that it stays as it is, which the superuser, whom
+// the system lets write anyway, honours as well.
+bool host_write_protected(const char* path);
 // Whether folder is a directory the program may make files in.
 bool host_folder_takes_files(const char* folder);
 // Opens path for writing as a port is opened for output (never waiting for

@@ -249,6 +249,8 @@ void host_output_discard(host_output& out) {
   out.temp.clear();
 }
 
+void host_output_refuse_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
+
 void host_output_guard_signals() { host_catch_quit_signals(on_signal, nullptr); }
 
 bool host_same_file(const char* a, const char* b) {

@@ -43,6 +43,11 @@ int host_output_commit(host_output& out);
 // Closes and removes the temporary file; the target stays as it was.
 void host_output_discard(host_output& out);
 
+// From now on a write past the file size limit (ulimit -f) fails with
+// EFBIG, which the program reports as any failed write, instead of the
+// signal ending it without a word and leaving its temporary file.
+void host_output_refuse_size_signal();
+
 // From now on SIGTERM, SIGINT and SIGHUP remove the temporary files of the
 // outputs still open before the program ends (with the signal's status).
 void host_output_guard_signals();

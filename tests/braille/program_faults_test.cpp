@@ -40,7 +40,8 @@ struct started_program {
 };
 
 started_program start(const std::string& dir, const std::string& program,
-                      const std::vector<std::string>& values, const std::string& stdout_file = "") {
+                      const std::vector<std::string>& values, const std::string& stdout_file = "",
+                      rlim_t file_limit = 0) {
   started_program s;
   std::string params = dir + "CMD_PARM.$$$";
   s.errors = dir + "STDERR.TXT";
@@ -52,6 +53,10 @@ started_program start(const std::string& dir, const std::string& program,
   s.pid = fork();
   if (s.pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (file_limit) {
+      struct rlimit limit = {file_limit, file_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     if (!stdout_file.empty()) {
       int fd = open(stdout_file.c_str(), O_WRONLY);
       if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
@@ -306,6 +311,34 @@ std::string stream_of(const std::string& markup, const std::string& dir) {
   EXPECT_EQ(fixture_run("vorten", fixture_vorten_values("big.mrk", "big.brl"), dir, messages), 0)
       << messages;
   return read_file(dir + "big.brl");
+}
+
+// A file size limit (ulimit -f) ends a write with an error, not the
+// program by SIGXFSZ: the run stops with a message, the old output stays
+// and no temporary file is left.
+TEST_F(ProgramFaults, AFileSizeLimitIsAnErrorWithAMessage) {
+  constexpr rlim_t LIMIT = 16 * 1024;
+  ASSERT_TRUE(write_file(dir + "big.mrk", markup_of(256 * 1024)));
+  ASSERT_TRUE(write_file(dir + "big.brl", "{brl 1}\n" + std::string(200 * 1024, 'A') + "\n"));
+  struct row {
+    const char* program;
+    std::vector<std::string> values;
+    const char* output;
+    const char* says;
+  };
+  const row rows[] = {
+      {"vorten", fixture_vorten_values("big.mrk", "out.brl"), "out.brl",
+       "Cannot write the braille file"},
+      {"paglin", paglin_values("big.brl", "out.brf"), "out.brf", "Cannot write the BRF file"},
+  };
+  for (const row& r : rows) {
+    ASSERT_TRUE(write_file(dir + r.output, "old"));
+    started_program s = start(dir, r.program, r.values, "", LIMIT);
+    EXPECT_EQ(finish(s), STOPPED) << r.program;
+    EXPECT_NE(read_file(s.errors).find(r.says), std::string::npos) << read_file(s.errors);
+    EXPECT_EQ(read_file(dir + r.output), "old") << r.program;
+    EXPECT_FALSE(temp_file_in(dir)) << r.program;
+  }
 }
 
 // A disk that fills up during the run: the output that stood there before

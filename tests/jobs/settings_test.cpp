@@ -342,7 +342,7 @@ TEST_F(SettingsTest, SavingWritesIntoTheVeryFileThatWasLoaded) {
 }
 
 TEST_F(SettingsTest, WriteProtectedFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes through any file mode";
+  // The superuser, whom the system lets write it, honours it as well.
   write_file(work + "/TRVWP.SET", default_bytes());
   std::filesystem::permissions(work + "/TRVWP.SET", std::filesystem::perms::owner_read);
   shown(load_settings());

@@ -51,6 +51,11 @@ struct shell_run {
     std::vector<std::string> args;
   };
   std::vector<run_result> run_together(const std::vector<side_run>& runs);
+  // Starts a run as run does, in folder (relative to dir; "" dir itself),
+  // without waiting: tag names its own capture files. collect waits for it.
+  pid_t launch(const std::vector<std::string>& args, const std::string& keys, bool probe,
+               const std::string& folder, const std::string& tag);
+  run_result collect(pid_t pid, const std::string& tag);
   std::string path(const std::string& name) const { return dir.file(name); }
   bool exists(const std::string& name) const;
   // The run folders (trv and six characters) left in folder (dir's relative
@@ -76,11 +81,6 @@ struct shell_run {
   // parameter line names, paglin ending with status after running first
   // (a wait, say); sendal leaves the file "sent" in dir.
   void fake_chain(int status, const std::string& paglin_first = "");
-
- private:
-  pid_t launch(const std::vector<std::string>& args, const std::string& keys, bool probe,
-               const std::string& folder, const std::string& tag);
-  run_result collect(pid_t pid, const std::string& tag);
 };
 
 }  // namespace shelltest

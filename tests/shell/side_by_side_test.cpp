@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/shell/shell_fixture.h"
@@ -78,6 +81,51 @@ TEST(SideBySide, TheFolderOfADeadRunGoesWithTheNextStart) {
   }
   s.run({}, "");
   for (const planted& f : folders) EXPECT_EQ(s.exists(f.name), !f.removed) << f.name;
+}
+
+// Whether process pid has ended (gone, or a zombie nobody reaps yet).
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t paren = text.rfind(')');
+  return text.empty() ||
+         (paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] == 'Z');
+}
+
+// A front end killed outright takes its running step with it: the step
+// gets SIGTERM from the system when its parent dies, never running on as
+// an orphan.
+TEST(SideBySide, AStepEndsWithTheFrontEndKilledOutright) {
+  constexpr int WAIT_TENTHS = 300;  // far longer than a step needs to see its parent go
+  shell_run s;
+  s.emboss_to(DEVICE);
+  std::string doc = s.document("DOC.WP", wpt::wp_body().text("Some text.").byte(0x0A));
+  const std::string pid_file = s.path("step.pid");
+  s.fake_program("wpxin", "echo $$ > \"" + pid_file + ".new\"; mv \"" + pid_file + ".new\" \"" +
+                              pid_file + "\"\nexec sleep 120\n");
+  s.save_record();
+  pid_t front = s.launch({"/braille", doc}, "", false, "", "k");
+  std::string text;
+  for (int i = 0; i < WAIT_TENTHS && text.empty(); ++i) {
+    usleep(100 * 1000);
+    text = s.read("step.pid");
+  }
+  ASSERT_FALSE(text.empty()) << "the step never started";
+  pid_t step = static_cast<pid_t>(std::stol(text));
+  ASSERT_FALSE(ended(step));
+  kill(front, SIGKILL);
+  s.collect(front, "k");
+  bool gone = false;
+  for (int i = 0; i < WAIT_TENTHS && !gone; ++i) {
+    gone = ended(step);
+    if (!gone) usleep(100 * 1000);
+  }
+  EXPECT_TRUE(gone) << "the step runs on as an orphan";
+  if (!gone) kill(step, SIGKILL);
+  // Its folder is left to the next start, which removes it.
+  EXPECT_EQ(s.run_folders().size(), 1u);
+  s.run({}, "");
+  EXPECT_TRUE(s.run_folders().empty());
 }
 
 }  // namespace
