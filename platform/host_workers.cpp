@@ -6,6 +6,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,13 @@ bool read_all(int fd, std::string& out) {
 }
 
 }  // namespace
+
+long host_descriptor_limit() {
+  constexpr long UNLIMITED = 1L << 20;
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UNLIMITED;
+  return limit.rlim_cur > rlim_t(UNLIMITED) ? UNLIMITED : static_cast<long>(limit.rlim_cur);
+}
 
 int host_cpu_count() {
   // The processors this process may run on (taskset, cgroup cpusets), not

@@ -23,3 +23,8 @@ bool vorten_needs_divisions(const std::string& cells);
 void vorten_divisions(const std::string& table, bool computer, const std::u32string& text,
                       const std::string& cells, const std::vector<int>& positions,
                       std::vector<vorten_division>& out);
+
+// Loads the hyphenation dictionary with the tables table names, as
+// vorten_divisions uses it, while the program still has descriptors free;
+// false when liblouis cannot, and plain words then get no syllable points.
+bool vorten_divisions_ready(const std::string& table);

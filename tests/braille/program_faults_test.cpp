@@ -41,7 +41,7 @@ struct started_program {
 
 started_program start(const std::string& dir, const std::string& program,
                       const std::vector<std::string>& values, const std::string& stdout_file = "",
-                      rlim_t file_limit = 0) {
+                      rlim_t file_limit = 0, rlim_t descriptor_limit = 0) {
   started_program s;
   std::string params = dir + "CMD_PARM.$$$";
   s.errors = dir + "STDERR.TXT";
@@ -53,6 +53,10 @@ started_program start(const std::string& dir, const std::string& program,
   s.pid = fork();
   if (s.pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    if (descriptor_limit) {
+      struct rlimit limit = {descriptor_limit, descriptor_limit};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
     if (file_limit) {
       struct rlimit limit = {file_limit, file_limit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
@@ -338,6 +342,27 @@ TEST_F(ProgramFaults, AFileSizeLimitIsAnErrorWithAMessage) {
     EXPECT_NE(read_file(s.errors).find(r.says), std::string::npos) << read_file(s.errors);
     EXPECT_EQ(read_file(dir + r.output), "old") << r.program;
     EXPECT_FALSE(temp_file_in(dir)) << r.program;
+  }
+}
+
+// A low descriptor limit (ulimit -n) takes workers, not division points:
+// the braille of a long document with long words is the one an unlimited
+// run gives, or the run says what it could not do.
+TEST_F(ProgramFaults, ALowDescriptorLimitKeepsEveryDivisionPoint) {
+  std::string m = "$g2 ";
+  while (m.size() < 640 * 1024)
+    m += "$p Extraordinarily incomprehensible characteristically internationalization.\r\n";
+  ASSERT_TRUE(write_file(dir + "long.mrk", m));
+  started_program whole = start(dir, "vorten", fixture_vorten_values("long.mrk", "whole.brl"));
+  ASSERT_EQ(finish(whole), 0) << read_file(whole.errors);
+  std::string expected = read_file(dir + "whole.brl");
+  ASSERT_NE(expected.find("{hy}"), std::string::npos);
+  for (rlim_t limit : {12, 16, 24}) {
+    started_program s = start(dir, "vorten", fixture_vorten_values("long.mrk", "low.brl"), "", 0, limit);
+    int status = finish(s);
+    std::string messages = read_file(s.errors);
+    if (status == 0) EXPECT_TRUE(read_file(dir + "low.brl") == expected) << limit << " " << messages;
+    else EXPECT_NE(messages.find("liblouis cannot"), std::string::npos) << limit << " " << messages;
   }
 }
 
