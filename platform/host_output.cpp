@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -65,7 +66,9 @@ std::string directory_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-constexpr int LINK_HOPS_MAX = 40;  // as the kernel's own limit
+constexpr int LINK_HOPS_MAX = 40;
+constexpr size_t NAME_BYTES_MAX =
+    255;  // one name in a path, as Linux file systems take it  // as the kernel's own limit
 
 // Where a chain of links named by path ends: the last name, which may not
 // exist yet. descriptor is set when a hop names an open descriptor
@@ -175,7 +178,10 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
   for (int tries = 0; tries < 64 && fd < 0; ++tries) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%lx.tmp", (salt + static_cast<unsigned long>(tries) * 7919) & 0xFFFFFF);
-    out.temp = dir + "." + base + suffix;
+    // A name near the file system's limit leaves no room beside it for
+    // the dot and the suffix: the temporary file takes as much of it as fits.
+    size_t room = NAME_BYTES_MAX - 1 - std::strlen(suffix);
+    out.temp = dir + "." + base.substr(0, std::min(base.size(), room)) + suffix;
     fd = ::open(out.temp.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, perms);
     if (fd < 0 && errno != EEXIST) break;
   }

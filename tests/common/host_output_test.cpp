@@ -82,6 +82,22 @@ TEST(host_output, NewFilesInThePrivateFolderAreTheUsersAlone) {
   }
 }
 
+// A name of up to the file system's 255 bytes is written: the temporary
+// file beside it takes as much of the name as fits.
+TEST(host_output, NamesUpToTheLimitAreWritten) {
+  scratch_dir dir;
+  for (size_t length : {243u, 244u, 250u, 255u}) {
+    std::string name(length, 'n');
+    host_output out;
+    FILE* f = host_output_open(out, dir.file(name).c_str(), "wb");
+    ASSERT_NE(f, nullptr) << length;
+    std::fputs("braille", f);
+    ASSERT_EQ(host_output_commit(out), 0) << length;
+    EXPECT_EQ(dir.read(name), "braille") << length;
+  }
+  EXPECT_EQ(files_in(dir.path), 4u);
+}
+
 // Reading finds a file whatever its letter case; an output must not land on
 // a file that only matches so, or a name given for a new file would write
 // over another one.
