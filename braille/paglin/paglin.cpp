@@ -268,7 +268,8 @@ void place_heading(paglin_layout& l) {
     // The blank lines already above count towards the heading's own
     // (DORIC.FCT "before"), so the two never add up.
     int before = l.pager.change.empty() ? pager_blank_need(l.pager, l.t->heading_before) : 0;
-    pager_keep(l.pager, before + static_cast<int>(lines.size()) + l.t->heading_keep);
+    pager_keep(l.pager,
+               before + static_cast<int>(lines.size()) + l.t->heading_after + l.t->heading_keep);
     // A print page change line stands in for the blank line above it.
     if (l.pager.change.empty()) pager_blank(l.pager, l.t->heading_before);
   }
@@ -284,7 +285,13 @@ void place_heading(paglin_layout& l) {
     }
     pager_put_line(l.pager, text);
   }
-  pager_blank(l.pager, l.t->heading_after);
+}
+
+// The end of a centred heading: the blank line below it (Formats 4.4),
+// once for the whole block, not after each of its lines.
+void end_heading(paglin_layout& l) {
+  place_heading(l);
+  if (l.heading_placed) pager_blank(l.pager, l.t->heading_after);
 }
 
 // A dot leader of width cells: a blank, the leader cells, a blank.
@@ -425,7 +432,7 @@ void keep_lines(paglin_layout& l, int keep, int blanks) {
 // Ends what was being gathered; titles and footers only end with their own
 // codes.
 void end_collect(paglin_layout& l) {
-  if (l.collect == COLLECT_HEADING) place_heading(l);
+  if (l.collect == COLLECT_HEADING) end_heading(l);
   else if (l.collect == COLLECT_FLUSH) place_flush(l);
   else if (l.collect == COLLECT_ALIGNED) place_aligned(l);
   l.collect = COLLECT_NONE;

@@ -14,7 +14,7 @@ struct paglin_tables {
   int para_first = 3;        // first line of a paragraph, cells from the margin (1 = at it)
   int para_runover = 1;      // its other lines
   int heading_before = 1;    // blank lines before a centred heading (none at a page top)
-  int heading_after = 0;     // blank lines after it
+  int heading_after = 1;     // blank lines after it
   int heading_keep = 2;      // lines of text kept on the heading's page
   int heading_sides = 3;     // blank cells at least at each end of its lines
   int blank_max = 1;         // most blank lines kept in a row

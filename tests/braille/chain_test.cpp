@@ -218,10 +218,12 @@ TEST(Chain, LayoutOfABuiltDocument) {
   // The running title on the first line of both pages, with the number.
   EXPECT_EQ(lines[0], std::string(18, ' ') + g2("Head") + std::string(16, ' ') + "#A")
       << braille_test::read_file(dir + "/QLTMP001.$$$");
-  // The centred line, the paragraph, its note indented after it.
+  // The centred line, a blank line below it (Formats 4.4), the paragraph,
+  // its note indented after it.
   size_t title = std::find(lines.begin(), lines.end(), std::string((40 - g2("Title").size()) / 2, ' ') + g2("Title")) - lines.begin();
   ASSERT_LT(title, lines.size()) << r.brf;
-  EXPECT_EQ(lines[title + 1].substr(0, 2), "  ");
+  EXPECT_EQ(lines[title + 1], "");
+  EXPECT_EQ(lines[title + 2].substr(0, 3).find_first_not_of(' '), 2u);
   bool note_found = false;
   for (const std::string& l : lines) note_found = note_found || l.find(g2("See the map")) != std::string::npos;
   EXPECT_TRUE(note_found) << r.brf;
