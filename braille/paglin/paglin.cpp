@@ -35,6 +35,15 @@ constexpr size_t WORD_MAX = 4096;
 // it stands and the rest follows, so none of them holds the memory.
 constexpr size_t TITLE_MAX = 4096;
 constexpr size_t COLLECT_MAX = 16384;
+// The start of a line unit after a list item is held until it shows
+// whether it is the next item: a mark is a word or two, so this is plenty.
+constexpr size_t PROBE_MAX = 512;
+// Deepest list level laid out in its own cells.
+constexpr int LIST_LEVELS = 3;
+// A list is held whole until its end, so its runovers can go where its
+// deepest level asks; one longer than this is laid out as far as it is
+// held, and the rest as it comes.
+constexpr size_t LIST_HELD_MAX = 16384;
 
 enum collect_kind {
   COLLECT_NONE,
@@ -100,6 +109,20 @@ struct paglin_layout {
   bool notes_direct = false;  // ... laid out at once (the held notes spilled)
   bool placing = false;
   saved_text_state text_state{};  // the text's, while notes_direct
+  // A list is open; the start of the line unit after an item is held in
+  // probe until it shows whether it is an item too.
+  bool list_open = false;
+  bool probing = false;
+  bool probe_word = false;  // a word is held
+  bool replaying = false;
+  std::vector<brl_token> probe;
+  size_t probe_bytes = 0;
+  int list_depth = 0;  // the deepest level of the open list
+  // The list being held, from its first item on, and its deepest level.
+  bool holding = false;
+  bool hold_in_notes = false;
+  std::vector<brl_token> list_held;
+  size_t list_held_bytes = 0;
 };
 
 saved_text_state save_state(const paglin_layout& l) {
@@ -440,6 +463,63 @@ void end_collect(paglin_layout& l) {
 
 void place_notes(paglin_layout& l, bool open = false);
 
+// Keeps a token for later; the bytes it adds. A word that the stream's
+// pieces brought in parts is kept as one, and blanks in a row as one, so
+// what is kept (and counted) is the same however the pieces fell.
+size_t keep_token(std::vector<brl_token>& list, const brl_token& k) {
+  if (!list.empty() && list.back().kind == k.kind) {
+    if (k.kind == BRL_TOKEN_WORD) {
+      list.back().text += k.text;
+      return k.text.size();
+    }
+    if (k.kind == BRL_TOKEN_SPACE) return 0;
+  }
+  list.push_back(k);
+  size_t bytes = k.text.size() + (k.kind == BRL_TOKEN_WORD ? 0 : 16);
+  for (const std::string& a : k.args) bytes += a.size() + 8;
+  return bytes;
+}
+
+// A list item (Formats 8.3, 8.4): its first line at the level's cell (1, 3,
+// 5), its runovers two cells right of the deepest level's (1-3 in a simple
+// list, 1-5 and 3-5 when it nests two levels, 1-7, 3-7, 5-7 for three); a
+// blank line before the list, none between its items. The mark, already on
+// the open line, moves to the item's cell.
+void list_item(paglin_layout& l, int level) {
+  std::string mark;
+  if (l.line_open && l.unit_lines == 0) {
+    if (l.has_text) mark = l.line.substr(std::min(l.line.size(), static_cast<size_t>(l.text_start - 1)));
+    l.line_open = false;
+    l.has_text = false;
+  }
+  if (!l.list_open) {
+    end_line(l);
+    l.list_open = true;
+    // Not begun on a page's last line.
+    keep_lines(l, 2, l.t->list_blank);
+  }
+  int first = l.margin + l.t->list_runover * (level - 1);
+  l.list_depth = std::max(l.list_depth, level);
+  l.runover = l.margin + l.t->list_runover * l.list_depth;
+  l.next_start = first;
+  l.lead_tab = 0;
+  l.row = false;
+  if (mark.empty()) return;
+  start_line(l, first);
+  l.line += mark;
+  l.has_text = true;
+  l.glue = false;
+}
+
+// The list ends: a blank line after it (Formats 8.3).
+void end_list(paglin_layout& l) {
+  if (!l.list_open) return;
+  l.list_open = false;
+  l.list_depth = 0;
+  end_line(l);
+  pager_blank(l.pager, l.t->list_blank);
+}
+
 void code(paglin_layout& l, const brl_token& k) {
   const std::string& n = k.text;
   auto arg = [&](size_t i, int fallback) {
@@ -515,6 +595,7 @@ void code(paglin_layout& l, const brl_token& k) {
     l.collect = COLLECT_FLUSH;
     l.flush_leader = !k.args.empty() && k.args[0] == "dots";
   } else if (n == "hds") {
+    end_list(l);
     end_line(l);
     l.collect = COLLECT_HEADING;
     l.heading_placed = false;
@@ -522,7 +603,22 @@ void code(paglin_layout& l, const brl_token& k) {
     // a heading end without its start: nothing to centre
   } else if (n == "cp") {
     end_line(l);
-    keep_lines(l, arg(0, 0), arg(1, 0));
+    // Print's blank lines between items are not kept (Formats 8.3).
+    keep_lines(l, arg(0, 0), l.list_open ? 0 : arg(1, 0));
+  } else if (n == "li") {
+    const int level = std::clamp(arg(0, 1), 1, LIST_LEVELS);
+    if (!l.list_open && !l.replaying && !l.placing && !l.in_notes) {
+      // The list's first item: held with all that follows up to the
+      // list's end, when its deepest level is known.
+      l.holding = true;
+      l.hold_in_notes = false;
+      l.list_depth = level;
+      l.list_held_bytes = keep_token(l.list_held, k);
+      return;
+    }
+    list_item(l, level);
+  } else if (n == "lie") {
+    end_list(l);
   } else if (n == "pg") {
     end_line(l);
     place_notes(l);
@@ -583,23 +679,6 @@ void flush_word(paglin_layout& l, bool more = false) {
 
 void take(paglin_layout& l, const brl_token& k);
 
-// Keeps a token for later; the bytes it adds. A word that the stream's
-// pieces brought in parts is kept as one, and blanks in a row as one, so
-// what is kept (and counted) is the same however the pieces fell.
-size_t keep_token(std::vector<brl_token>& list, const brl_token& k) {
-  if (!list.empty() && list.back().kind == k.kind) {
-    if (k.kind == BRL_TOKEN_WORD) {
-      list.back().text += k.text;
-      return k.text.size();
-    }
-    if (k.kind == BRL_TOKEN_SPACE) return 0;
-  }
-  list.push_back(k);
-  size_t bytes = k.text.size() + (k.kind == BRL_TOKEN_WORD ? 0 : 16);
-  for (const std::string& a : k.args) bytes += a.size() + 8;
-  return bytes;
-}
-
 // Whether the token belongs to an open running title or footer and is kept
 // in case the title never ends. Notes have their own keeping.
 bool title_keeps(const paglin_layout& l, const brl_token& k) {
@@ -655,7 +734,100 @@ void close_direct_notes(paglin_layout& l) {
   l.notes_direct = false;
 }
 
+// Lays out what the probe held, as it came.
+void replay_probe(paglin_layout& l) {
+  std::vector<brl_token> held;
+  held.swap(l.probe);
+  l.probe_bytes = 0;
+  l.probing = false;
+  l.probe_word = false;
+  l.replaying = true;
+  for (const brl_token& k : held) take(l, k);
+  l.replaying = false;
+}
+
+enum probe_outcome { PROBE_HOLD, PROBE_ITEM, PROBE_NOTES, PROBE_END };
+
+// The start of a line unit after a list item, token by token: held, or it
+// shows an item (the list goes on), the item's notes, or anything else (the
+// list has ended; the token itself may be held with what came before it).
+probe_outcome probe_decide(paglin_layout& l, const brl_token& k, bool& kept) {
+  kept = false;
+  const bool is_code = k.kind == BRL_TOKEN_CODE;
+  const std::string& n = k.text;
+  if (is_code && n == "li") return PROBE_ITEM;
+  if (is_code && n == "nts") return PROBE_NOTES;
+  bool hold = !is_code || n == "hy" || n == "lc" || n == "p" || n == "cp" || n == "ind" || n == "inm" ||
+              n == "rm" || n == "tab" || n == "leaf" || n == "sp" || (n == "l" && !l.probe_word);
+  if (!hold || k.kind == BRL_TOKEN_BAD) return PROBE_END;
+  kept = true;
+  l.probe_bytes += keep_token(l.probe, k);
+  if (k.kind == BRL_TOKEN_WORD) l.probe_word = true;
+  return l.probe_bytes <= PROBE_MAX ? PROBE_HOLD : PROBE_END;
+}
+
+// Without the whole list held (past LIST_HELD_MAX). True when the token is
+// held; otherwise what was held is laid out and the token follows it.
+bool probe_take(paglin_layout& l, const brl_token& k) {
+  bool kept;
+  probe_outcome o = probe_decide(l, k, kept);
+  if (o == PROBE_HOLD) return true;
+  if (o == PROBE_END) end_list(l);
+  replay_probe(l);
+  return kept;
+}
+
+// The list held is laid out, its deepest level known; ended: the list ends
+// there, and what its end brought follows.
+void release_list(paglin_layout& l, bool ended) {
+  std::vector<brl_token> held;
+  held.swap(l.list_held);
+  l.list_held_bytes = 0;
+  l.holding = false;
+  const int depth = l.list_depth;
+  l.replaying = true;
+  for (const brl_token& k : held) {
+    take(l, k);
+    l.list_depth = std::max(l.list_depth, depth);
+  }
+  l.replaying = false;
+  if (!ended) return;
+  end_list(l);
+  replay_probe(l);
+}
+
+void hold_list(paglin_layout& l, const brl_token& k) {
+  const bool is_code = k.kind == BRL_TOKEN_CODE;
+  if (l.probing) {
+    bool kept;
+    probe_outcome o = probe_decide(l, k, kept);
+    if (o == PROBE_HOLD) return;
+    if (o == PROBE_END) {
+      release_list(l, true);
+      if (!kept) take(l, k);
+      return;
+    }
+    // The list goes on: what the probe held belongs to it.
+    for (const brl_token& t : l.probe) l.list_held_bytes += keep_token(l.list_held, t);
+    l.probe.clear();
+    l.probe_bytes = 0;
+    l.probe_word = false;
+    l.probing = false;
+  }
+  l.list_held_bytes += keep_token(l.list_held, k);
+  if (is_code && k.text == "li")
+    l.list_depth =
+        std::max(l.list_depth, std::clamp(k.args.empty() ? 1 : parse_int(k.args[0], 1), 1, LIST_LEVELS));
+  if (is_code && k.text == "nts") l.hold_in_notes = true;
+  if (is_code && k.text == "nte") l.hold_in_notes = false;
+  if (is_code && !l.hold_in_notes && (k.text == "l" || k.text == "p" || k.text == "nte"))
+    l.probing = true;
+  if (l.list_held_bytes > LIST_HELD_MAX && !l.probing) release_list(l, false);
+}
+
 void take(paglin_layout& l, const brl_token& k) {
+  if (l.holding && !l.replaying) return hold_list(l, k);
+  if (l.probing && !l.replaying && probe_take(l, k)) return;
   if (title_keeps(l, k)) {
     l.title_bytes += keep_token(l.title_held, k);
     if (l.title_bytes > TITLE_MAX) {
@@ -707,8 +879,13 @@ void take(paglin_layout& l, const brl_token& k) {
   } else if (is_code && k.text == "nte") {
     if (l.notes_direct) close_direct_notes(l);
     l.in_notes = false;
+    if (l.list_open && !l.replaying && !l.placing) l.probing = true;
   } else if (is_code) {
     code(l, k);
+    // After a list item's end, what comes shows whether the list goes on.
+    if (l.list_open && (k.text == "l" || k.text == "p") && !l.replaying && !l.placing && !l.in_notes &&
+        l.collect == COLLECT_NONE)
+      l.probing = true;
   } else if (k.kind == BRL_TOKEN_BAD) {
     note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text,
          k.text);
@@ -834,6 +1011,12 @@ int paglin_format_io(const paglin_tables& tables, const paglin_settings& setting
     take(l, k);
     // Finished pages go out as soon as a piece's worth of them is laid out.
     if (l.pager.out.size() >= io.piece) flush(l.pager, io, writing);
+  }
+  if (l.holding) {
+    release_list(l, true);
+  } else if (l.probing) {
+    end_list(l);
+    replay_probe(l);
   }
   if (!l.title_held.empty() || l.collect == COLLECT_TITLE || l.collect == COLLECT_FOOTER)
     release_title(l);

@@ -64,7 +64,8 @@ int paglin_tables_from(const table_file& fct, const table_file& hct, const table
   static const table_key fct_keys[] = {
       {"paragraph", "first", 1, 1}, {"paragraph", "runover", 1, 1}, {"heading", "before", 1, 1},
       {"heading", "after", 1, 1},   {"heading", "keep", 1, 1},      {"heading", "sides", 1, 1},
-      {"blank", "max", 1, 1},       {"notes", "cell", 1, 1},
+      {"blank", "max", 1, 1},       {"notes", "cell", 1, 1},        {"list", "runover", 1, 1},
+      {"list", "blank", 1, 1},
   };
   static const table_key hct_keys[] = {
       {"number", "gap", 1, 1}, {"title", "blank", 1, 1}, {"footer", "blank", 1, 1}};
@@ -89,6 +90,8 @@ int paglin_tables_from(const table_file& fct, const table_file& hct, const table
       {"heading", "sides", 0, 10, &out.heading_sides},
       {"blank", "max", 0, 10, &out.blank_max},
       {"notes", "cell", 1, 20, &out.note_cell},
+      {"list", "runover", 1, 10, &out.list_runover},
+      {"list", "blank", 0, 5, &out.list_blank},
   };
   const int_rule hct_rules[] = {
       {"number", "gap", 1, 10, &out.number_gap},

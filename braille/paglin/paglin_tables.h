@@ -19,6 +19,9 @@ struct paglin_tables {
   int heading_sides = 3;     // blank cells at least at each end of its lines
   int blank_max = 1;         // most blank lines kept in a row
   int note_cell = 7;         // cell where the note separation line starts
+  int list_runover = 2;      // cells from a list item's first line to its runovers,
+                             // and from one level to the next
+  int list_blank = 1;        // blank lines before and after a list
   // LUMEN.HCT
   int number_gap = 3;        // blank cells between a page number and text
   int title_blank = 0;       // blank lines under the running title

@@ -26,6 +26,9 @@
 //   {ae}         end of right-aligned or flush-right text; ordinary text follows
 //   {hds} {hde}  centred heading, start and end
 //   {cp N M}     keep N lines together after M blank lines (M may be absent)
+//   {li N}       the line unit is an item of a list at level N (1 the
+//                outermost); it comes after the item's mark, if any
+//   {lie}        the list ends: a line unit that is no item follows
 //   {pg}         hard page break
 //   {leaf T}     print page change; T the print page number (digits, or
 //                letters for roman numbers)

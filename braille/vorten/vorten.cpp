@@ -415,6 +415,9 @@ void layout_code(conversion_run& r, const markup_token& t) {
     r.in_heading = n == "hds";
   } else if (n == "tls" || n == "tle" || n == "rfs" || n == "rfe" || n == "nts" || n == "nte") {
     put_code(r, brl_code(n.c_str()), false);
+  } else if (n == "li" || n == "lie") {
+    // A list item of a level, and the list's end: laid out by paglin.
+    put_code(r, n == "li" ? brl_code("li", {num(t.has_number ? t.number : 1)}) : brl_code("lie"), false);
   } else if (n == "cp") {
     std::vector<std::string> args{num(t.has_number ? t.number : 0)};
     if (t.has_second) args.push_back(num(t.second));

@@ -56,7 +56,8 @@ std::string random_body(std::mt19937& rng) {
   const char* codes[] = {"{p}", "{l}", "{hds}", "{hde}", "{pg}", "{tls}", "{tle}", "{rfs}",
                          "{rfe}", "{fr}", "{ae}", "{zap 3}", "\n", "\r\n", "  \n \n", "{}",
                          "\x01", "{open\n", "{hy}", "{lc}", "{hy}",
-                         "{nts}{ind 5}{tab 7};9#A A NOTE{hy}WORTHY NOTE{l}{ind}{nte}", "{leaf IV}"};
+                         "{nts}{ind 5}{tab 7};9#A A NOTE{hy}WORTHY NOTE{l}{ind}{nte}", "{leaf IV}",
+                         "{li 1}", "_4{li 2}", "{lie}", "{l}{p}_4{li 1}"};
   std::string body;
   for (int i = 0; i < 400; ++i) {
     int k = pick(10);
@@ -122,6 +123,28 @@ TEST(PaglinPieces, AnyPieceSizeGivesTheWholeStreamsOutput) {
       EXPECT_GT(p.writes, 1);
     }
   }
+}
+
+// A list is held until its end so that its runovers follow its deepest
+// level (Formats 8.4), but never more than a bounded part of it: past that
+// the part held is laid out, and the rest as it comes.
+TEST(PaglinPieces, AListLongerThanItsHoldIsLaidOutAsItComes) {
+  paglin_tables tables = fixture_paglin_tables();
+  paglin_settings s;
+  s.cells = 20;
+  s.braille_numbers = false;
+  std::string stream = "{brl 1}\n";
+  for (int i = 0; i < 2000; ++i) stream += "{p}_4{li 1}AAAA BBBB CCCC DDDD{l}";
+  stream += "{p}_4{li 2}EEEE FFFF GGGG HHHH{l}{p}_4{li 1}AAAA BBBB CCCC DDDD{l}{p}END{lie}";
+  piece_io p;
+  p.in = stream;
+  p.read_size = 4096;
+  std::vector<paglin_note> notes;
+  ASSERT_EQ(run(tables, s, p, 4096, notes), PAGLIN_OK);
+  const std::string first = "_4 AAAA BBBB CCCC\r\n  DDDD\r\n";
+  EXPECT_EQ(p.out.substr(0, first.size()), first);
+  const std::string last = "  _4 EEEE FFFF GGGG\r\n    HHHH\r\n_4 AAAA BBBB CCCC\r\n    DDDD\r\n\r\n  END\r\n";
+  EXPECT_NE(p.out.find(last), std::string::npos) << p.out.substr(p.out.size() - 200);
 }
 
 TEST(PaglinPieces, BrfIsHeldBackOnlyAPieceAtATime) {

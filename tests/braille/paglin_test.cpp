@@ -66,6 +66,32 @@ void expect_layout(const paglin_tables& tables, const row (&cases)[N]) {
   }
 }
 
+// Lists (Formats 8.3, 8.4): items 1-3; in a nested list each level two cells
+// deeper and every runover two cells right of the deepest level; one blank
+// line before and after the list and none between its items, whatever
+// blank lines the print has there.
+TEST(Paglin, Lists) {
+  paglin_tables tables = fixture_paglin_tables();
+  const row cases[] = {
+      {"Formats 8.3 a list: a blank line before and after, items 1-3, no blank line between items",
+       page(25, 20), "{p}TEXT{l}{p}_4{li 1}ONE TWO THREE FOUR{l}{cp 1 1}{p}_4{li 1}TWO{l}{p}AFTER{lie} IT{l}",
+       "  TEXT\n\n_4 ONE TWO THREE\n  FOUR\n_4 TWO\n\n  AFTER IT\n~"},
+      {"Formats 8.4 a list of three levels: 1-7, 3-7, 5-7", page(25, 16),
+       "#A4{li 1}TOP LEVEL TEXT{l}{tab 3 l}#B4{li 2}SECOND LEVEL TEXT{l}{tab 5 l}#C4{li 3}THIRD LEVEL TEXT{l}",
+       "#A4 TOP LEVEL\n      TEXT\n  #B4 SECOND\n      LEVEL TEXT\n    #C4 THIRD\n      LEVEL TEXT\n~"},
+      {"Formats 8.4 a list of two levels: 1-5, 3-5, the deeper level met only later", page(25, 16),
+       "{p}#A4{li 1}FIRST ITEM TEXT{l}{p}#B4{li 1}TWO{l}{p}A4{li 2}SUB ITEM TEXT{l}{p}END{lie}",
+       "#A4 FIRST ITEM\n    TEXT\n#B4 TWO\n  A4 SUB ITEM\n    TEXT\n\n  END\n~"},
+      {"Formats 8.3 a hanging indent (the item has no mark of its own) and a heading after the list",
+       page(25, 20), "{li 1}TERM3 ITS MEANING HERE{l}{li 1}NEXT{l}{hds}HEAD{hde}{l}{p}TEXT",
+       "TERM3 ITS MEANING\n  HERE\nNEXT\n\n        HEAD\n\n  TEXT\n~"},
+      {"Formats 8.3 a list does not start on a page's last line; its notes keep it open", page(3, 20),
+       "{p}A{l}{p}B{l}_4{li 1}ONE{l}{nts}{ind 5}{tab 7}X{l}{ind}{nte}_4{li 1}TWO{l}",
+       "  A\n  B\n~_4 ONE\n_4 TWO\n~      \"333333\n      X\n~"},
+  };
+  expect_layout(tables, cases);
+}
+
 TEST(Paglin, LayoutTable) {
   paglin_tables tables = fixture_paglin_tables();
   paglin_settings print_tl = page(4, 12);
