@@ -38,6 +38,10 @@ constexpr size_t COLLECT_MAX = 16384;
 // The start of a line unit after a list item is held until it shows
 // whether it is the next item: a mark is a word or two, so this is plenty.
 constexpr size_t PROBE_MAX = 512;
+// Rows and bytes of a table held to measure its columns; a longer table
+// goes out row by row in linear table format.
+constexpr size_t TABLE_ROWS_MAX = 64;
+constexpr size_t TABLE_BYTES_MAX = 8192;
 // Deepest list level laid out in its own cells.
 constexpr int LIST_LEVELS = 3;
 // A list is held whole until its end, so its runovers can go where its
@@ -52,6 +56,14 @@ enum collect_kind {
   COLLECT_TITLE,
   COLLECT_FOOTER,
   COLLECT_ALIGNED,  // text after a right, centre or decimal tab
+};
+
+// A row of a table: the text of each column, and the stream's tokens, in
+// case it stays the only row and is laid out as text.
+struct table_row {
+  std::vector<std::string> cells;
+  std::vector<int> at;  // the print's cell of each, from its tab (0: the line's start)
+  std::vector<brl_token> tokens;
 };
 
 // Where the text stands between line units: what notes laid out in the
@@ -123,6 +135,15 @@ struct paglin_layout {
   bool hold_in_notes = false;
   std::vector<brl_token> list_held;
   size_t list_held_bytes = 0;
+  // A table: line units with text in tab columns, two or more in a row.
+  // The probe tells a row (probe_rows) as it tells a list item.
+  bool probe_rows = false;
+  bool in_row = false;
+  bool cell_joined = false;   // the next word part joins the last one
+  bool table_linear = false;  // laid out row by row in linear format
+  std::vector<table_row> rows;
+  table_row open_row;
+  size_t table_bytes = 0;
 };
 
 saved_text_state save_state(const paglin_layout& l) {
@@ -496,7 +517,7 @@ void list_item(paglin_layout& l, int level) {
     end_line(l);
     l.list_open = true;
     // Not begun on a page's last line.
-    keep_lines(l, 2, l.t->list_blank);
+    keep_lines(l, pager_blank_need(l.pager, l.t->list_blank) + 2, l.t->list_blank);
   }
   int first = l.margin + l.t->list_runover * (level - 1);
   l.list_depth = std::max(l.list_depth, level);
@@ -825,9 +846,294 @@ void hold_list(paglin_layout& l, const brl_token& k) {
   if (l.list_held_bytes > LIST_HELD_MAX && !l.probing) release_list(l, false);
 }
 
+// After a line unit's end: what follows is held until it shows whether it
+// is a list item (while a list is open) or a row of tab columns.
+void start_probe(paglin_layout& l) {
+  if (l.replaying || l.placing || l.in_notes || l.notes_direct || l.holding || l.in_row ||
+      l.collect != COLLECT_NONE)
+    return;
+  l.probing = true;
+  l.probe_rows = !l.list_open;
+}
+
+// Words of text as a line unit: first line at first, runovers at runover.
+void put_unit(paglin_layout& l, const std::string& text, int first, int runover) {
+  end_line(l);
+  l.runover = runover;
+  l.next_start = first;
+  size_t a = 0;
+  while (a < text.size()) {
+    size_t b = text.find(' ', a);
+    if (b == std::string::npos) b = text.size();
+    if (b > a) put_word(l, text.substr(a, b - a));
+    a = b + 1;
+  }
+  end_line(l);
+  new_unit(l);
+}
+
+// A table too wide for the line (Formats 11.17, linear table format):
+// each row a line unit in 1-3, its first entry followed by a colon and the
+// others parted by semicolons.
+void put_linear_row(paglin_layout& l, const table_row& r) {
+  std::string text;
+  size_t entries = 0;
+  for (const std::string& cell : r.cells) {
+    if (cell.empty()) continue;
+    if (entries == 1) text += l.t->table_colon;
+    else if (entries > 1) text += l.t->table_semicolon;
+    if (entries > 0) text += ' ';
+    text += cell;
+    ++entries;
+  }
+  put_unit(l, text, l.margin, l.margin + l.t->list_runover);
+}
+
+// The transcriber's note a linear table needs (Formats 11.1.3), in 7-5
+// after the blank line before the table.
+void start_linear_table(paglin_layout& l) {
+  end_line(l);
+  keep_lines(l, pager_blank_need(l.pager, l.t->table_blank) + 3, l.t->table_blank);
+  put_unit(l, l.t->table_note, l.margin + 6, l.margin + 4);
+  l.table_linear = true;
+}
+
+// A line placed whole, below the page's numbers when it cannot share a
+// line with them.
+void put_text_line(paglin_layout& l, const std::string& text, int start) {
+  for (int tries = 0;; ++tries) {
+    int lo, hi;
+    pager_limits(l.pager, lo, hi);
+    if ((start >= lo && static_cast<int>(text.size()) <= hi) || tries >= 4) break;
+    pager_skip_line(l.pager);
+  }
+  size_t end = text.find_last_not_of(' ');
+  pager_put_line(l.pager, text.substr(0, end == std::string::npos ? 0 : end + 1));
+}
+
+// The rows held: aligned columns with table_gap blank cells between them
+// when they fit the line (Formats 11), else linear format.
+void place_table(paglin_layout& l, const std::vector<table_row>& rows) {
+  // The columns are the print's tab cells that any row uses.
+  std::vector<int> columns;
+  for (const table_row& r : rows) columns.insert(columns.end(), r.at.begin(), r.at.end());
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  auto column_of = [&](int at) {
+    return static_cast<size_t>(std::lower_bound(columns.begin(), columns.end(), at) - columns.begin());
+  };
+  std::vector<size_t> widths(columns.size(), 0);
+  for (const table_row& r : rows)
+    for (size_t j = 0; j < r.cells.size(); ++j) {
+      size_t c = column_of(r.at[j]);
+      widths[c] = std::max(widths[c], r.cells[j].size());
+    }
+  size_t total = 0;
+  for (size_t w : widths) total += w;
+  if (!widths.empty()) total += static_cast<size_t>(l.t->table_gap) * (widths.size() - 1);
+  const int start = l.margin;
+  if (static_cast<int>(total) > l.cells - (start - 1)) {
+    start_linear_table(l);
+    for (const table_row& r : rows) put_linear_row(l, r);
+    return;
+  }
+  end_line(l);
+  // Kept on one page when it fits on one, else at least two rows with it.
+  const int count = static_cast<int>(rows.size());
+  const int blank = pager_blank_need(l.pager, l.t->table_blank);
+  keep_lines(l, blank + (blank + count < l.pager.settings.lines - 2 ? count : 2), l.t->table_blank);
+  std::vector<size_t> cell_of(columns.size(), static_cast<size_t>(start - 1));
+  for (size_t c = 1; c < columns.size(); ++c)
+    cell_of[c] = cell_of[c - 1] + widths[c - 1] + static_cast<size_t>(l.t->table_gap);
+  for (const table_row& r : rows) {
+    std::string line;
+    for (size_t j = 0; j < r.cells.size(); ++j) {
+      size_t at = cell_of[column_of(r.at[j])];
+      // Two entries at one tab cell: the second follows the first.
+      if (line.size() > at) at = line.size() + 1;
+      line.resize(at, ' ');
+      line += r.cells[j];
+    }
+    put_text_line(l, line, start);
+  }
+}
+
+void take(paglin_layout& l, const brl_token& k);
+
+// The table ends: laid out, with a blank line after it; a single row is
+// laid out as the text it then is.
+void finish_table(paglin_layout& l) {
+  std::vector<table_row> rows;
+  rows.swap(l.rows);
+  l.table_bytes = 0;
+  const bool linear = l.table_linear;
+  l.table_linear = false;
+  if (rows.empty() && !linear) return;
+  if (rows.size() == 1 && !linear) {
+    l.replaying = true;
+    for (const brl_token& k : rows[0].tokens) take(l, k);
+    l.replaying = false;
+    return;
+  }
+  if (linear) {
+    for (const table_row& r : rows) put_linear_row(l, r);
+  } else {
+    place_table(l, rows);
+  }
+  pager_blank(l.pager, l.t->table_blank);
+}
+
+// The row being read is whole.
+void end_row(paglin_layout& l) {
+  l.in_row = false;
+  l.table_bytes += 64;
+  for (const std::string& c : l.open_row.cells) l.table_bytes += c.size() + 8;
+  if (l.table_linear) {
+    put_linear_row(l, l.open_row);
+  } else {
+    l.rows.push_back(std::move(l.open_row));
+    if (l.rows.size() > TABLE_ROWS_MAX || l.table_bytes > TABLE_BYTES_MAX) {
+      // Too long to measure: what is held goes out in linear format, and
+      // every further row as it comes.
+      std::vector<table_row> rows;
+      rows.swap(l.rows);
+      start_linear_table(l);
+      for (const table_row& r : rows) put_linear_row(l, r);
+    }
+  }
+  l.open_row = table_row{};
+}
+
+// A token of a row's text; false when it is no part of a row.
+bool row_add(paglin_layout& l, const brl_token& k) {
+  const bool is_code = k.kind == BRL_TOKEN_CODE;
+  const std::string& n = k.text;
+  table_row& r = l.open_row;
+  if (k.kind == BRL_TOKEN_WORD) {
+    if (r.cells.empty()) {
+      r.cells.emplace_back();
+      r.at.push_back(0);
+    }
+    std::string& cell = r.cells.back();
+    if (!l.cell_joined && !cell.empty()) cell += ' ';
+    cell += k.text;
+    l.cell_joined = true;
+  } else if (k.kind == BRL_TOKEN_SPACE) {
+    l.cell_joined = false;
+  } else if (is_code && n == "tab" && !(k.args.size() > 2 && k.args[2] == "dots")) {
+    r.cells.emplace_back();
+    r.at.push_back(k.args.empty() ? 1 : parse_int(k.args[0], 1));
+    l.cell_joined = false;
+  } else if (!(is_code && (n == "hy" || n == "lc" || n == "ae"))) {
+    return false;
+  }
+  keep_token(r.tokens, k);
+  return true;
+}
+
+bool probe_take(paglin_layout& l, const brl_token& k);
+bool row_probe_take(paglin_layout& l, const brl_token& k);
+
+// Inside a row: its tokens until the line unit ends. False when the token
+// is no part of a row: the rows before are a table, the row's own tokens
+// are laid out as text, and the token follows them.
+bool row_take(paglin_layout& l, const brl_token& k) {
+  const bool is_code = k.kind == BRL_TOKEN_CODE;
+  if (is_code && (k.text == "l" || k.text == "p")) {
+    if (k.text == "l") keep_token(l.open_row.tokens, k);
+    end_row(l);
+    start_probe(l);
+    // A {p} starts the next line unit: the probe takes it.
+    return k.text == "l" || !l.probing || row_probe_take(l, k);
+  }
+  if (row_add(l, k)) return true;
+  table_row row;
+  std::swap(row, l.open_row);
+  l.in_row = false;
+  finish_table(l);
+  l.replaying = true;
+  for (const brl_token& t : row.tokens) take(l, t);
+  l.replaying = false;
+  return false;
+}
+
+// The probe saw a tab after text: the line unit is a row. What it held
+// before the text is laid out first when the row starts a table.
+void start_row(paglin_layout& l, const brl_token& tab) {
+  std::vector<brl_token> held;
+  held.swap(l.probe);
+  l.probe_bytes = 0;
+  l.probing = false;
+  l.probe_word = false;
+  size_t first = 0;
+  while (first < held.size() && held[first].kind != BRL_TOKEN_WORD) ++first;
+  if (l.rows.empty() && !l.table_linear) {
+    l.replaying = true;
+    for (size_t i = 0; i < first; ++i) take(l, held[i]);
+    l.replaying = false;
+  }
+  l.in_row = true;
+  l.cell_joined = false;
+  // A row begun with a tab: its first text stands in that tab's column.
+  for (size_t i = first; i-- > 0;)
+    if (held[i].kind == BRL_TOKEN_CODE && held[i].text == "tab") {
+      row_add(l, held[i]);
+      break;
+    } else if (held[i].kind == BRL_TOKEN_CODE && (held[i].text == "p" || held[i].text == "l")) {
+      break;
+    }
+  for (size_t i = first; i < held.size(); ++i) row_add(l, held[i]);
+  row_add(l, tab);
+}
+
+// The probe for a row of tab columns. True when the token is held.
+bool row_probe_take(paglin_layout& l, const brl_token& k) {
+  const bool is_code = k.kind == BRL_TOKEN_CODE;
+  const std::string& n = k.text;
+  const bool table = !l.rows.empty() || l.table_linear;
+  bool hold = false;
+  if (!is_code) {
+    hold = k.kind != BRL_TOKEN_BAD;
+  } else if (n == "hy" || n == "lc") {
+    hold = true;
+  } else if (n == "tab" && l.probe_word && !(k.args.size() > 2 && k.args[2] == "dots")) {
+    start_row(l, k);
+    return true;
+  } else if (!l.probe_word) {
+    hold = n == "p" || n == "l" || n == "cp" || n == "ind" || n == "inm" || n == "rm" || n == "tab" ||
+           n == "sp" || (n == "leaf" && !table);
+  }
+  if (hold) {
+    l.probe_bytes += keep_token(l.probe, k);
+    if (k.kind == BRL_TOKEN_WORD) l.probe_word = true;
+    if (l.probe_bytes <= PROBE_MAX) return true;
+  }
+  // No row: a table before it ends, and what was held is laid out.
+  finish_table(l);
+  replay_probe(l);
+  return hold;
+}
+
+// At the stream's end: a list, a table or a line unit's start still held.
+void finish_held(paglin_layout& l) {
+  if (l.holding) {
+    release_list(l, true);
+  } else if (l.in_row) {
+    end_row(l);
+    finish_table(l);
+  } else if (l.probing) {
+    finish_table(l);
+    end_list(l);
+    replay_probe(l);
+  }
+}
+
 void take(paglin_layout& l, const brl_token& k) {
   if (l.holding && !l.replaying) return hold_list(l, k);
-  if (l.probing && !l.replaying && probe_take(l, k)) return;
+  if (l.probing && !l.replaying) {
+    if (l.probe_rows ? row_probe_take(l, k) : probe_take(l, k)) return;
+  }
+  if (l.in_row && !l.replaying && row_take(l, k)) return;
   if (title_keeps(l, k)) {
     l.title_bytes += keep_token(l.title_held, k);
     if (l.title_bytes > TITLE_MAX) {
@@ -879,13 +1185,12 @@ void take(paglin_layout& l, const brl_token& k) {
   } else if (is_code && k.text == "nte") {
     if (l.notes_direct) close_direct_notes(l);
     l.in_notes = false;
-    if (l.list_open && !l.replaying && !l.placing) l.probing = true;
+    start_probe(l);
   } else if (is_code) {
     code(l, k);
-    // After a list item's end, what comes shows whether the list goes on.
-    if (l.list_open && (k.text == "l" || k.text == "p") && !l.replaying && !l.placing && !l.in_notes &&
-        l.collect == COLLECT_NONE)
-      l.probing = true;
+    // After a line unit's end, what comes shows whether a list goes on or
+    // a table begins.
+    if (k.text == "l" || k.text == "p") start_probe(l);
   } else if (k.kind == BRL_TOKEN_BAD) {
     note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text,
          k.text);
@@ -993,6 +1298,7 @@ int paglin_format_io(const paglin_tables& tables, const paglin_settings& setting
   l.runover = tables.para_runover;
   l.next_start = tables.para_first;
   pager_start(l.pager, tables, settings);
+  start_probe(l);
   std::string buffer;
   brl_reader reader;
   reader.more = true;
@@ -1012,14 +1318,9 @@ int paglin_format_io(const paglin_tables& tables, const paglin_settings& setting
     // Finished pages go out as soon as a piece's worth of them is laid out.
     if (l.pager.out.size() >= io.piece) flush(l.pager, io, writing);
   }
-  if (l.holding) {
-    release_list(l, true);
-  } else if (l.probing) {
-    end_list(l);
-    replay_probe(l);
-  }
   if (!l.title_held.empty() || l.collect == COLLECT_TITLE || l.collect == COLLECT_FOOTER)
     release_title(l);
+  finish_held(l);
   flush_word(l);
   if (l.notes_direct) close_direct_notes(l);
   l.in_notes = false;

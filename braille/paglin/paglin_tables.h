@@ -22,6 +22,13 @@ struct paglin_tables {
   int list_runover = 2;      // cells from a list item's first line to its runovers,
                              // and from one level to the next
   int list_blank = 1;        // blank lines before and after a list
+  int table_gap = 2;         // blank cells at least between a table's columns
+  int table_blank = 1;       // blank lines before and after a table
+  // A table too wide for the line: the transcriber's note before it, and
+  // the colon and semicolon of its linear format.
+  std::string table_note;
+  std::string table_colon = "3";
+  std::string table_semicolon = "2";
   // LUMEN.HCT
   int number_gap = 3;        // blank cells between a page number and text
   int title_blank = 0;       // blank lines under the running title

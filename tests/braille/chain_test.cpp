@@ -36,13 +36,20 @@ void expect_brf_shape(const std::string& brf, int lines, int cells) {
   }
 }
 
-// The BRF's lines, without the page numbers in their corners.
+// The BRF's lines, without the braille page number that ends each page's
+// first line (the default corner).
 std::vector<std::string> text_lines(const std::string& brf) {
   std::vector<std::string> lines;
+  bool page_top = true;
   for (size_t a = 0, b; (b = brf.find("\r\n", a)) != std::string::npos; a = b + 2) {
+    if (brf[a] == '\f') {
+      ++a;
+      page_top = true;
+    }
     std::string line = brf.substr(a, b - a);
-    size_t end = line.find("   #");  // the page number's corner
-    if (end != std::string::npos) line.erase(line.find_last_not_of(' ', end) + 1);
+    size_t end = line.rfind("   #");
+    if (page_top && end != std::string::npos) line.erase(line.find_last_not_of(' ', end) + 1);
+    page_top = false;
     lines.push_back(line);
   }
   return lines;
@@ -356,6 +363,64 @@ TEST(Chain, ListsAndHeadingsAsTheFormatsLayThemOut) {
       "BR1D3 A FOOD MADE ( FL\\R & WAT]",
   };
   EXPECT_EQ(lines, want) << braille_test::read_file(dir + "/QLTMP000.$$$");
+  std::filesystem::remove_all(dir);
+}
+
+// Tables typed with tabs, as a transcriber meets them: one whose tab stops
+// lie close together, one too wide for the braille line.
+TEST(Chain, TablesAsTheFormatsLayThemOut) {
+  if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  std::string dir = fixture_temp_dir();
+  auto tab = [](uint16_t at) {
+    return wpt::wp_body{}.fixed(0xC1, {0, 0, 0, uint8_t(at), uint8_t(at >> 8), 0, 0});
+  };
+  const uint8_t NL = 0x0A;
+  wpt::wp_body body;
+  body.text("Prices").byte(NL).byte(NL);
+  // Stops 0.25 inch apart: in print the columns stand 1 cell apart.
+  const char* close[][3] = {{"Fruit", "Price", "Box"}, {"Apples", "2", "10"}, {"Pears", "3", "12"}};
+  for (const auto& row : close) body.text(row[0]).body(tab(2400)).text(row[1]).body(tab(3000)).text(row[2]).byte(NL);
+  body.byte(NL).text("The stock").byte(NL).byte(NL);
+  const char* wide[][4] = {{"Town", "Population", "Elevation", "Founded"},
+                           {"Millbrook", "12000", "230 metres", "1820"}};
+  for (const auto& row : wide)
+    body.text(row[0]).body(tab(3600)).text(row[1]).body(tab(6000)).text(row[2]).body(tab(8400)).text(row[3]).byte(NL);
+  body.byte(NL).text("End.").byte(NL);
+  wpt::wp_document doc;
+  doc.body = body;
+  doc.write(dir + "/TABLE.WP");
+  fixture_chain r = fixture_translate_document(dir, dir + "/TABLE.WP");
+  EXPECT_EQ(r.paglin, 0) << r.messages;
+  auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
+  const std::string note = fixture_paglin_tables().table_note;
+  const std::vector<std::string> want = {
+      "  ,PRICES",
+      // Formats 11: a blank line before and after the table, columns with
+      // at least two blank cells between them.
+      "",
+      ",FRUIT   ,PRICE  ,BOX",
+      ",APPLES  #B      #AJ",
+      ",PE>S    #C      #AB",
+      "",
+      "  ,! /OCK",
+      // Formats 11.17: too wide for 40 cells (9 + 10 + 10 + 7 cells and
+      // the gaps): linear format after the transcriber's note, in 7-5.
+      "",
+      "      " + note.substr(0, note.rfind(' ', 34)),
+  };
+  std::vector<std::string> lines = text_lines(r.brf);
+  ASSERT_GE(lines.size(), want.size()) << r.brf;
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(want.size())), want)
+      << r.brf << braille_test::read_file(dir + "/QLTMP000.$$$");
+  std::vector<std::string> rest(lines.begin() + static_cast<long>(want.size()), lines.end());
+  const std::vector<std::string> tail = {
+      g2("Town") + "3 " + g2("Population") + "2 " + g2("Elevation") + "2 " + g2("Founded"),
+      g2("Millbrook") + "3 #ABJJJ2 #BCJ " + g2("metres") + "2 #AHBJ",
+      "",
+      "  " + g2("End."),
+  };
+  ASSERT_GE(rest.size(), tail.size()) << r.brf;
+  EXPECT_EQ(std::vector<std::string>(rest.end() - static_cast<long>(tail.size()), rest.end()), tail) << r.brf;
   std::filesystem::remove_all(dir);
 }
 

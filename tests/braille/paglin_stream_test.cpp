@@ -51,6 +51,16 @@ int run(const paglin_tables& tables, const paglin_settings& s, piece_io& p, size
   return paglin_format_io(tables, s, io, notes);
 }
 
+// The BRF of a whole stream read in pieces of 4 KB.
+std::string brf_in_pieces(const paglin_tables& tables, const paglin_settings& s, const std::string& stream) {
+  piece_io p;
+  p.in = stream;
+  p.read_size = 4096;
+  std::vector<paglin_note> notes;
+  EXPECT_EQ(run(tables, s, p, 4096, notes), PAGLIN_OK);
+  return p.out;
+}
+
 std::string random_body(std::mt19937& rng) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   const char* codes[] = {"{p}", "{l}", "{hds}", "{hde}", "{pg}", "{tls}", "{tle}", "{rfs}",
@@ -136,15 +146,31 @@ TEST(PaglinPieces, AListLongerThanItsHoldIsLaidOutAsItComes) {
   std::string stream = "{brl 1}\n";
   for (int i = 0; i < 2000; ++i) stream += "{p}_4{li 1}AAAA BBBB CCCC DDDD{l}";
   stream += "{p}_4{li 2}EEEE FFFF GGGG HHHH{l}{p}_4{li 1}AAAA BBBB CCCC DDDD{l}{p}END{lie}";
-  piece_io p;
-  p.in = stream;
-  p.read_size = 4096;
-  std::vector<paglin_note> notes;
-  ASSERT_EQ(run(tables, s, p, 4096, notes), PAGLIN_OK);
+  const std::string out = brf_in_pieces(tables, s, stream);
   const std::string first = "_4 AAAA BBBB CCCC\r\n  DDDD\r\n";
-  EXPECT_EQ(p.out.substr(0, first.size()), first);
+  EXPECT_EQ(out.substr(0, first.size()), first);
   const std::string last = "  _4 EEEE FFFF GGGG\r\n    HHHH\r\n_4 AAAA BBBB CCCC\r\n    DDDD\r\n\r\n  END\r\n";
-  EXPECT_NE(p.out.find(last), std::string::npos) << p.out.substr(p.out.size() - 200);
+  EXPECT_NE(out.find(last), std::string::npos) << out.substr(out.size() - 200);
+}
+
+// A table is held to measure its columns, but never more than a bounded
+// part of it: a longer one goes out in linear format row by row, the
+// transcriber's note first (Formats 11.17).
+TEST(PaglinPieces, ATableLongerThanItsHoldGoesOutRowByRow) {
+  paglin_tables tables = fixture_paglin_tables();
+  tables.table_note = "@.<,LIN1R@.>";
+  paglin_settings s;
+  s.paginate = false;
+  std::string stream = "{brl 1}\n{p}TEXT{l}";
+  for (int i = 0; i < 5000; ++i) stream += "A" + std::to_string(i % 10) + "{tab 6 l}B{tab 9 l}C{l}";
+  stream += "{p}END";
+  const std::string out = brf_in_pieces(tables, s, stream);
+  const std::string head = "  TEXT\r\n\r\n      @.<,LIN1R@.>\r\nA03 B2 C\r\nA13 B2 C\r\n";
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_NE(out.find("A93 B2 C\r\n\r\n  END\r\n"), std::string::npos);
+  size_t rows = 0;
+  for (size_t at = 0; (at = out.find("3 B2 C\r\n", at)) != std::string::npos; ++at) ++rows;
+  EXPECT_EQ(rows, 5000u);
 }
 
 TEST(PaglinPieces, BrfIsHeldBackOnlyAPieceAtATime) {

@@ -92,6 +92,41 @@ TEST(Paglin, Lists) {
   expect_layout(tables, cases);
 }
 
+// Tables (Formats 11): line units of text in tab columns, two or more in a
+// row, laid out in columns with at least two blank cells between them
+// however close the print's tab stops are, a blank line before and after;
+// one too wide for the line in linear format (11.17) after a transcriber's
+// note.
+TEST(Paglin, Tables) {
+  paglin_tables tables = fixture_paglin_tables();
+  tables.table_note = "@.<,LIN1R@.>";
+  const row cases[] = {
+      {"Formats 11 close tab stops: two blank cells between columns, a blank line before and after",
+       page(25, 20), "{p}TEXT{l}{p}NAME{tab 6 l}AGE{tab 8 l}TOWN{l}ANN{tab 6 l}#CJ{tab 8 r}ROME{l}{p}AFTER",
+       "  TEXT\n\nNAME  AGE  TOWN\nANN   #CJ  ROME\n\n  AFTER\n~"},
+      {"Formats 11 a row without an entry in a column leaves it blank; entries of more words",
+       page(25, 24), "A B{tab 9}C{tab 15}D{l}E{tab 15}F G{l}",
+       "A B  C  D\nE       F G\n~"},
+      {"one row of tab columns is no table", page(25, 20), "{p}NAME{tab 10 l}PAGE{l}{p}TEXT",
+       "NAME     PAGE\n  TEXT\n~"},
+      {"a tab with a dot leader is a contents line, not a table column", page(25, 20),
+       "A{tab 9 l dots}B{l}C{tab 9 l dots}D{l}", "A \"\"\"\"\" B\nC \"\"\"\"\" D\n~"},
+      {"Formats 11.17 too wide: linear format, 1-3, after the transcriber's note in 7-5", page(25, 20),
+       "{p}TEXT{l}{p}WIDE{tab 5}AAAAAAAA{tab 9}BBBBBBBB{l}X{tab 5}Y{tab 9}Z{l}{p}AFTER",
+       "  TEXT\n\n      @.<,LIN1R@.>\nWIDE3 AAAAAAAA2\n  BBBBBBBB\nX3 Y2 Z\n\n  AFTER\n~"},
+      {"a table at a page's end moves to the next page when the page cannot hold it", page(4, 20),
+       "{p}A{l}{p}B{l}C{tab 5}D{l}E{tab 5}F{l}", "  A\n  B\n~C  D\nE  F\n~"},
+  };
+  expect_layout(tables, cases);
+  // The shipped note is the braille of its English words, between the
+  // transcriber's note indicators (UEB 3.27: dots 4-46-126 and 4-46-345).
+  EXPECT_EQ(fixture_paglin_tables().table_note,
+            "@.<" + fixture_louis_brf("en-ueb-g2.ctb",
+                                      "The table is in linear format: each row starts with its first "
+                                      "entry and a colon; its other entries follow, parted by semicolons.") +
+                "@.>");
+}
+
 TEST(Paglin, LayoutTable) {
   paglin_tables tables = fixture_paglin_tables();
   paglin_settings print_tl = page(4, 12);
@@ -230,9 +265,9 @@ TEST(Paglin, ParagraphAndPageNumberTable) {
   const row cases[] = {
       {"Formats 1.9.1: a paragraph begun with a tab starts in cell 3 like any other", page(25, 20),
        "ONE{l}{tab 6}TWO THREE FOUR FIVE{l}{p}{tab 9}SIX", "  ONE\n  TWO THREE FOUR\nFIVE\n  SIX\n~"},
-      {"tab columns line up on every row, the first included, a row begun with a tab too",
+      {"Formats 11 rows of tab columns are a table: its columns line up, a row begun with a tab too",
        page(25, 20), "A{tab 8}B{tab 14}C{l}AA{tab 8}BB{tab 14}CC{l}{tab 8}BBB{tab 14}CCC{l}",
-       "A      B     C\nAA     BB    CC\n       BBB   CCC\n~"},
+       "A   B    C\nAA  BB   CC\n    BBB  CCC\n~"},
       {"DORIC.FCT blank max: blank lines asked for twice in a row are one", page(25, 12),
        "{p}A{cp 1 1}{cp 1 1}{p}B", "  A\n\n  B\n~"},
       {"DORIC.FCT heading before: a blank line above a heading counts as its own", page(25, 20),
