@@ -154,9 +154,17 @@ bool markup_writer::paragraph_decision() {
   if (!ptys && heading_state == 0 && !ln.center_pending && !in_header_footer) {
     switch (opt.paragraph_mode) {
       case 1:
-        if (blank_lines > 0 && ln.tabs_at_start == 0) {
+        // The blank line before a paragraph only parts it from the one
+        // before, whether or not its first line is indented as well: braille
+        // shows the paragraph by its indent, and keeps a blank line only
+        // where print leaves more, a break in thought (Formats 1.9).
+        if (blank_lines > 0 &&
+            (ln.tabs_at_start == 0 || (ln.tabs_at_start == 1 && ln.net_left_tabs == 1))) {
           paragraph = true;
           --blank_lines;
+          ln.pending_tab = 0;
+          ln.tabs_at_start = 0;
+          ln.net_left_tabs = 0;
         }
         break;
       case 2:

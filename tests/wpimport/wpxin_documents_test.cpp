@@ -134,6 +134,11 @@ std::vector<doc_case> cases() {
        "$g2 a $l\r\n$cp1:1 $p b $l\r\n"},
       {"paragraphs mode 1 kept", text("a") + three_blank + text("b") + NL, with({{70, "-"}}),
        "$g2 a $l\r\n$cp2:2 $p b $l\r\n"},
+      // Formats 1.9: one blank line between paragraphs is not kept, an
+      // indented paragraph's neither; more are one, a break in thought.
+      {"paragraphs mode 1 indented after a blank line", text("a") + NL + NL + tab(0x00, 2400) + text("b") +
+           NL + NL + NL + tab(0x00, 2400) + text("c") + NL,
+       DEFAULTS, "$g2 a $l\r\n$p b $l\r\n$cp1:1 $p c $l\r\n"},
       {"paragraphs mode 0 merged", text("a") + three_blank + text("b") + NL, with({{80, "0"}}),
        "$g2 a $l\r\n$cp1:1 b $l\r\n"},
       {"paragraphs mode 0 kept", text("a") + three_blank + text("b") + NL,
