@@ -63,6 +63,7 @@ enum collect_kind {
 struct table_row {
   std::vector<std::string> cells;
   std::vector<int> at;  // the print's cell of each, from its tab (0: the line's start)
+  std::vector<bool> right;  // ... after a right or decimal tab: it ends there
   std::vector<brl_token> tokens;
 };
 
@@ -755,19 +756,35 @@ void close_direct_notes(paglin_layout& l) {
   l.notes_direct = false;
 }
 
-// Lays out what the probe held, as it came.
-void replay_probe(paglin_layout& l) {
+// What the probe held; the probe ends.
+std::vector<brl_token> end_probe(paglin_layout& l) {
   std::vector<brl_token> held;
   held.swap(l.probe);
   l.probe_bytes = 0;
   l.probing = false;
   l.probe_word = false;
+  return held;
+}
+
+// Lays out what the probe held, as it came.
+void replay_probe(paglin_layout& l) {
+  const std::vector<brl_token> held = end_probe(l);
   l.replaying = true;
   for (const brl_token& k : held) take(l, k);
   l.replaying = false;
 }
 
 enum probe_outcome { PROBE_HOLD, PROBE_ITEM, PROBE_NOTES, PROBE_END };
+
+void start_probe(paglin_layout& l);
+
+// After a list's end: the line unit held, which is no item, may be the
+// first row of a table.
+void reprobe(paglin_layout& l) {
+  const std::vector<brl_token> held = end_probe(l);
+  start_probe(l);
+  for (const brl_token& k : held) take(l, k);
+}
 
 // The start of a line unit after a list item, token by token: held, or it
 // shows an item (the list goes on), the item's notes, or anything else (the
@@ -793,9 +810,14 @@ bool probe_take(paglin_layout& l, const brl_token& k) {
   bool kept;
   probe_outcome o = probe_decide(l, k, kept);
   if (o == PROBE_HOLD) return true;
-  if (o == PROBE_END) end_list(l);
-  replay_probe(l);
-  return kept;
+  if (o != PROBE_END) {
+    replay_probe(l);
+    return kept;
+  }
+  end_list(l);
+  reprobe(l);
+  if (!kept) take(l, k);
+  return true;
 }
 
 // The list held is laid out, its deepest level known; ended: the list ends
@@ -814,7 +836,7 @@ void release_list(paglin_layout& l, bool ended) {
   l.replaying = false;
   if (!ended) return;
   end_list(l);
-  replay_probe(l);
+  reprobe(l);
 }
 
 void hold_list(paglin_layout& l, const brl_token& k) {
@@ -914,18 +936,34 @@ void put_text_line(paglin_layout& l, const std::string& text, int start) {
 // The rows held: aligned columns with table_gap blank cells between them
 // when they fit the line (Formats 11), else linear format.
 void place_table(paglin_layout& l, const std::vector<table_row>& rows) {
-  // The columns are the print's tab cells that any row uses.
+  // The columns are the print's left tab cells that any row uses; text
+  // after a right or decimal tab belongs to the column it ends in (numbers
+  // under a heading set at a left tab), or makes one of its own.
   std::vector<int> columns;
-  for (const table_row& r : rows) columns.insert(columns.end(), r.at.begin(), r.at.end());
+  for (const table_row& r : rows)
+    for (size_t j = 0; j < r.at.size(); ++j)
+      if (!r.right[j]) columns.push_back(r.at[j]);
   std::sort(columns.begin(), columns.end());
   columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-  auto column_of = [&](int at) {
+  auto left_of = [&](int at) {
+    auto c = std::upper_bound(columns.begin(), columns.end(), at);
+    return c == columns.begin() ? -1 : *(c - 1);
+  };
+  std::vector<int> own;
+  for (const table_row& r : rows)
+    for (size_t j = 0; j < r.at.size(); ++j)
+      if (r.right[j] && left_of(r.at[j]) < 0) own.push_back(r.at[j]);
+  columns.insert(columns.end(), own.begin(), own.end());
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  auto column_of = [&](const table_row& r, size_t j) {
+    const int at = r.right[j] ? left_of(r.at[j]) : r.at[j];
     return static_cast<size_t>(std::lower_bound(columns.begin(), columns.end(), at) - columns.begin());
   };
   std::vector<size_t> widths(columns.size(), 0);
   for (const table_row& r : rows)
     for (size_t j = 0; j < r.cells.size(); ++j) {
-      size_t c = column_of(r.at[j]);
+      size_t c = column_of(r, j);
       widths[c] = std::max(widths[c], r.cells[j].size());
     }
   size_t total = 0;
@@ -948,7 +986,10 @@ void place_table(paglin_layout& l, const std::vector<table_row>& rows) {
   for (const table_row& r : rows) {
     std::string line;
     for (size_t j = 0; j < r.cells.size(); ++j) {
-      size_t at = cell_of[column_of(r.at[j])];
+      const size_t c = column_of(r, j);
+      size_t at = cell_of[c];
+      // Numbers line up at their right as print has them.
+      if (r.right[j]) at += widths[c] - r.cells[j].size();
       // Two entries at one tab cell: the second follows the first.
       if (line.size() > at) at = line.size() + 1;
       line.resize(at, ' ');
@@ -957,8 +998,6 @@ void place_table(paglin_layout& l, const std::vector<table_row>& rows) {
     put_text_line(l, line, start);
   }
 }
-
-void take(paglin_layout& l, const brl_token& k);
 
 // The table ends: laid out, with a blank line after it; a single row is
 // laid out as the text it then is.
@@ -1013,6 +1052,7 @@ bool row_add(paglin_layout& l, const brl_token& k) {
     if (r.cells.empty()) {
       r.cells.emplace_back();
       r.at.push_back(0);
+      r.right.push_back(false);
     }
     std::string& cell = r.cells.back();
     if (!l.cell_joined && !cell.empty()) cell += ' ';
@@ -1023,6 +1063,7 @@ bool row_add(paglin_layout& l, const brl_token& k) {
   } else if (is_code && n == "tab" && !(k.args.size() > 2 && k.args[2] == "dots")) {
     r.cells.emplace_back();
     r.at.push_back(k.args.empty() ? 1 : parse_int(k.args[0], 1));
+    r.right.push_back(k.args.size() > 1 && (k.args[1] == "r" || k.args[1] == "d"));
     l.cell_joined = false;
   } else if (!(is_code && (n == "hy" || n == "lc" || n == "ae"))) {
     return false;
@@ -1060,11 +1101,7 @@ bool row_take(paglin_layout& l, const brl_token& k) {
 // The probe saw a tab after text: the line unit is a row. What it held
 // before the text is laid out first when the row starts a table.
 void start_row(paglin_layout& l, const brl_token& tab) {
-  std::vector<brl_token> held;
-  held.swap(l.probe);
-  l.probe_bytes = 0;
-  l.probing = false;
-  l.probe_word = false;
+  const std::vector<brl_token> held = end_probe(l);
   size_t first = 0;
   while (first < held.size() && held[first].kind != BRL_TOKEN_WORD) ++first;
   if (l.rows.empty() && !l.table_linear) {
@@ -1116,15 +1153,18 @@ bool row_probe_take(paglin_layout& l, const brl_token& k) {
 
 // At the stream's end: a list, a table or a line unit's start still held.
 void finish_held(paglin_layout& l) {
-  if (l.holding) {
-    release_list(l, true);
-  } else if (l.in_row) {
-    end_row(l);
-    finish_table(l);
-  } else if (l.probing) {
-    finish_table(l);
-    end_list(l);
-    replay_probe(l);
+  // A list's end can leave its last line unit in a table's probe.
+  while (l.holding || l.in_row || l.probing) {
+    if (l.holding) {
+      release_list(l, true);
+    } else if (l.in_row) {
+      end_row(l);
+      finish_table(l);
+    } else {
+      finish_table(l);
+      end_list(l);
+      replay_probe(l);
+    }
   }
 }
 

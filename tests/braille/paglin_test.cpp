@@ -107,6 +107,9 @@ TEST(Paglin, Tables) {
       {"Formats 11 a row without an entry in a column leaves it blank; entries of more words",
        page(25, 24), "A B{tab 9}C{tab 15}D{l}E{tab 15}F G{l}",
        "A B  C  D\nE       F G\n~"},
+      {"Formats 11 numbers at right tabs stand under their heading, lined up at their right",
+       page(25, 20), "ITEM{tab 10 l}COST{l}PEN{tab 13 r}#B{l}BOOK{tab 13 r}#AB{l}",
+       "ITEM  COST\nPEN     #B\nBOOK   #AB\n~"},
       {"one row of tab columns is no table", page(25, 20), "{p}NAME{tab 10 l}PAGE{l}{p}TEXT",
        "NAME     PAGE\n  TEXT\n~"},
       {"a tab with a dot leader is a contents line, not a table column", page(25, 20),
@@ -114,6 +117,10 @@ TEST(Paglin, Tables) {
       {"Formats 11.17 too wide: linear format, 1-3, after the transcriber's note in 7-5", page(25, 20),
        "{p}TEXT{l}{p}WIDE{tab 5}AAAAAAAA{tab 9}BBBBBBBB{l}X{tab 5}Y{tab 9}Z{l}{p}AFTER",
        "  TEXT\n\n      @.<,LIN1R@.>\nWIDE3 AAAAAAAA2\n  BBBBBBBB\nX3 Y2 Z\n\n  AFTER\n~"},
+      {"Formats 8.3, 11 a table right after a list, a list and a heading right after a table: "
+       "one blank line between each", page(25, 20),
+       "{p}_4{li 1}ONE{l}A{tab 5}B{l}C{tab 5}D{l}{p}_4{li 1}TWO{l}E{tab 5}F{l}G{tab 5}H{l}{hds}HEAD{hde}",
+       "_4 ONE\n\nA  B\nC  D\n\n_4 TWO\n\nE  F\nG  H\n\n        HEAD\n~"},
       {"a table at a page's end moves to the next page when the page cannot hold it", page(4, 20),
        "{p}A{l}{p}B{l}C{tab 5}D{l}E{tab 5}F{l}", "  A\n  B\n~C  D\nE  F\n~"},
   };
