@@ -1,16 +1,42 @@
-// paglin's preliminary pages ({prs}..{pre}): the transcriber-generated pages
-// are numbered t1, t2, ... in the braille page number's corner and show no
-// print page number (Formats 2.2.1 a and b); the body starts on a new page
-// with its numbering as set, its first print page no continuation.
+// The preliminary pages: vorten passes "$prs " and "$pre " on as {prs} and
+// {pre}; paglin numbers the transcriber-generated pages between them t1,
+// t2, ... in the braille page number's corner with no print page number
+// (Formats 2.2.1 a and b), and the body starts on a new page with its
+// numbering as set, its first print page no continuation.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "braille/paglin/paglin.h"
+#include "braille/vorten/vorten.h"
 #include "tests/braille/braille_fixtures.h"
 
 namespace {
+
+// Text on either side is translated on its own, as at any page break; a
+// name that only begins like the code is no code.
+TEST(VortenPrelim, CodesPassAsStreamCodes) {
+  const vorten_tables tables = fixture_vorten_tables();
+  auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
+  const struct {
+    std::string markup;
+    std::string stream;  // after the header
+    size_t notes;
+  } cases[] = {
+      {"$g2 $prs $hds Title$hde\r\n$pre\r\nBody",
+       "{prs}\n{hds}" + g2("Title") + "{hde}{pre}\n" + g2("Body") + "\n", 0},
+      {"$g2 for$prs the$pre and", g2("for") + "{prs}\n" + g2("the") + "{pre}\n" + g2("and") + "\n", 0},
+      {"$g2 $prefix", "", 1},
+  };
+  for (const auto& c : cases) {
+    std::string stream;
+    std::vector<vorten_note> notes;
+    ASSERT_EQ(vorten_convert(tables, c.markup.data(), c.markup.size(), stream, notes), VORTEN_OK);
+    EXPECT_EQ(stream, "{brl 1}\n" + c.stream) << c.markup;
+    EXPECT_EQ(notes.size(), c.notes) << c.markup;
+  }
+}
 
 // Pages of lines as the BRF has them: CR LF after each line, a form feed
 // after each page.
