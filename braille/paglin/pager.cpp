@@ -32,8 +32,9 @@ std::string braille_number_cells(const pager_state& p) {
   const int first = p.settings.start_braille;
   if (!p.preliminary)
     return pager_number_cells(*p.tables, std::to_string(first + p.pages - p.preliminary_pages));
-  // A letter joined to the number that follows is no letter standing alone:
-  // no grade 1 indicator (UEB 5.7.1).
+  // The letter is joined to its number, as a continuation letter is to a
+  // print page number ("A#E"): it stands not alone and takes no grade 1
+  // indicator.
   return PRELIMINARY_LETTER +
          pager_number_cells(*p.tables, std::to_string(p.pages - p.preliminary_first + 1));
 }
