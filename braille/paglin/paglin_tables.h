@@ -1,5 +1,5 @@
 // paglin's four table files:
-//   DORIC.FCT  format control: paragraph, heading and blank-line rules
+//   DORIC.FCT  format control: paragraph, heading, list, table and blank-line rules
 //   LUMEN.HCT  running titles, footers and page numbers
 //   FARLO.SCT  the cells paglin makes itself (numbers, indicator lines)
 //   PALIS.OCT  output cell code: the byte written for each braille cell
