@@ -296,6 +296,8 @@ void markup_writer::put_text_char_steps(int c) {
     list_mark_ends();
   const bool first = ln.at_line_start;
   const bool centred = ln.center_pending;
+  // A centred line after a list: the list ends before the heading opens.
+  if (first && centred && !in_header_footer && note_depth == 0) list_mark_ends();
   if (emphasis_ended) {
     emphasis_ended = false;
     // Emphasis ended inside a symbols-sequence: without the end code it
@@ -730,6 +732,7 @@ void markup_writer::justification(bool centred) {
   if (centred) {
     if (heading_state == 0 && !in_header_footer) {
       heading_state = 2;
+      if (note_depth == 0) list_mark_ends();
       emit_markup("$l $hds ", true);
     }
   } else if (heading_state == 2) {

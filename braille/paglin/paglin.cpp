@@ -559,6 +559,8 @@ void code(paglin_layout& l, const brl_token& k) {
     return;
   }
   if (l.collect == COLLECT_FLUSH && n == "tab") return;
+  // A list's end inside a heading: the heading has ended the list already.
+  if (l.collect == COLLECT_HEADING && n == "lie") return;
   if (l.collect == COLLECT_HEADING && n == "hde") {
     end_collect(l);
     return;

@@ -85,6 +85,8 @@ TEST(Paglin, Lists) {
       {"Formats 8.3 a hanging indent (the item has no mark of its own) and a heading after the list",
        page(25, 20), "{li 1}TERM3 ITS MEANING HERE{l}{li 1}NEXT{l}{hds}HEAD{hde}{l}{p}TEXT",
        "TERM3 ITS MEANING\n  HERE\nNEXT\n\n        HEAD\n\n  TEXT\n~"},
+      {"a list's end written inside the heading after it leaves the heading whole", page(25, 20),
+       "_4{li 1}ONE{l}{hds}{lie}HEAD{hde}{l}{p}TEXT", "_4 ONE\n\n        HEAD\n\n  TEXT\n~"},
       {"Formats 8.3.2 a print page change before and after a list: a blank line parts it from the list",
        page(25, 20), "{p}AAA{l}{leaf 2}{p}_4{li 1}ONE{l}{p}_4{li 1}TWO{l}{leaf 3}{p}B{lie}{l}",
        "  AAA\n------------------#B\n\n_4 ONE\n_4 TWO\n\n------------------#C\n  B\n~"},

@@ -200,7 +200,10 @@ std::vector<doc_case> list_cases() {
        DEFAULTS, "$g2 Name $tas3L Page $l\r\n1 b $tas3L c $l\r\n"},
       {"a centred line ends the list", bullet + tab_1 + text("one") + NL + tab(0xE0, 0) + text("Head") +
            B(0x83) + NL,
-       DEFAULTS, "$g2 \xE2\x80\xA2 $li1 one $l\r\n$hds $lie Head $hde $l\r\n"},
+       DEFAULTS, "$g2 \xE2\x80\xA2 $li1 one $l\r\n$lie $hds Head $hde $l\r\n"},
+      {"centred justification ends the list", bullet + tab_1 + text("one") + NL + justify(2) + text("Head") +
+           NL + justify(0) + text("body") + NL,
+       DEFAULTS, "$g2 \xE2\x80\xA2 $li1 one $l\r\n$lie $l $hds Head $l\r\n$hde $l body $l\r\n"},
   };
 }
 
