@@ -13,6 +13,7 @@
 
 #include <liblouis/liblouis.h>
 
+#include <algorithm>
 #include <cwctype>
 #include <map>
 
@@ -225,8 +226,25 @@ bool vorten_needs_divisions(const std::string& cells) {
 
 void vorten_divisions(const std::string& table, bool computer, const std::u32string& text,
                       const std::string& cells, const std::vector<int>& positions,
-                      std::vector<vorten_division>& out) {
+                      std::vector<vorten_division>& out, const std::vector<vorten_unit>& units) {
   if (positions.size() < text.size() || !vorten_needs_divisions(cells)) return;
+  if (!units.empty()) {
+    // A unit reads as blanks, cells and print: the words beside it are
+    // judged, and divided if at all, as words of their own.
+    std::string cells_around = cells;
+    std::u32string text_around = text;
+    for (const vorten_unit& u : units)
+      for (size_t c = u.first; c < u.last && c < cells_around.size(); ++c) cells_around[c] = ' ';
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (positions[i] < 0) continue;
+      size_t at = static_cast<size_t>(positions[i]);
+      auto after = std::upper_bound(units.begin(), units.end(), at,
+                                    [](size_t p, const vorten_unit& u) { return p < u.first; });
+      if (after != units.begin() && at < (after - 1)->last) text_around[i] = U' ';
+    }
+    vorten_divisions(table, computer, text_around, cells_around, positions, out);
+    return;
+  }
   std::string hyph_list;
   if (!computer && !table.empty()) {
     hyph_list = louis_table_list(table) + "," + HYPHENATION_DICT;
