@@ -682,9 +682,10 @@ void take(paglin_layout& l, const brl_token& k) {
     // A kept blank inside a unit (a transcriber's note and its word): a
     // cell of the word, and a place to end a line only for a unit longer
     // than a line of its own.
-    if (l.word_open && !l.word.empty()) l.points.push_back({l.word.size(), false, true});
-    l.word += ' ';
-    l.word_open = true;
+    if (l.word_open && !l.word.empty()) {
+      l.points.push_back({l.word.size(), false, true});
+      l.word += ' ';
+    }
     return;
   }
   if (is_code && (k.text == "hy" || k.text == "lc")) {

@@ -57,8 +57,8 @@ std::string vorten_note_name(char32_t c);
 const std::string& vorten_note_cells(const std::string& table, bool ebae, const std::string& name);
 
 // A note in a segment: the print text [begin, end) that stands for it while
-// liblouis translates (its name in brackets, so the braille around it is as
-// around a bracketed word), and the note's cells.
+// liblouis translates (brackets: the note's indicators hold them), and the
+// note's cells.
 struct vorten_text_note {
   size_t begin;
   size_t end;

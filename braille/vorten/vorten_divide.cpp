@@ -14,7 +14,6 @@
 #include <liblouis/liblouis.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <map>
 
 namespace {
@@ -33,7 +32,13 @@ constexpr size_t HYPHENATE_MAX = 99;
 constexpr size_t LEFT_MIN = 2;
 constexpr size_t RIGHT_MIN = 3;
 
-bool is_letter(char32_t c) { return c < 0x110000 && std::iswalpha(static_cast<wint_t>(c)); }
+// Letters as far as division goes, whatever the locale (vorten sets none,
+// and the C locale knows only ASCII ones): an accented letter, or a mark on
+// one, leaves a word a word and not a symbols-sequence.
+bool is_letter(char32_t c) {
+  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  return c >= 0xC0 && c != 0xD7 && c != 0xF7 && c < 0x2000;
+}
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0; }
 bool is_hyphen(char32_t c) { return c == U'-' || c == 0x2010 || c == 0x2011; }

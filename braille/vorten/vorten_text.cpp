@@ -227,21 +227,17 @@ char32_t quote_sign(const std::string& table, char32_t kind, quote_role role,
   return opening ? OTHER_DOUBLE_OPEN : OTHER_DOUBLE_CLOSE;
 }
 
-// The stand-in of a character without braille while liblouis translates
-// ("[name]", its words joined by no-break spaces so the text around takes
-// it as one bracketed word), its name in the note, and its message text.
+// The stand-in of a character without braille while liblouis translates:
+// empty brackets, so the braille around it is as around the note (its
+// indicators hold brackets), and nothing in it reads as a letter, a word
+// or a blank to the capital, grade 1 and typeform rules around it.
+constexpr const char32_t* STAND_IN = U"[]";
+
+// A character without braille: its name in the note, and its message text.
 struct unbrailled_text {
-  std::u32string text;
   std::string name;
   std::string message;
 };
-
-std::u32string stand_in(const std::string& name) {
-  std::u32string text(1, U'[');
-  for (char ch : name) text += ch == ' ' ? NO_BREAK_SPACE : static_cast<char32_t>(ch);  // ASCII
-  text += U']';
-  return text;
-}
 
 // What scripts/make-charsets writes for a WordPerfect character that has
 // no Unicode character: "[math 7,5]", "[accent 2,12]", "[char 9,3]", and
@@ -301,7 +297,6 @@ const unbrailled_text& unbrailled(char32_t c) {
     std::snprintf(where, sizeof where, " (WordPerfect %d,%d)", entry.set, entry.number);
   }
   u.message += where;
-  u.text = stand_in(u.name);
   return known.emplace(c, std::move(u)).first->second;
 }
 
@@ -333,14 +328,14 @@ void vorten_prepare_text(const vorten_tables& tables, const std::string& table, 
     moved.resize(n + 1);
   }
   std::vector<char32_t> named;  // noted in this segment already
-  auto place = [&](const std::u32string& text, const std::string& name) {
+  auto place = [&](const std::string& name) {
     size_t begin = out.size();
-    out += text;
+    out += STAND_IN;
     if (placed) placed->push_back({begin, out.size(), vorten_note_cells(table, tables.ebae, name)});
   };
   auto write_note = [&](char32_t c) {
     const unbrailled_text& u = unbrailled(c);
-    place(u.text, u.name);
+    place(u.name);
     bool seen = false;
     for (char32_t k : named) seen = seen || k == c;
     if (!seen) {
@@ -399,7 +394,7 @@ void vorten_prepare_text(const vorten_tables& tables, const std::string& table, 
     } else if (size_t length = c == U'[' ? charset_stand_in(seg, i, name, set, number) : 0; length > 0) {
       // A WordPerfect character that no Unicode character stands for: a
       // character without braille too.
-      place(stand_in(name), name);
+      place(name);
       char where[48];
       std::snprintf(where, sizeof where, "] (WordPerfect %d,%d)", set, number);
       notes.push_back({VORTEN_MSG_NO_BRAILLE, BRL_LEVEL_CAUTION, "[" + name + where});

@@ -66,6 +66,14 @@ bool has_escape(const std::string& s) {
   return false;
 }
 
+// Whether a division point ({hy}, {lc}) stands right after a prefix cell.
+bool point_after_prefix(const std::string& line) {
+  for (const char* code : {"{hy}", "{lc}"})
+    for (size_t at = line.find(code); at != std::string::npos; at = line.find(code, at + 1))
+      if (at == 0 || vorten_prefix_cell(line[at - 1])) return true;
+  return false;
+}
+
 // The cell before a line's "{l}".
 char last_cell(const std::string& line) {
   size_t end = line.rfind("{l}");
@@ -88,21 +96,27 @@ TEST(Characters, EverySetCharacterIsASymbolOrANote) {
     for (const vorten_csm_entry& e : chars) {
       std::string text;
       for (char b : utf8(e.text)) text.append(b == '$' ? 2 : 1, b);  // "$" doubled as the markup has it
-      // Alone, at a word's end and inside a word, one line each.
+      // Alone, at a word's end, inside a word and inside a long one (with
+      // division points), one line each.
       std::string markup = std::string(code.grade == 1 ? "$g1 " : "$g2 ") + "x " + text + " $l\r\n" +
-                           "a" + text + " $l\r\n" + "a" + text + "b $l\r\n";
+                           "a" + text + " $l\r\n" + "a" + text + "b $l\r\n" + "understanding" + text +
+                           "understanding $l\r\n";
       std::vector<vorten_note> notes;
       std::vector<std::string> lines = stream_lines(tables, markup, notes);
-      ASSERT_EQ(lines.size(), 3u) << label << " " << e.set << "," << e.number;
+      ASSERT_EQ(lines.size(), 4u) << label << " " << e.set << "," << e.number;
       const std::string where = label + ", WordPerfect " + std::to_string(e.set) + "," +
                                 std::to_string(e.number) + ": " + lines[0] + " / " + lines[2];
-      for (const std::string& line : lines) EXPECT_FALSE(has_escape(line)) << where;
+      for (const std::string& line : lines) {
+        EXPECT_FALSE(has_escape(line)) << where;
+        EXPECT_FALSE(point_after_prefix(line)) << where;
+      }
       // No symbol's braille ends in a prefix: a line never ends inside one.
       EXPECT_FALSE(vorten_prefix_cell(last_cell(lines[0]))) << where;
       EXPECT_FALSE(vorten_prefix_cell(last_cell(lines[1]))) << where;
       // Nothing parts the character from its word; a note's words are
       // joined by kept blanks.
       EXPECT_EQ(lines[2].find(' '), std::string::npos) << where;
+      EXPECT_EQ(lines[3].find(' '), std::string::npos) << where;
       bool note = lines[0].find(open) != std::string::npos;
       notes_written += note;
       bool named = false;
@@ -219,7 +233,7 @@ TEST(Characters, ANoteStaysWholeOnItsLine) {
   // blanks only.
   fixture_chain r = fixture_translate_markup(
       dir,
-      "$g2 $p The cat sat on the mat and looked at the sign x\xE2\x94\x82y and then at "
+      "$g2 $p The cat sat on the mat and looked at the big red sign x\xE2\x94\x82y and then at "
       "the wall q\xE2\x95\xA6r too.$l\r\n");
   EXPECT_EQ(r.vorten, 0) << r.messages;  // a caution keeps the status
   EXPECT_EQ(r.paglin, 0) << r.messages;

@@ -112,9 +112,9 @@ TEST(VortenText, MarksMoveWithTheRewrites) {
   std::vector<size_t> moved;
   std::vector<vorten_note> notes;
   vorten_prepare_text(ueb, ueb.grade2, state, seg, moved, notes, false);
-  // The stand-in of a character without braille: its name in brackets, as
-  // one word.
-  const std::u32string name = U"[white\u00A0right\u00A0pointing\u00A0index]";
+  // The stand-in of a character without braille: brackets, where its note
+  // goes after liblouis.
+  const std::u32string name = U"[]";
   EXPECT_EQ(seg, U"ab\u2014cd " + name + U" \u201Cc\u201D");
   const size_t l = name.size();
   const std::vector<size_t> want = {0, 1, 2, 3, 3, 4, 5, 6, 6 + l, 7 + l, 8 + l, 9 + l, 10 + l};
