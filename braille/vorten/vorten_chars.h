@@ -44,7 +44,10 @@ bool vorten_prefix_cell(char c);
 // Whether liblouis gives c braille of its own with table that is a symbol:
 // not its escape text, and not a lone prefix (its reading of U+2502 is dots
 // 456 alone), which would leave a line ending inside a symbol. Asked once
-// per code point and table list.
+// per code point and table list. UEB's rules have no box-drawing symbols
+// (Braille Formats 7 draws a box with box lines, which is layout), so a
+// box-drawing character in the text is described in a note, as the rest of
+// its block is.
 bool vorten_has_symbol(const std::string& table, char32_t c);
 
 // c's name as a note gives it: WordPerfect's name without "combining" (the
