@@ -19,6 +19,7 @@ namespace {
 struct division {
   size_t at;
   bool syllable;
+  bool blank = false;  // a kept blank ({nb}): the line ends before it, with no mark
 };
 
 // Cells of notes held before they are laid out ahead of time (Formats 16
@@ -276,7 +277,8 @@ void put_word(paglin_layout& l, const std::string& w, const std::vector<division
     std::string mark;
     for (size_t j = next_point; j < points.size() && points[j].at < w.size(); ++j) {
       const division& d = points[j];
-      std::string m = !d.syllable ? std::string(1, l.t->line_continuation)
+      std::string m = d.blank                      ? std::string()
+                      : !d.syllable                ? std::string(1, l.t->line_continuation)
                       : w[d.at - 1] == l.t->hyphen ? std::string()
                                                    : std::string(1, l.t->hyphen);
       if (static_cast<int>(d.at - from + m.size()) > room) break;
@@ -287,6 +289,7 @@ void put_word(paglin_layout& l, const std::string& w, const std::vector<division
       append_text(l, w.substr(from, best - from) + mark);
       end_line(l);
       from = best;
+      if (from < w.size() && w[from] == ' ') ++from;  // a kept blank is not carried over
       continue;
     }
     if ((l.has_text && !continuing) || room <= 0) {
@@ -1210,6 +1213,16 @@ void take(paglin_layout& l, const brl_token& k) {
       l.word.append(k.text, at, n);
       l.word_open = true;
       at += n;
+    }
+    return;
+  }
+  if (is_code && k.text == "nb") {
+    // A kept blank inside a unit (a transcriber's note and its word): a
+    // cell of the word, and a place to end a line only for a unit longer
+    // than a line of its own.
+    if (l.word_open && !l.word.empty()) {
+      l.points.push_back({l.word.size(), false, true});
+      l.word += ' ';
     }
     return;
   }

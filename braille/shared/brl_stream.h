@@ -47,6 +47,10 @@
 //   {lc}         inside a long sequence without blanks (a URL, a number):
 //                it may be divided here, the line then ending with the line
 //                continuation indicator
+//   {nb}         a kept blank inside a unit that paglin keeps on one line
+//                (a transcriber's note and the word it stands in): a blank
+//                cell of the word, where a line ends only when the unit is
+//                longer than a line of its own
 #pragma once
 #include <cstddef>
 #include <cstdio>
