@@ -16,6 +16,7 @@
 #include "braille/vorten/vorten_divide.h"
 #include "braille/vorten/vorten_text.h"
 #include "braille/vorten/vorten_typeform.h"
+#include "braille/vorten/vorten_words.h"
 #include "platform/host_workers.h"
 
 namespace {
@@ -193,7 +194,9 @@ void translate_segment(conversion_run& r) {
     if (marked && r.in_heading) drop_heading_emphasis(r);
     vorten_braille plain;
     const bool digit_letter = !computer && vorten_has_digit_letter(r.seg);
-    bool positions = marked || digit_letter;
+    // Words our own rules mend need the positions.
+    const bool words = !computer && !t.ebae && r.grade != 1 && vorten_words_may_apply(r.seg);
+    bool positions = marked || digit_letter || words;
     bool ok = louis_translate(table, r.seg, plain.cells, positions ? &plain.positions : nullptr);
     const bool capital_signs = ok && !computer && !t.ebae && vorten_may_need_capital_mend(plain.cells);
     if (ok && !positions && (capital_signs || vorten_needs_divisions(plain.cells))) {
@@ -207,6 +210,7 @@ void translate_segment(conversion_run& r) {
     // Mended in the braille as it stands, parted by emphasis or not, before
     // any indicator is placed by its positions.
     if (ok && capital_signs) ok = vorten_capital_groupsigns(table, r.seg, braille);
+    if (ok && words) ok = vorten_mend_words(table, t.grade1, r.seg, braille);
     if (ok && marked)
       vorten_typeform_inserts(t, r.grade == 1, r.seg, r.attr, braille, ends, inserts);
     else if (ok && digit_letter)

@@ -211,6 +211,10 @@ quote_role judge_quote(const std::u32string& seg, size_t i, quote_role before_ro
   }
   bool open = c == U'"' ? state.double_open : state.single_open;
   if (open && may_close(seg, i)) return QUOTE_CLOSING;
+  // Letters of a word may stand in double quotes ("just"ice, UEB 10.12.12):
+  // inside an open quotation the mark closes it though a letter follows.
+  if (c == U'"' && open && i > 0 && is_letter(seg[i - 1]) && i + 1 < n && is_letter(seg[i + 1]))
+    return QUOTE_CLOSING;
   return QUOTE_NONE;  // an apostrophe, or a mark that is no quotation mark
 }
 
