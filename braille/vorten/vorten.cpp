@@ -210,7 +210,7 @@ void translate_segment(conversion_run& r) {
     // Mended in the braille as it stands, parted by emphasis or not, before
     // any indicator is placed by its positions.
     if (ok && capital_signs) ok = vorten_capital_groupsigns(table, r.seg, braille);
-    if (ok && words) ok = vorten_mend_words(table, t.grade1, r.seg, braille);
+    if (ok && words) ok = vorten_mend_words(table, t.grade1, r.seg, r.attr, braille);
     if (ok && marked)
       vorten_typeform_inserts(t, r.grade == 1, r.seg, r.attr, braille, ends, inserts);
     else if (ok && digit_letter)

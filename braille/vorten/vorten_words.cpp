@@ -21,6 +21,9 @@ constexpr size_t PASSAGE_SEQUENCES = 3;
 // The grade 1 terminator costs two cells: fewer letters after a number
 // cannot be shorter contracted ("1st", "20th").
 constexpr size_t LETTERS_WORTH_TERMINATOR = 4;
+// A letter that begins no contraction: put before letters, it keeps them
+// from a word's start.
+constexpr const char32_t* LETTER_BEFORE = U"x";
 constexpr size_t NONE = static_cast<size_t>(-1);
 // Grade 1 symbol indicators a word indicator may stand for (UEB 5.9.1:
 // "t-n" ;T-;N, "br-r-r" BR-;R-;R, but "br-r-r-r" ;;BR-R-R-R).
@@ -54,6 +57,9 @@ bool is_closing(char32_t c) {
   }
 }
 
+// A hyphen or a dash ends the grade 1 mode a number sets (UEB 5.6.2).
+bool ends_number_mode(char32_t c) { return c == U'-' || c == 0x2013 || c == 0x2014; }
+
 char upper_cell(char32_t c) { return static_cast<char>(is_lower(c) ? c - U'a' + U'A' : c); }
 
 size_t cell_at(const vorten_braille& b, size_t i) {
@@ -63,6 +69,15 @@ size_t cell_at(const vorten_braille& b, size_t i) {
 struct span {
   size_t begin, end;
 };
+
+// Whether the braille of text[s) runs forward within the cells: a mend
+// relies on it (emphasis partings or a table could give positions out of
+// order).
+bool in_order(const vorten_braille& b, span s) {
+  for (size_t i = s.begin; i < s.end; ++i)
+    if (cell_at(b, i) > cell_at(b, i + 1)) return false;
+  return cell_at(b, s.end) <= b.cells.size();
+}
 
 // The symbols-sequences of text.
 std::vector<span> sequences(const std::u32string& text) {
@@ -96,6 +111,15 @@ void replace_braille(vorten_braille& b, size_t begin, size_t end, size_t from, c
   const int shift = static_cast<int>(cells.size()) - static_cast<int>(to - from);
   for (size_t k = begin; k < end; ++k) b.positions[k] = static_cast<int>(from) + rel[k - begin];
   for (size_t j = end; j < b.positions.size(); ++j) b.positions[j] += shift;
+}
+
+// Whether emphasis and level stay the same along s: where they change, the
+// braille is parted there (vorten_translate_marked), which translating a
+// piece again would undo.
+bool uniform(const std::vector<uint8_t>& attr, span s) {
+  for (size_t i = s.begin + 1; i < s.end && i < attr.size(); ++i)
+    if (attr[i] != attr[s.begin]) return false;
+  return true;
 }
 
 // ------------------------------------------------ letters joined by hyphens
@@ -231,7 +255,11 @@ bool single_capital(const std::u32string& text, span seq) {
 // letters ("C. P. E. Bach", "N O W!") take a capital sign each, as they do
 // alone. Only a passage that begins and ends within such letters is undone.
 bool mend_single_capitals(const std::string& table, const std::u32string& text,
-                          const std::vector<span>& seqs, size_t first, size_t last, vorten_braille& b) {
+                          const std::vector<uint8_t>& attr, const std::vector<span>& seqs, size_t first,
+                          size_t last, vorten_braille& b) {
+  if (!in_order(b, {seqs[first].begin, seqs[last].end}) ||
+      !uniform(attr, {seqs[first].begin, seqs[last].end}))
+    return true;
   const size_t from = cell_at(b, seqs[first].begin), to = cell_at(b, seqs[last].end);
   const size_t passage = b.cells.find(CAPITALS_PASSAGE, from);
   if (passage == std::string::npos || passage >= cell_at(b, seqs[first].end)) return true;
@@ -311,7 +339,7 @@ size_t letter_after_digit(const std::u32string& text, span seq) {
 }
 
 // UEB 6.5 and 5.5.2: the numeric indicator sets grade 1 mode for the rest
-// of its symbols-sequence (a hyphen ends it): the letters after a number
+// of its symbols-sequence (a hyphen or dash ends it): the letters after a number
 // are spelt out, or contracted after a grade 1 terminator where that takes
 // fewer cells ("2009finances" #BJJI;'F9.ES, but "4starhotel" #DSTARHOTEL).
 // liblouis spells them out, or contracts them after a grade 1 symbol
@@ -322,7 +350,7 @@ bool mend_after_number(const std::string& table, const std::string& grade1, cons
   if (j == NONE) return true;
   size_t end = j;
   size_t letters = 0;
-  while (end < seq.end && text[end] != U'-') letters += is_letter(text[end++]);
+  while (end < seq.end && !ends_number_mode(text[end])) letters += is_letter(text[end++]);
   if (letters < LETTERS_WORTH_TERMINATOR) return true;
   size_t from = cell_at(b, j);
   if (from > 0 && b.cells[from - 1] == GRADE1_SYMBOL && from - 1 > cell_at(b, j - 1)) --from;
@@ -330,13 +358,20 @@ bool mend_after_number(const std::string& table, const std::string& grade1, cons
   if (to < from) return true;
   const std::u32string rest = text.substr(j, end - j);
   vorten_braille spelt, contracted;
+  std::string inside;
   if (!louis_translate(grade1, rest, spelt.cells, &spelt.positions) ||
-      !louis_translate(table, rest, contracted.cells, &contracted.positions))
+      !louis_translate(table, rest, contracted.cells, &contracted.positions) ||
+      !louis_translate(table, LETTER_BEFORE + rest, inside, nullptr))
     return false;
-  // A letter a-j would read as one more digit.
-  const char32_t first = text[j] | 0x20;
+  // The letters do not begin a word: a contraction only a word's start
+  // takes ("dis", "be") is not theirs. Taken alone and after a letter they
+  // must contract alike.
+  const bool word_start_alike = inside.size() == contracted.cells.size() + 1 &&
+                                inside.compare(1, std::string::npos, contracted.cells) == 0;
+  // A small letter a-j would read as one more digit; a capital sign parts
+  // them already.
   std::string cells;
-  if (first >= U'a' && first <= U'j') cells += GRADE1_SYMBOL;
+  if (text[j] >= U'a' && text[j] <= U'j') cells += GRADE1_SYMBOL;
   const vorten_braille* chosen = &spelt;
   // Taken alone, a word could become a wordsign ("you" Y); after a number
   // it does not stand alone.
@@ -344,6 +379,7 @@ bool mend_after_number(const std::string& table, const std::string& grade1, cons
   while (word < end && is_letter(text[word])) ++word;
   const bool wordsign = word - j >= 2 && cell_at(contracted, word - j) <= 1;
   if (!contracted.cells.empty() && contracted.cells[0] != GRADE1_SYMBOL && !wordsign &&
+      word_start_alike &&
       std::char_traits<char>::length(GRADE1_TERMINATOR) + contracted.cells.size() <
           cells.size() + spelt.cells.size()) {
     cells.clear();
@@ -429,14 +465,16 @@ bool vorten_words_may_apply(const std::u32string& text) {
 }
 
 bool vorten_mend_words(const std::string& table, const std::string& grade1, const std::u32string& text,
-                       vorten_braille& b) {
+                       const std::vector<uint8_t>& attr, vorten_braille& b) {
   if (b.positions.size() < text.size()) return true;
   const std::vector<span> seqs = sequences(text);
   for (size_t s = 0; s < seqs.size(); ++s) {
+    if (!in_order(b, seqs[s]) || !uniform(attr, seqs[s])) continue;
     if (single_capital(text, seqs[s])) {
       size_t last = s;
       while (last + 1 < seqs.size() && single_capital(text, seqs[last + 1])) ++last;
-      if (last + 1 - s >= PASSAGE_SEQUENCES && !mend_single_capitals(table, text, seqs, s, last, b))
+      if (last + 1 - s >= PASSAGE_SEQUENCES &&
+          !mend_single_capitals(table, text, attr, seqs, s, last, b))
         return false;
       s = last;
       continue;

@@ -9,7 +9,9 @@
 // segment is translated whole as always; only where its text holds such a
 // word are the positions asked for and that word's braille mended.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "braille/vorten/vorten_typeform.h"
 
@@ -18,7 +20,8 @@
 bool vorten_words_may_apply(const std::u32string& text);
 
 // Mends b (positions given), text's braille with the UEB grade 2 table list
-// table; grade1 is the code's uncontracted table list. False when liblouis
-// fails.
+// table; grade1 is the code's uncontracted table list, attr what the markup
+// says of each character (a word whose emphasis or level changes inside is
+// left as it is). False when liblouis fails.
 bool vorten_mend_words(const std::string& table, const std::string& grade1, const std::u32string& text,
-                       vorten_braille& b);
+                       const std::vector<uint8_t>& attr, vorten_braille& b);
