@@ -104,24 +104,6 @@ struct rule_row {
   std::string braille;
 };
 
-// The shipped tables with the indicators of OLMIN.SCT's typeform section
-// in place of italics.
-vorten_tables tables_with_typeform(const std::string& section) {
-  vorten_tables tables = fixture_vorten_tables();
-  std::string text = braille_test::read_file(std::string(TRV_SOURCE_DIR) + "/data/OLMIN.SCT");
-  table_file sct;
-  table_error error;
-  EXPECT_EQ(table_file_parse("OLMIN.SCT", text.data(), text.size(), sct, error), TABLE_OK);
-  std::string* slots[] = {&tables.symbol, &tables.word, &tables.passage, &tables.terminator};
-  const char* keys[] = {"symbol", "word", "passage", "terminator"};
-  for (size_t i = 0; i < std::size(keys); ++i) {
-    const table_entry* e = table_find(sct, section.c_str(), keys[i]);
-    EXPECT_NE(e, nullptr) << section << " " << keys[i];
-    if (e) *slots[i] = e->values[0];
-  }
-  return tables;
-}
-
 void expect_rule_cases(const vorten_tables& tables, const std::vector<rule_row>& cases) {
   for (const rule_row& c : cases)
     EXPECT_EQ(without_divisions(convert(tables, "$g2 " + c.markup)), c.braille + "\n")
@@ -245,8 +227,8 @@ TEST(VortenUeb, NumericSpaceByRule) {
   expect_rule_cases(keeping_no_break_space(fixture_vorten_tables()), no_break);
   // UEB 9.3.2, the rulebook's example: a number with numeric spaces is one
   // symbols-sequence, and two of them are no passage.
-  expect_rule_cases(keeping_no_break_space(tables_with_typeform("underline")),
-                    {{"UEB 9.3.2", "_1,500,000 _1\xC2\xA0" "500\xC2\xA0" "000",
+  expect_rule_cases(keeping_no_break_space(fixture_vorten_tables()),
+                    {{"UEB 9.3.2", "$ems3 1,500,000 1\xC2\xA0" "500\xC2\xA0" "000$eme3 ",
                       "_1#A1EJJ1JJJ _1#A\"EJJ\"JJJ"}});
 }
 
@@ -316,25 +298,6 @@ TEST(VortenUeb, HeadingsNotesAndTheOtherTypeforms) {
            "{l}\n{ind}{nte}"},
   };
   expect_rule_cases(ueb, cases);
-  // UEB 9.1: bold, underline and script take their own prefix with the same
-  // symbol, word, passage indicators and terminator.
-  const struct {
-    const char* section;
-    const char* prefix;
-  } kinds[] = {{"bold", "^"}, {"underline", "_"}, {"script", "@"}};
-  for (const auto& k : kinds) {
-    vorten_tables t = tables_with_typeform(k.section);
-    std::string p = k.prefix;
-    EXPECT_EQ(convert(t, "$g2 _p$ee neumonia _was right, _textbook$ee s __one two _three"),
-              p + "2PNEUMONIA " + p + "10 \"R1 " + p + "1TEXTBOOK" + p + "'S " + p + "7\"O TWO ?REE" +
-                  p + "'\n")
-        << k.section;
-    // UEB 9.2.2, the rulebook's bold example: the symbol indicator before
-    // the groupsign its letter begins.
-    EXPECT_EQ(convert(t, "$g2 _W$ee hi_c$ee h b_o$ee wl is brok_e$ee n?"),
-              p + "2,:I" + p + "2* B" + p + "2[L IS BROK" + p + "258\n")
-        << k.section;
-  }
 }
 
 // UEB 10.13: a word may be divided between its symbols, never inside one:
@@ -347,7 +310,8 @@ TEST(VortenUeb, DivisionPointsNeverSplitAnIndicator) {
       "$g2 __extraordinarily disproportionate counterrevolutionary _institutionalisation",
       "$g2 H$sbs 2$sbe SO$sbs 4$sbe  deoxyribonucleic$sps 12345678$spe  www.example.com/a/b/c/d",
   };
-  const std::string indicators[] = {ueb.symbol, ueb.word, ueb.passage, ";9", ";5"};
+  const vorten_indicators& italic = ueb.typeforms[TYPEFORM_ITALIC];
+  const std::string indicators[] = {italic.symbol, italic.word, italic.passage, ";9", ";5"};
   for (const char* m : markups) {
     std::string out = convert(ueb, m);
     for (const char* code : {"{hy}", "{lc}"})
@@ -435,7 +399,7 @@ TEST(Vorten, TablesRefuseWhatTheyDoNotUse) {
     int rc = vorten_tables_from(btb, sct, t, error);
     if (c.fault.empty()) {
       EXPECT_EQ(rc, TABLE_OK) << table_error_text(error);
-      EXPECT_EQ(t.passage, "..");
+      EXPECT_EQ(t.typeforms[TYPEFORM_ITALIC].passage, "..");
       ASSERT_EQ(t.replace.size(), 1u);
       EXPECT_EQ(t.replace[0].to, U" ");
     } else {

@@ -130,7 +130,7 @@ TEST(VortenText, MarksMoveWithTheRewrites) {
   // Emphasis marks land on the rewritten words (UEB 9.2: the word indicator
   // before the word, after the quotation mark).
   EXPECT_EQ(braille_of(ueb, "$g2 \xE2\x98\x9E 'so _bold' x", notes),
-            ".<:ITE \"R PO9T+ 9DEX.> 8S " + ueb.word + "BOLD0 ;X");
+            ".<:ITE \"R PO9T+ 9DEX.> 8S " + ueb.typeforms[TYPEFORM_ITALIC].word + "BOLD0 ;X");
 }
 
 TEST(VortenText, EbaeNumbersAndSigns) {
