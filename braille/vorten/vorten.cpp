@@ -145,7 +145,7 @@ void end_carried(conversion_run& r, vorten_attr before) {
 
 void write_braille(conversion_run& r, const std::string& cells, std::vector<vorten_insert>& inserts) {
   std::stable_sort(inserts.begin(), inserts.end(), [](const vorten_insert& a, const vorten_insert& b) {
-    return a.at != b.at ? a.at < b.at : a.order < b.order;
+    return a.at != b.at ? a.at < b.at : a.order != b.order ? a.order < b.order : a.nest < b.nest;
   });
   size_t done = 0;
   for (const vorten_insert& ins : inserts) {
