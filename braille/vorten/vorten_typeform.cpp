@@ -632,6 +632,7 @@ bool vorten_may_need_capital_mend(const std::string& cells) {
 }
 
 vorten_attr vorten_shown_kinds(const vorten_tables& tables, vorten_attr kinds) {
+  if (kinds == 0) return 0;  // most characters
   vorten_attr shown = 0;
   for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k)
     if (kinds & vorten_kind_bit(k)) {
