@@ -135,12 +135,18 @@ void markup_writer::close_script() {
 
 // The end codes of the open emphasis, innermost first, written joined to the
 // text they end; the next character opens what is still on again.
-void markup_writer::close_emphasis() {
+// blank_after: a blank parts the text from a font or grade code after it;
+// the last end code then takes the grave accent, or its own delimiter would
+// be read as that blank.
+void markup_writer::close_emphasis(bool blank_after) {
   if (emphasis_written == 0) return;
   // Cleared first: emit_markup would close it again.
   emphasis_written = 0;
-  while (emphasis_open_count > 0)
-    emit_markup_number(false, "$eme%d ", emphasis_opened[--emphasis_open_count]);
+  while (emphasis_open_count > 0) {
+    const bool last = emphasis_open_count == 1;
+    emit_markup_number(false, blank_after && last ? "$eme%d`" : "$eme%d ",
+                       emphasis_opened[--emphasis_open_count]);
+  }
   text_codes_due = true;
 }
 
@@ -330,7 +336,7 @@ void markup_writer::put_text_char_steps(int c) {
 
   // Courier and braille-font text shows no emphasis: it ends before the
   // font's code.
-  if (font_mode != FONT_PLAIN) close_emphasis();
+  if (font_mode != FONT_PLAIN) close_emphasis(pending_spaces > 0);
   if (font_mode != font_mode_written) font_mode_change();
 
   bool done = false;
@@ -627,7 +633,9 @@ void markup_writer::justification(bool centred) {
 }
 
 void markup_writer::language_change(bool english) {
-  if (opt.contracted) emit_markup(english ? "$g2 " : "$g1 ", true);
+  if (!opt.contracted) return;
+  close_emphasis(out_store_column() > 0 && out_store_char_before() != ' ');
+  emit_markup(english ? "$g2 " : "$g1 ", true);
 }
 
 // --- emphasis, scripts, fonts -----------------------------------------------

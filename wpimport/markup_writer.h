@@ -207,7 +207,7 @@ struct markup_writer {
   void emit_markup_number(bool separated, const char* format, int a, int b = 0);
   void emit_literal(const char* s);
   void close_script();
-  void close_emphasis();
+  void close_emphasis(bool blank_after = false);
   void open_emphasis(uint16_t kinds);
   void script_changed();
   bool paragraph_decision();

@@ -273,6 +273,11 @@ std::vector<doc_case> markup_cases() {
       {"emphasis around a header",
        bold_on + header(0, text("Title") + NL) + text("Body") + bold_off + NL, DEFAULTS,
        "$g2 $tls Title $l\r\n$tle $ems2 Body$eme2 $l\r\n"},
+      // A grade code parts words by the blank before it, which the end code
+      // before it must not take for its own.
+      {"emphasis around a language change",
+       bold_on + text("a ") + language("NL") + text("b") + bold_off + NL, DEFAULTS,
+       "$g2 $ems2 a$eme2` $g1  $ems2 b$eme2 $l\r\n"},
       {"emphasis in a tab-aligned column", bold_on + text("a") + tab(0x00, 2400) + text("b") +
            bold_off + NL, DEFAULTS, "$g2 $ems2 a$eme2 $tas5L $ems2 b$eme2 $l\r\n"},
 

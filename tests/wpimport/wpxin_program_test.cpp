@@ -217,6 +217,14 @@ TEST(wpxin_fonts, braille_and_courier) {
       {"courier to plain after the line end closed it",
        text("a ") + font(1) + text("b") + NL + text("c") + font(0) + text(" d") + NL, "+",
        "$g2 a $cbi b$txi $l\r\nc$txi` d $l\r\n"},
+      // Braille-font and courier text show no emphasis: it ends before
+      // their code and opens again after it.
+      {"bold over a braille font",
+       attribute(12, text("a") + font(2) + text("b") + font(0) + text("c")) + NL, "-",
+       "$g2 $ems2 a$eme2 $cz b$tx $ems2 c$eme2 $l\r\n"},
+      {"bold over courier",
+       attribute(12, text("a ") + font(1) + text("b") + font(0) + text(" c")) + NL, "+",
+       "$g2 $ems2 a$eme2` $cbi b$txi` $ems2 c$eme2 $l\r\n"},
   };
   for (const font_case& c : cases) {
     SCOPED_TRACE(c.name);
