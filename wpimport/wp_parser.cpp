@@ -47,8 +47,7 @@ void attribute_on(markup_writer& w, int attribute) {
     w.script_on(SCRIPT_SUPER);
   else if (attribute == WP_ATTRIBUTE_SUBSCRIPT)
     w.script_on(SCRIPT_SUB);
-  else if (const int kind = wp_typeform_kind(attribute); kind != TYPEFORM_NONE)
-    w.emphasis_on(kind);
+  else if (const int kind = wp_typeform_kind(attribute); kind != TYPEFORM_NONE) w.emphasis_on(kind);
   // Type sizes, outline, shadow and small capitals are no emphasis braille
   // shows (common/typeforms.h).
 }
@@ -58,8 +57,7 @@ void attribute_off(markup_writer& w, int attribute) {
     w.script_off(SCRIPT_SUPER);
   else if (attribute == WP_ATTRIBUTE_SUBSCRIPT)
     w.script_off(SCRIPT_SUB);
-  else if (const int kind = wp_typeform_kind(attribute); kind != TYPEFORM_NONE)
-    w.emphasis_off(kind);
+  else if (const int kind = wp_typeform_kind(attribute); kind != TYPEFORM_NONE) w.emphasis_off(kind);
 }
 
 void fixed_code(wpx_parser& p, markup_writer& w, int code) {

@@ -42,11 +42,11 @@ struct conversion_run {
   std::u32string seg;
   std::vector<vorten_attr> attr;  // beside seg: the typeform kinds, VORTEN_SUPERSCRIPT ...
   bool marked = false;        // some character of seg has an attribute
-  vorten_emphasis_state emph; // carried: the passages open where seg began
+  vorten_emphasis_state emph;  // carried: the passages open where seg began
   // Where out stood after the last segment whose passages run on: an end
   // code before the next character puts their terminators there.
   size_t carried_end = NO_CELL;
-  vorten_attr level = 0;      // VORTEN_SUPERSCRIPT or VORTEN_SUBSCRIPT while open
+  vorten_attr level = 0;  // VORTEN_SUPERSCRIPT or VORTEN_SUBSCRIPT while open
   bool in_heading = false;
   vorten_text_state text;
   bool computer_written = false;
@@ -131,8 +131,8 @@ void drop_heading_emphasis(conversion_run& r, vorten_attr keep) {
 // The kinds whose passage ran on from the last segment as carried, where
 // nothing has come since: an end code here ends them there.
 void end_carried(conversion_run& r, vorten_attr before) {
-  const vorten_attr ended = static_cast<vorten_attr>(before & ~vorten_shown_kinds(*r.tables, r.emph.open) &
-                                                     r.emph.carried);
+  const vorten_attr ended =
+      static_cast<vorten_attr>(before & ~vorten_shown_kinds(*r.tables, r.emph.open) & r.emph.carried);
   if (ended == 0 || !r.seg.empty()) return;
   r.emph.carried = static_cast<vorten_attr>(r.emph.carried & ~ended);
   if (r.dry || r.carried_end == NO_CELL || r.carried_end > r.out.size()) return;
@@ -168,9 +168,11 @@ void write_braille(conversion_run& r, const std::string& cells, std::vector<vort
 
 // A segment with no text: passages go on past it while their emphasis does.
 void carry_over_empty(conversion_run& r) {
-  vorten_attr carried = static_cast<vorten_attr>(r.emph.carried & vorten_shown_kinds(*r.tables, r.emph.open));
+  vorten_attr carried =
+      static_cast<vorten_attr>(r.emph.carried & vorten_shown_kinds(*r.tables, r.emph.open));
   if (r.emph.in_passage)
-    carried = static_cast<vorten_attr>(carried | vorten_shown_kinds(*r.tables, vorten_kind_bit(TYPEFORM_ITALIC)));
+    carried = static_cast<vorten_attr>(carried |
+                                       vorten_shown_kinds(*r.tables, vorten_kind_bit(TYPEFORM_ITALIC)));
   r.emph.carried = carried;
 }
 
@@ -201,7 +203,8 @@ void translate_segment(conversion_run& r) {
   const vorten_tables& t = *r.tables;
   bool computer = r.mode == MODE_COMPUTER;
   // Decided on the text as the markup gives it, as the dry pass sees it too.
-  vorten_passage_ends ends{r.emph.carried, computer ? vorten_attr(0) : vorten_passages_on(t, r.seg, r.attr, r.emph)};
+  vorten_passage_ends ends{r.emph.carried,
+                           computer ? vorten_attr(0) : vorten_passages_on(t, r.seg, r.attr, r.emph)};
   const std::string& table = computer ? t.computer : (r.grade == 1 ? t.grade1 : t.grade2);
   if (!computer) {
     std::vector<size_t> moved;

@@ -45,7 +45,7 @@ struct vorten_state {
   int grade = 2;
   int mode = 0;           // plain text
   vorten_emphasis_state emphasis;  // what is emphasised, and which passages run on
-  uint16_t level = 0;      // raised or lowered text runs on
+  uint16_t level = 0;              // raised or lowered text runs on
   bool in_heading = false;
   vorten_text_state text;
   // Inside a line (a part may start in the middle of one): a word space is

@@ -17,10 +17,10 @@ const table_key SCT_KEYS[] = {
     {nullptr, "word", 1, 1},       {nullptr, "passage", 1, 1},       {nullptr, "last", 1, 1},
     {nullptr, "terminator", 1, 1}, {nullptr, "passage_words", 1, 1}, {nullptr, "superscript", 1, 1},
     {nullptr, "subscript", 1, 1},  {nullptr, "computer_open", 1, 1}, {nullptr, "computer_close", 1, 1},
-    {nullptr, "char", 2, 2},
-    {nullptr, "italic", 1, 1},     {nullptr, "bold", 1, 1},          {nullptr, "underline", 1, 1},
-    {nullptr, "script", 1, 1},     {nullptr, "td1", 1, 1},           {nullptr, "td2", 1, 1},
-    {nullptr, "td3", 1, 1},        {nullptr, "td4", 1, 1},           {nullptr, "td5", 1, 1},
+    {nullptr, "char", 2, 2},       {nullptr, "italic", 1, 1},        {nullptr, "bold", 1, 1},
+    {nullptr, "underline", 1, 1},  {nullptr, "script", 1, 1},        {nullptr, "td1", 1, 1},
+    {nullptr, "td2", 1, 1},        {nullptr, "td3", 1, 1},           {nullptr, "td4", 1, 1},
+    {nullptr, "td5", 1, 1},
 };
 
 // Decodes a whole UTF-8 value; false when it is not valid UTF-8.

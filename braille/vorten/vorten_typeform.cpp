@@ -85,9 +85,9 @@ std::vector<text_span> emphasis_runs(const std::u32string& text, const std::vect
       continue;
     }
     size_t j = i;
-    while (j < seq.end && (emphasised(attr, j, kind) ||
-                           (text[j] == VORTEN_NUMERIC_SPACE && j + 1 < seq.end &&
-                            emphasised(attr, j + 1, kind))))
+    while (j < seq.end &&
+           (emphasised(attr, j, kind) ||
+            (text[j] == VORTEN_NUMERIC_SPACE && j + 1 < seq.end && emphasised(attr, j + 1, kind))))
       ++j;
     out.push_back({i, j});
     i = j;
@@ -539,8 +539,7 @@ bool vorten_has_digit_letter(const std::u32string& text) {
 }
 
 void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<vorten_attr>& attr,
-                                 const vorten_braille& b, size_t from,
-                                 std::vector<vorten_insert>& out) {
+                                 const vorten_braille& b, size_t from, std::vector<vorten_insert>& out) {
   for (size_t i = 1; i < text.size(); ++i) {
     if (!is_digit(text[i - 1]) || !is_digit_letter(text[i])) continue;
     // A level that begins at the letter puts its indicator between.

@@ -22,8 +22,8 @@ constexpr vorten_attr vorten_kind_bit(int kind) {
   return static_cast<vorten_attr>(1u << (kind + VORTEN_KIND_SHIFT));
 }
 // Emphasised in any kind.
-constexpr vorten_attr VORTEN_EMPHASIS = static_cast<vorten_attr>(
-    vorten_kind_bit(TYPEFORM_KINDS) - vorten_kind_bit(TYPEFORM_ITALIC));
+constexpr vorten_attr VORTEN_EMPHASIS =
+    static_cast<vorten_attr>(vorten_kind_bit(TYPEFORM_KINDS) - vorten_kind_bit(TYPEFORM_ITALIC));
 
 // What the markup has said of emphasis up to a place; carried from one
 // segment, and one part of the markup, to the next.
@@ -93,8 +93,7 @@ struct vorten_passage_ends {
 // anew after it. An open passage of the older marks always goes on. Text
 // alone decides, so that the dry pass that finds the cuts agrees.
 vorten_attr vorten_passages_on(const vorten_tables& tables, const std::u32string& text,
-                               const std::vector<vorten_attr>& attr,
-                               const vorten_emphasis_state& state);
+                               const std::vector<vorten_attr>& attr, const vorten_emphasis_state& state);
 
 // Appends the inserts of the emphasis and level indicators. grade1: the
 // segment is uncontracted (no grade 1 indicator before a level indicator).
