@@ -266,6 +266,8 @@ std::vector<doc_case> markup_cases() {
       {"emphasis across a soft return",
        bold_on + text("a") + B(0x0D) + text("b") + bold_off + NL, DEFAULTS,
        "$g2 $ems2 a\r\nb$eme2 $l\r\n"},
+      {"emphasis across a print page marker", bold_on + text("a") + B(0x0B) + text("b") + bold_off + NL,
+       markers({}), "$g2 $ems2 a$eme2 \r\n$leaf- 2\r\n$ems2 b$eme2 $l\r\n"},
       {"emphasis around a note reference",
        bold_on + text("a") + footnote(1, text(" x")) + text(" b") + bold_off + NL, DEFAULTS,
        "$g2 $ems2 a$eme2 $sps 1$spe  $ems2 b$eme2 $l\r\n$nts $ind5\r\n$tab7\r\n$sps 1$spe  x "
