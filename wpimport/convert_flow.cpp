@@ -16,6 +16,7 @@
 #include "wpimport/fonts.h"
 #include "wpimport/language.h"
 #include "wpimport/output_sink.h"
+#include "wpimport/prelim_pages.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ void wpxin_convert(FILE* in) {
   if (!cv.note_buffer) cv.note_buffer = static_cast<uint8_t*>(mem_alloc(WPX_NOTE_BYTES));
   w.note_buffer = cv.note_buffer;
   w.document_start();
+  if (w.opt.preliminary_pages && !prelim_write(p, program_out.input_path)) return;
 
   // Only the end of the document ends the loop; the end of an embedded text
   // that a line unit ran into is not it.
@@ -270,6 +272,7 @@ void wpxin_main(int argc, char** argv) {
   opt.merge_blank_lines = ctval(PROGRAM, PROMPT_BLANK_RUNS, 1) != 0;
   opt.paragraph_mode = cint(PROGRAM, PROMPT_PARAGRAPHS, 0, 3, 1);
   opt.cell_width = cint(PROGRAM, PROMPT_CELL_WIDTH, 120, 12000, 300);
+  opt.preliminary_pages = ctval(PROGRAM, PROMPT_PRELIMINARY, 0) != 0;
   converter_reset(opt);
 
   wpxin_convert(in);

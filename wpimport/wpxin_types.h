@@ -54,7 +54,9 @@ enum wpxin_message : int {
   WPX_STOPPED_TEXT_KEPT = 1210,
 };
 
-// Prompt numbers of the nine values, in the order they are asked.
+// Prompt numbers of the values, in the order they are asked: nine, and the
+// preliminary pages after them (a missing tenth value is a no, so older
+// command lines and response files keep their output).
 enum wpxin_prompt : int {
   PROMPT_INPUT = 10,
   PROMPT_OUTPUT = 20,
@@ -65,6 +67,7 @@ enum wpxin_prompt : int {
   PROMPT_BLANK_RUNS = 70,
   PROMPT_PARAGRAPHS = 80,
   PROMPT_CELL_WIDTH = 90,
+  PROMPT_PRELIMINARY = 100,
 };
 
 struct wpxin_options {
@@ -75,6 +78,7 @@ struct wpxin_options {
   bool merge_blank_lines = true; // 70
   int16_t paragraph_mode = 1;  // 80: 0 to 3
   int16_t cell_width = 300;    // 90: 120 to 12000
+  bool preliminary_pages = false; // 100: title page and transcriber's notes first
 };
 
 // Reports a message of the program; a fatal one that returns (only under a

@@ -23,12 +23,28 @@ void put_corner(corner_texts& c, int position, const std::string& cells) {
   *slot = slot->empty() ? cells : cells + " " + *slot;
 }
 
+// Transcriber-generated pages (the title page, the transcriber's notes)
+// have braille page numbers of their own, after the letter t, and no print
+// page numbers (Formats 2.2.1); the body's numbers start after them.
+constexpr char PRELIMINARY_LETTER = 'T';
+
+std::string braille_number_cells(const pager_state& p) {
+  const int first = p.settings.start_braille;
+  if (!p.preliminary)
+    return pager_number_cells(*p.tables, std::to_string(first + p.pages - p.preliminary_pages));
+  // The letter is joined to its number, as a continuation letter is to a
+  // print page number ("A#E"): it stands not alone and takes no grade 1
+  // indicator.
+  return PRELIMINARY_LETTER +
+         pager_number_cells(*p.tables, std::to_string(p.pages - p.preliminary_first + 1));
+}
+
 corner_texts corners(const pager_state& p) {
   corner_texts c;
   const paglin_settings& s = p.settings;
   if (!s.paginate) return c;
   bool odd = (p.pages + 1) % 2 == 1;
-  if (s.print_numbers) {
+  if (s.print_numbers && !p.preliminary) {
     std::string number = pager_number_cells(*p.tables, p.page_print);
     const std::string& letters = p.tables->continuation;
     if (!number.empty() && p.page_part > 0 && !letters.empty()) {
@@ -44,8 +60,7 @@ corner_texts corners(const pager_state& p) {
     put_corner(c, odd ? s.pos_print_odd : s.pos_print_even, number);
   }
   if (s.braille_numbers)
-    put_corner(c, odd ? s.pos_braille_odd : s.pos_braille_even,
-               pager_number_cells(*p.tables, std::to_string(s.start_braille + p.pages)));
+    put_corner(c, odd ? s.pos_braille_odd : s.pos_braille_even, braille_number_cells(p));
   // A number that cannot stand on a line with its gap is left off.
   int room = s.cells;
   for (std::string* n : {&c.top_left, &c.top_right, &c.bottom_left, &c.bottom_right})
@@ -360,6 +375,22 @@ void pager_set_footer(pager_state& p, const std::vector<std::string>& words) {
   p.footer = words;
   p.footer_waiting = false;
   p.open = false;
+}
+
+void pager_preliminary(pager_state& p, bool on) {
+  if (on == p.preliminary) return;
+  if (p.settings.paginate && p.open && p.has_body) finish_page(p);
+  p.open = false;  // an empty open page is laid out again with its new number
+  if (on) {
+    p.preliminary_first = p.pages;
+  } else {
+    p.preliminary_pages += p.pages - p.preliminary_first;
+    // The body's first page is the first of its print page, whatever
+    // braille pages came before it.
+    p.next_part = 0;
+    p.parted = -1;
+  }
+  p.preliminary = on;
 }
 
 void pager_finish(pager_state& p) {

@@ -55,6 +55,11 @@ struct pager_state {
   std::vector<std::string> title_lines;   // the open page's, laid out
   std::vector<std::string> footer_lines;
   int title_row = 0;                 // first line of the title on the open page
+  // The preliminary pages ({prs}..{pre}): numbered t1, t2, ... apart from
+  // the body, whose numbers then start at start_braille after them.
+  bool preliminary = false;
+  int preliminary_first = 0;         // pages before the preliminary ones
+  int preliminary_pages = 0;         // pages they took, ended
 };
 
 void pager_start(pager_state& pager, const paglin_tables& tables, const paglin_settings& settings);
@@ -78,6 +83,8 @@ void pager_page_break(pager_state& pager);
 void pager_print_page(pager_state& pager, const std::string& page);
 void pager_set_title(pager_state& pager, const std::vector<std::string>& words);
 void pager_set_footer(pager_state& pager, const std::vector<std::string>& words);
+// The preliminary pages start (on) or end: each starts a new page.
+void pager_preliminary(pager_state& pager, bool on);
 // Finishes the last page.
 void pager_finish(pager_state& pager);
 

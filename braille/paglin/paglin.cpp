@@ -520,6 +520,17 @@ void code(paglin_layout& l, const brl_token& k) {
     end_line(l);
     place_notes(l);
     pager_page_break(l.pager);
+  } else if (n == "prs" || n == "pre") {
+    end_line(l);
+    place_notes(l);
+    pager_preliminary(l.pager, n == "prs");
+    // Each part begins with a paragraph, as the document does.
+    l.margin = 1;
+    l.ind_fresh = l.rm_fresh = false;
+    l.right_indent = 0;
+    l.runover = l.t->para_runover;
+    l.next_start = l.t->para_first;
+    new_unit(l);
   } else if (n == "leaf") {
     end_line(l);
     // The notes of a print page close it, before the change line.

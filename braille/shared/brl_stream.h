@@ -29,6 +29,9 @@
 //   {pg}         hard page break
 //   {leaf T}     print page change; T the print page number (digits, or
 //                letters for roman numbers)
+//   {prs} {pre}  the preliminary pages (title page, transcriber's notes) between
+//                them: each its own page, numbered apart from the body, which
+//                starts on a new page after them
 //   {tls} {tle}  running title text between them
 //   {rfs} {rfe}  running footer text between them
 //   {nts} {nte}  the notes of the text before them (each note a line unit

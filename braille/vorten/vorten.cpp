@@ -430,6 +430,9 @@ void layout_code(conversion_run& r, const markup_token& t) {
     if (n == "hde") flush(r);
     put_code(r, brl_code(n.c_str()), false);
     r.in_heading = n == "hds";
+  } else if (n == "prs" || n == "pre") {
+    // The preliminary pages: paglin numbers them apart from the body.
+    put_code(r, brl_code(n.c_str()), true);
   } else if (n == "tls" || n == "tle" || n == "rfs" || n == "rfe" || n == "nts" || n == "nte") {
     put_code(r, brl_code(n.c_str()), false);
   } else if (n == "cp") {

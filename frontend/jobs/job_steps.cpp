@@ -34,6 +34,9 @@ arg_vector wpxin_vector(const job_settings& record, const char* document, const 
   append_flag(&vector, record.wp_opt_70);
   append_number(&vector, record.wp_level_on ? record.wp_level + 1 : 0);
   append_number(&vector, record.wp_unit);
+  // Passed only when asked for: left out, wpxin takes it as no, so a job
+  // without the pages runs wpxin with the values it always had.
+  if (record.num_flags & NUM_FLAG_PRELIMINARY) append_flag(&vector, 1);
   return vector;
 }
 
@@ -58,9 +61,11 @@ arg_vector paglin_vector(const job_settings& record, const char* input, const ch
   for (const char* text : {"PAGLIN", "DORIC.FCT", "LUMEN.HCT", "FARLO.SCT", input, "PALIS.OCT",
                            output, "+"})
     append_argument(&vector, text);
-  for (int value : {record.lines_per_page, record.cells_per_line, record.num_flags,
-                    record.num_start_1, record.num_pos_b1, record.num_pos_a1, record.num_pos_b2,
-                    record.num_pos_a2, record.num_start_2, record.num_flags})
+  // paglin takes the numbering bits only: the preliminary pages are wpxin's.
+  const int numbering = record.num_flags & (NUM_FLAG_BRAILLE | NUM_FLAG_PRINT);
+  for (int value : {int(record.lines_per_page), int(record.cells_per_line), numbering,
+                    int(record.num_start_1), int(record.num_pos_b1), int(record.num_pos_a1),
+                    int(record.num_pos_b2), int(record.num_pos_a2), int(record.num_start_2), numbering})
     append_number(&vector, value);
   if (pef_wanted(output)) {
     append_flag(&vector, record.out_switch);

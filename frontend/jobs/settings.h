@@ -41,6 +41,13 @@ struct device_desc {
   int16_t stop_bits;
 };
 
+// Bits of num_flags: the braille page numbers, the print page numbers, and
+// the preliminary pages (title page and transcriber's notes) wpxin writes.
+constexpr int16_t NUM_FLAG_BRAILLE = 0x01;
+constexpr int16_t NUM_FLAG_PRINT = 0x02;
+constexpr int16_t NUM_FLAG_PRELIMINARY = 0x04;
+constexpr int16_t NUM_FLAGS_ALL = NUM_FLAG_BRAILLE | NUM_FLAG_PRINT | NUM_FLAG_PRELIMINARY;
+
 constexpr int PAGE_NUMBER_MAX = 999;
 // wp_unit is in 1/1200 inch: from 1/6 inch to 3 inches.
 constexpr int WP_UNIT_MIN = 200, WP_UNIT_MAX = 3600;

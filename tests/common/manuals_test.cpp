@@ -113,7 +113,8 @@ TEST(Manuals, HelpListsTheValuesInTheirOrder) {
   };
   const std::vector<row> rows = {
       {"wpxin",
-       {"DOCUMENT", "OUTPUT", "CONTRACTED", "COURIER", "MARKERS", "BREAKS", "BLANKS", "PARAGRAPHS", "WIDTH"}},
+       {"DOCUMENT", "OUTPUT", "CONTRACTED", "COURIER", "MARKERS", "BREAKS", "BLANKS", "PARAGRAPHS", "WIDTH",
+        "PRELIMINARY"}},
       {"vorten", {"TABLE", "SPECIAL", "INPUT", "OUTPUT"}},
       {"paglin",
        {"FORMAT", "HEADING", "SPECIAL", "INPUT", "CELLTABLE", "OUTPUT", "PAGINATE", "LINES", "CELLS", "FLAGS",

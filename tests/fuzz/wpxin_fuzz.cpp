@@ -87,6 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   opt.merge_blank_lines = o & 16;
   opt.paragraph_mode = int16_t((o >> 5) & 3);
   opt.cell_width = (o & 128) ? 120 : 300;
+  // No bit is left: the narrow cells come with the preliminary pages, whose
+  // summary and body scan then read whatever the document holds.
+  opt.preliminary_pages = (o & 128) != 0;
 
   std::vector<uint8_t> document(data + 1, data + size);
   FILE* in = fmemopen(document.empty() ? nullptr : document.data(), document.size(), "rb");

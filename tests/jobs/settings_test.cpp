@@ -283,6 +283,43 @@ TEST_F(SettingsTest, ValuesOutsideTheirRangesAreRepairedOnLoadAndNamed) {
   EXPECT_EQ(read_file(work + "/TRVWP.SET"), image);
 }
 
+// The preliminary pages are bit 2 of num_flags (byte 12), which no setting
+// used: a file saved with them on keeps its 222 bytes and loads them on
+// again; a file of before (bits 0 and 1 only) loads them off. Only wpxin
+// is told, and only when they are on; paglin gets the numbering bits.
+TEST_F(SettingsTest, PreliminaryPagesRoundTripInByteTwelveAndAnOldFileReadsOff) {
+  const struct { int16_t old_flags; } old_files[] = {{0}, {1}, {2}, {3}};
+  for (const auto& c : old_files) {
+    SCOPED_TRACE(c.old_flags);
+    job_settings old{};
+    settings_apply_defaults(&old);
+    old.num_flags = c.old_flags;
+    write_file(work + "/TRVWP.SET", settings_image(old));
+    settings = job_settings{};
+    shown(load_settings());
+    EXPECT_TRUE(boxes().empty()) << boxes()[0];
+    EXPECT_EQ(settings.num_flags & NUM_FLAG_PRELIMINARY, 0);
+    EXPECT_EQ(wpxin_vector(settings, "d", "o").entries.size(), 10u);  // the name and nine
+  }
+
+  settings.num_flags = NUM_FLAG_BRAILLE | NUM_FLAG_PRELIMINARY;
+  ASSERT_EQ(save_settings().result, 0);
+  const std::string saved = read_file(work + "/TRVWP.SET");
+  ASSERT_EQ(saved.size(), size_t(SETTINGS_BYTES));
+  EXPECT_EQ(SETTINGS_BYTES, 222);
+  EXPECT_EQ(word_at(saved, 12), NUM_FLAG_BRAILLE | NUM_FLAG_PRELIMINARY);
+  settings = job_settings{};
+  shown(load_settings());
+  EXPECT_TRUE(boxes().empty()) << boxes()[0];
+  EXPECT_EQ(settings.num_flags, NUM_FLAG_BRAILLE | NUM_FLAG_PRELIMINARY);
+  arg_vector wpxin = wpxin_vector(settings, "d", "o");
+  ASSERT_EQ(wpxin.entries.size(), 11u);
+  EXPECT_EQ(wpxin.entries[10], "+");
+  arg_vector paglin = paglin_vector(settings, "i", "o");
+  EXPECT_EQ(paglin.entries[10], "1");
+  EXPECT_EQ(paglin.entries.back(), "1");
+}
+
 // A page range that is on with a first page below 1 (fuzz finding): it
 // starts at page 1, and one repair leaves nothing for a second.
 TEST_F(SettingsTest, APageRangeOnStartsAtPageOneAfterOneRepair) {

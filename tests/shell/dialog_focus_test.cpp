@@ -38,9 +38,9 @@ const std::vector<focus_case>& cases() {
       // button at group A's index (2) is no stop, so Space there skips it.
       {"numbering", numbering_dialog, nothing,
        "Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark "
-       "S-Tab Mark Esc",
+       "Tab Mark S-Tab Mark Esc",
        {{4, 3}, {5, 4}, {9, 5}, {15, 6}, {19, 7}, {25, 8}, {31, 9}, {33, 10}, {34, 11},
-        {4, 3}, {34, 11}},
+        {35, 12}, {4, 3}, {35, 12}},
        0, no_check},
       {"numbering, partner's corner skipped on entry", numbering_dialog,
        [](job_settings* s) {

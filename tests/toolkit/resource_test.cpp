@@ -198,7 +198,7 @@ std::string stops_of(const frl_dialog& d) {
 TEST(ResourceFile, DialogFieldsComeInTheRunnersOrder) {
   frl_resources res = shipped();
   const std::pair<int, const char*> table[] = {
-      {201, "c4 c5 r7-11 r13-17 r19-23 r25-29 e31 e33 c34"},
+      {201, "c4 c5 r7-11 r13-17 r19-23 r25-29 e31 e33 c34 c35"},
       {202, "e5 c6 e8 c9 r11-15 e16 r19-23 r24-26 r27-28 r29-30"},
       {203, "e5 r7-8 e10 e11"},
       {204, "r5-6 c7 c8 c9 c10 r11-13"},
