@@ -332,6 +332,11 @@ TEST(VortenUeb, TypeformKindsByRule) {
        "processor, $ems1 the italic font is preferred.$eme1 ",
        ",:5 US+ ! TYPEWRIT]1 _7^WS 7 \"UL9$_' B1 :5 US+ A ^W PROCESSOR1 .7! ITALIC FONT IS "
        "PREF]R$4.'"},
+      {"UEB 9.4.1 bold words and italic passages",
+       "$ems2 Maybe$eme2  as an adverb is one word: $ems1 Maybe it will rain tomorrow.$eme1  $ems2 May "
+       "be$eme2  as a verb phrase is two words: $ems1 He may be home soon.$eme1 ",
+       "^1,MAYBE Z AN ADV]B IS \"O ^W3 .7,MAYBE X W RA9 TM4.' ^1,MAY ^12 Z A V]B PHRASE IS TWO ^WS3 "
+       ".7,HE MAY 2 HOME SOON4.'"},
       {"UEB 3.6.1 a script passage",
        "$ems4 My favourite pets are my dog^ my cat ^ my hamster. My job ^ to feed them.$eme4 ",
        "@7,MY FAV\\RITE PETS >E MY DOG@5 MY CAT @5 MY HAM/]4 ,MY JOB @5 TO FE$ !M4@'"},
