@@ -131,10 +131,14 @@ void drop_heading_emphasis(conversion_run& r, vorten_attr keep) {
 // The kinds whose passage ran on from the last segment as carried, where
 // nothing has come since: an end code here ends them there.
 void end_carried(conversion_run& r, vorten_attr before) {
-  const vorten_attr ended =
-      static_cast<vorten_attr>(before & ~vorten_shown_kinds(*r.tables, r.emph.open) & r.emph.carried);
+  vorten_attr ended = static_cast<vorten_attr>(before & ~vorten_shown_kinds(*r.tables, r.emph.open) &
+                                               r.emph.carried_open);
+  // A passage of the older marks goes on whatever the codes say.
+  if (r.emph.in_passage && !r.emph.last_word)
+    ended &= static_cast<vorten_attr>(~vorten_shown_kinds(*r.tables, vorten_kind_bit(TYPEFORM_ITALIC)));
   if (ended == 0 || !r.seg.empty()) return;
   r.emph.carried = static_cast<vorten_attr>(r.emph.carried & ~ended);
+  r.emph.carried_open = static_cast<vorten_attr>(r.emph.carried_open & ~ended);
   if (r.dry || r.carried_end == NO_CELL || r.carried_end > r.out.size()) return;
   std::string cells;
   for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k)
@@ -174,6 +178,7 @@ void carry_over_empty(conversion_run& r) {
     carried = static_cast<vorten_attr>(carried |
                                        vorten_shown_kinds(*r.tables, vorten_kind_bit(TYPEFORM_ITALIC)));
   r.emph.carried = carried;
+  r.emph.carried_open = static_cast<vorten_attr>(r.emph.carried_open & carried);
 }
 
 void translate_segment(conversion_run& r) {
@@ -264,7 +269,8 @@ void translate_segment(conversion_run& r) {
   r.attr.clear();
   r.marked = false;
   r.emph.carried = ends.passage_out;
-  r.carried_end = ends.passage_out ? r.out.size() : NO_CELL;
+  r.emph.carried_open = static_cast<vorten_attr>(ends.passage_out & vorten_shown_kinds(t, r.emph.open));
+  r.carried_end = r.emph.carried_open ? r.out.size() : NO_CELL;
   if (trailing_space) r.pending_space = true;
 }
 
@@ -408,7 +414,7 @@ void layout_code(conversion_run& r, const markup_token& t) {
     put_code(r, brl_code(n.c_str()), true);
     // A passage over several paragraphs opens again in each (UEB 9.9.1).
     if (n == "p") {
-      r.emph.carried = 0;
+      r.emph.carried = r.emph.carried_open = 0;
       r.carried_end = NO_CELL;
     }
   } else if (n == "ind") {
@@ -561,7 +567,7 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
                 (r.mode == MODE_COMPUTER && r.computer_cut);
     // Nor where an end code may still put a passage's terminator into the
     // braille before.
-    if ((r.emph.carried & vorten_shown_kinds(tables, r.emph.open)) != 0) free = false;
+    if (r.emph.carried_open != 0) free = false;
     if (cuts && reader.pos >= next_cut && free) {
       cuts->push_back({reader.pos, part.end, state_of(r)});
       next_cut = reader.pos + every;

@@ -36,6 +36,9 @@ struct vorten_emphasis_state {
   bool last_word = false;
   vorten_attr open = 0;     // kinds opened by "$ems<K> " and not closed
   vorten_attr carried = 0;  // kinds shown whose passage runs on into the next segment
+  // Of those, the ones carried by "$ems<K> " that no character has followed
+  // yet: an end code now ends the passage at the last segment's end.
+  vorten_attr carried_open = 0;
 };
 
 // An emphasis code ("ems", "eme" with the kind as number, "ee"); false for
