@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 
 #include "common/helpers.h"
 #include "common/messages.h"
@@ -57,7 +59,7 @@ inline void markup_writer::put_text_char(int c) {
   // Most characters follow another one in the same line with nothing
   // pending but perhaps a blank: the steps reduce to this.
   if (line.at_line_start || line.soft_page || line.soft_return || font_mode != font_mode_written ||
-      text_codes_due || layout_pending())
+      text_codes_due || layout_pending() || line.mark_open)
     return put_text_char_steps(c);
   if (pending_spaces > 0) put_pending_spaces();
   put_char_itself(c);
@@ -181,9 +183,17 @@ bool markup_writer::paragraph_decision() {
   if (!ptys && heading_state == 0 && !ln.center_pending && !in_header_footer) {
     switch (opt.paragraph_mode) {
       case 1:
-        if (blank_lines > 0 && ln.tabs_at_start == 0) {
+        // The blank line before a paragraph only parts it from the one
+        // before, whether or not its first line is indented as well: braille
+        // shows the paragraph by its indent, and keeps a blank line only
+        // where print leaves more, a break in thought (Formats 1.9).
+        if (blank_lines > 0 &&
+            (ln.tabs_at_start == 0 || (ln.tabs_at_start == 1 && ln.net_left_tabs == 1))) {
           paragraph = true;
           --blank_lines;
+          ln.pending_tab = 0;
+          ln.tabs_at_start = 0;
+          ln.net_left_tabs = 0;
         }
         break;
       case 2:
@@ -310,6 +320,13 @@ void markup_writer::font_mode_change() {
 // one of its line.
 void markup_writer::put_text_char_steps(int c) {
   line_state& ln = line;
+  // A blank, a line break or layout after the first word: it was no mark.
+  if (ln.mark_open && (pending_spaces > 0 || ln.soft_return || ln.soft_page || layout_pending()))
+    list_mark_ends();
+  const bool first = ln.at_line_start;
+  const bool centred = ln.center_pending;
+  // A centred line after a list: the list ends before the heading opens.
+  if (first && centred && !in_header_footer && note_depth == 0) list_mark_ends();
   if (ln.at_line_start) {
     bool paragraph = paragraph_decision();
     if (paragraph) {
@@ -329,6 +346,23 @@ void markup_writer::put_text_char_steps(int c) {
     }
   } else if (layout_pending()) {
     layout_markup();
+  }
+  if (first && !in_header_footer && note_depth == 0) {
+    if (ptys || heading_state != 0 || centred) {
+      list_mark_ends();
+    } else if (ln.lead_indents > 0 && ln.released) {
+      // An indent and a margin release: a hanging indent, as glossaries
+      // and bibliographies are typed.
+      list_item(ln.lead_indents);
+    } else {
+      ln.mark_open = true;
+      ln.mark_length = 0;
+    }
+  }
+  if (ln.mark_open) {
+    // Past the longest mark the bytes are not kept: it is no mark.
+    if (ln.mark_length < LIST_MARK_BYTES) ln.mark[ln.mark_length] = char(c);
+    if (ln.mark_length <= LIST_MARK_BYTES) ++ln.mark_length;
   }
   ln.at_line_start = false;
   page_start = false;
@@ -426,6 +460,7 @@ void markup_writer::page_marker() {
 
 // The end of a line unit.
 void markup_writer::line_unit_close() {
+  if (line.mark_open) list_mark_ends();
   close_script();
   if (courier_state == 2) {
     emit_markup("$txi ", false);
@@ -566,10 +601,89 @@ void markup_writer::block_off() {
   ptys = false;
 }
 
+// --- lists --------------------------------------------------------------------
+
+namespace {
+
+bool roman_letter(char c) {
+  return c == 'i' || c == 'v' || c == 'x' || c == 'I' || c == 'V' || c == 'X';
+}
+
+}  // namespace
+
+bool list_mark(const char* text, int length) {
+  if (length <= 0 || length > LIST_MARK_BYTES) return false;
+  const std::string_view mark(text, size_t(length));
+  // Bullets, dashes and stars as print lists use them (UTF-8).
+  static constexpr std::string_view BULLETS[] = {
+      "\xE2\x80\xA2",  // bullet
+      "\xE2\x97\x8F",  // black circle
+      "\xE2\x97\x8B",  // white circle
+      "\xE2\x96\xA0",  // black square
+      "\xE2\x96\xA1",  // white square
+      "\xE2\x96\xAA",  // small black square
+      "\xE2\x97\xA6",  // white bullet
+      "\xE2\x80\x93",  // en dash
+      "\xC2\xB7",      // middle dot
+      "-",
+      "*",
+      "o",
+  };
+  for (std::string_view b : BULLETS)
+    if (mark == b) return true;
+  size_t from = 0, to = mark.size() - 1;
+  const char close = mark[to];
+  if (close != '.' && close != ')') return false;
+  if (mark[0] == '(') {
+    if (close != ')') return false;
+    from = 1;
+  }
+  if (to <= from) return false;
+  const std::string_view body = mark.substr(from, to - from);
+  bool digits = true, romans = true;
+  for (char c : body) {
+    digits = digits && c >= '0' && c <= '9';
+    romans = romans && roman_letter(c);
+  }
+  const bool letter = body.size() == 1 && std::isalpha(static_cast<unsigned char>(body[0]));
+  return (digits && body.size() <= 3) || letter || romans;
+}
+
+// The line is an item of a list at level (1 the outermost): the mark stays
+// in the text, the tab or indent after it becomes the one blank after the
+// code.
+void markup_writer::list_item(int level) {
+  if (level > LIST_LEVELS) level = LIST_LEVELS;
+  line.mark_open = false;
+  emit_markup_number(true, "$li%d ", level);
+  list_level = int16_t(level);
+  pending_spaces = 0;
+}
+
+// The line is no list item: a list before it ends here.
+void markup_writer::list_mark_ends() {
+  line.mark_open = false;
+  if (list_level == 0) return;
+  emit_markup("$lie ", true);
+  list_level = 0;
+  pending_spaces = 0;
+}
+
 // --- tabs, indents, headings ------------------------------------------------
 
 void markup_writer::tab(tab_kind kind, int32_t position, bool dot_leader) {
   line_state& ln = line;
+  if (ln.mark_open) {
+    // A tab after a mark: the line is a list item, and the tab the one
+    // blank that parts the mark from its text.
+    if (kind == TAB_KIND_LEFT && !dot_leader && list_mark(ln.mark, ln.mark_length))
+      return list_item(ln.lead_steps + 1);
+    list_mark_ends();
+  }
+  if (ln.at_line_start) {
+    if (kind == TAB_KIND_LEFT) ++ln.lead_steps;
+    if (kind == TAB_KIND_BACK) ln.released = true;
+  }
   ln.dot_leader = dot_leader;
   flush_right = false;
   ln.center_pending = false;
@@ -602,11 +716,20 @@ void markup_writer::tab(tab_kind kind, int32_t position, bool dot_leader) {
 }
 
 void markup_writer::indent(int32_t position, bool both_sides) {
+  if (line.mark_open) {
+    if (list_mark(line.mark, line.mark_length)) return list_item(line.lead_steps + 1);
+    list_mark_ends();
+  }
+  if (line.at_line_start) {
+    ++line.lead_steps;
+    ++line.lead_indents;
+  }
   line.pending_indent = position;
   if (both_sides) line.pending_right_indent = position;
 }
 
 void markup_writer::margin_release() {
+  if (line.at_line_start) line.released = true;
   char text[32];
   std::snprintf(text, sizeof text, "$inm%d $rm0", cell_of(WPX_LEFT_MARGIN));
   emit_markup(text, true);
@@ -624,6 +747,7 @@ void markup_writer::justification(bool centred) {
   if (centred) {
     if (heading_state == 0 && !in_header_footer) {
       heading_state = 2;
+      if (note_depth == 0) list_mark_ends();
       emit_markup("$l $hds ", true);
     }
   } else if (heading_state == 2) {
@@ -790,12 +914,14 @@ note_text markup_writer::note_start() {
 }
 
 script_state markup_writer::note_enter() {
+  note_depth = inc16(note_depth);
   const script_state around = script;
   script = script_state{};
   return around;
 }
 
 void markup_writer::note_end(const script_state& around) {
+  note_depth = dec16(note_depth);
   const int size = wp_le16(note_buffer + note_read);
   close_script();
   close_emphasis();

@@ -52,6 +52,15 @@ struct note_text {
   int length;
 };
 
+// Bytes of a list item's mark ("(viii)", a bullet in UTF-8) looked at.
+constexpr int LIST_MARK_BYTES = 8;
+// List levels told apart; deeper items count as the deepest.
+constexpr int LIST_LEVELS = 3;
+
+// Whether text is the mark of a list item: a bullet, a dash or star, or a
+// number, letter or roman number with "." or ")" (or in parentheses).
+bool list_mark(const char* text, int length);
+
 // Reset at the start of every line unit.
 struct line_state {
   bool at_line_start = true;
@@ -66,6 +75,15 @@ struct line_state {
   bool soft_page = false;
   bool soft_hyphen = false;         // soft hyphen at the break
   bool hard_hyphen = false;         // hard hyphen at the break
+  // A list item: the mark at the line's start ("1.", "a)", a bullet) is
+  // read until the tab or indent after it, or the blank that shows it is
+  // none. Tabs and indents before the mark give the item's level.
+  bool mark_open = false;
+  int8_t mark_length = 0;
+  char mark[LIST_MARK_BYTES] = {};
+  int8_t lead_steps = 0;  // tabs and indents before the text
+  int8_t lead_indents = 0;
+  bool released = false;  // a margin release before the text
 };
 
 // The font mode a font name stands for; Courier only when it is detected.
@@ -185,6 +203,10 @@ struct markup_writer {
   char tab_letter = 0;
   bool flush_right = false;
   int last_char = ' ';
+  // The level of the list the last line unit belonged to (0: none), and
+  // how deep in notes the text is (their lines are no list items).
+  int16_t list_level = 0;
+  int16_t note_depth = 0;
 
   line_state line;
 
@@ -214,6 +236,8 @@ struct markup_writer {
   void layout_markup();
   void font_mode_change();
   void line_unit_close();
+  void list_item(int level);
+  void list_mark_ends();
   void hard_page_break(bool line_had_text);
   void soft_page_at_line_end();
   void page_marker();
@@ -245,7 +269,7 @@ inline void markup_writer::put_char_itself(int c) {
 
 inline void markup_writer::text_char(int c) {
   if (TEXT_CHAR_ESCAPED[size_t(c & 0xFF)] || line.at_line_start || line.soft_page || line.soft_return ||
-      font_mode != font_mode_written || text_codes_due || layout_pending())
+      font_mode != font_mode_written || text_codes_due || layout_pending() || line.mark_open)
     return text_char_steps(c);
   if (pending_spaces > 0) put_pending_spaces();
   put_char_itself(c);

@@ -19,6 +19,7 @@ namespace {
 struct division {
   size_t at;
   bool syllable;
+  bool blank = false;  // a kept blank ({nb}): the line ends before it, with no mark
 };
 
 // Cells of notes held before they are laid out ahead of time (Formats 16
@@ -35,6 +36,19 @@ constexpr size_t WORD_MAX = 4096;
 // it stands and the rest follows, so none of them holds the memory.
 constexpr size_t TITLE_MAX = 4096;
 constexpr size_t COLLECT_MAX = 16384;
+// The start of a line unit after a list item is held until it shows
+// whether it is the next item: a mark is a word or two, so this is plenty.
+constexpr size_t PROBE_MAX = 512;
+// Rows and bytes of a table held to measure its columns; a longer table
+// goes out row by row in linear table format.
+constexpr size_t TABLE_ROWS_MAX = 64;
+constexpr size_t TABLE_BYTES_MAX = 8192;
+// Deepest list level laid out in its own cells.
+constexpr int LIST_LEVELS = 3;
+// A list is held whole until its end, so its runovers can go where its
+// deepest level asks; one longer than this is laid out as far as it is
+// held, and the rest as it comes.
+constexpr size_t LIST_HELD_MAX = 16384;
 
 enum collect_kind {
   COLLECT_NONE,
@@ -43,6 +57,15 @@ enum collect_kind {
   COLLECT_TITLE,
   COLLECT_FOOTER,
   COLLECT_ALIGNED,  // text after a right, centre or decimal tab
+};
+
+// A row of a table: the text of each column, and the stream's tokens, in
+// case it stays the only row and is laid out as text.
+struct table_row {
+  std::vector<std::string> cells;
+  std::vector<int> at;  // the print's cell of each, from its tab (0: the line's start)
+  std::vector<bool> right;  // ... after a right or decimal tab: it ends there
+  std::vector<brl_token> tokens;
 };
 
 // Where the text stands between line units: what notes laid out in the
@@ -100,6 +123,29 @@ struct paglin_layout {
   bool notes_direct = false;  // ... laid out at once (the held notes spilled)
   bool placing = false;
   saved_text_state text_state{};  // the text's, while notes_direct
+  // A list is open; the start of the line unit after an item is held in
+  // probe until it shows whether it is an item too.
+  bool list_open = false;
+  bool probing = false;
+  bool probe_word = false;  // a word is held
+  bool replaying = false;
+  std::vector<brl_token> probe;
+  size_t probe_bytes = 0;
+  int list_depth = 0;  // the deepest level of the open list
+  // The list being held, from its first item on, and its deepest level.
+  bool holding = false;
+  bool hold_in_notes = false;
+  std::vector<brl_token> list_held;
+  size_t list_held_bytes = 0;
+  // A table: line units with text in tab columns, two or more in a row.
+  // The probe tells a row (probe_rows) as it tells a list item.
+  bool probe_rows = false;
+  bool in_row = false;
+  bool cell_joined = false;   // the next word part joins the last one
+  bool table_linear = false;  // laid out row by row in linear format
+  std::vector<table_row> rows;
+  table_row open_row;
+  size_t table_bytes = 0;
 };
 
 saved_text_state save_state(const paglin_layout& l) {
@@ -231,7 +277,8 @@ void put_word(paglin_layout& l, const std::string& w, const std::vector<division
     std::string mark;
     for (size_t j = next_point; j < points.size() && points[j].at < w.size(); ++j) {
       const division& d = points[j];
-      std::string m = !d.syllable ? std::string(1, l.t->line_continuation)
+      std::string m = d.blank                      ? std::string()
+                      : !d.syllable                ? std::string(1, l.t->line_continuation)
                       : w[d.at - 1] == l.t->hyphen ? std::string()
                                                    : std::string(1, l.t->hyphen);
       if (static_cast<int>(d.at - from + m.size()) > room) break;
@@ -242,6 +289,7 @@ void put_word(paglin_layout& l, const std::string& w, const std::vector<division
       append_text(l, w.substr(from, best - from) + mark);
       end_line(l);
       from = best;
+      if (from < w.size() && w[from] == ' ') ++from;  // a kept blank is not carried over
       continue;
     }
     if ((l.has_text && !continuing) || room <= 0) {
@@ -268,7 +316,8 @@ void place_heading(paglin_layout& l) {
     // The blank lines already above count towards the heading's own
     // (DORIC.FCT "before"), so the two never add up.
     int before = l.pager.change.empty() ? pager_blank_need(l.pager, l.t->heading_before) : 0;
-    pager_keep(l.pager, before + static_cast<int>(lines.size()) + l.t->heading_keep);
+    pager_keep(l.pager,
+               before + static_cast<int>(lines.size()) + l.t->heading_after + l.t->heading_keep);
     // A print page change line stands in for the blank line above it.
     if (l.pager.change.empty()) pager_blank(l.pager, l.t->heading_before);
   }
@@ -284,7 +333,13 @@ void place_heading(paglin_layout& l) {
     }
     pager_put_line(l.pager, text);
   }
-  pager_blank(l.pager, l.t->heading_after);
+}
+
+// The end of a centred heading: the blank line below it (Formats 4.4),
+// once for the whole block, not after each of its lines.
+void end_heading(paglin_layout& l) {
+  place_heading(l);
+  if (l.heading_placed) pager_blank(l.pager, l.t->heading_after);
 }
 
 // A dot leader of width cells: a blank, the leader cells, a blank.
@@ -425,13 +480,70 @@ void keep_lines(paglin_layout& l, int keep, int blanks) {
 // Ends what was being gathered; titles and footers only end with their own
 // codes.
 void end_collect(paglin_layout& l) {
-  if (l.collect == COLLECT_HEADING) place_heading(l);
+  if (l.collect == COLLECT_HEADING) end_heading(l);
   else if (l.collect == COLLECT_FLUSH) place_flush(l);
   else if (l.collect == COLLECT_ALIGNED) place_aligned(l);
   l.collect = COLLECT_NONE;
 }
 
 void place_notes(paglin_layout& l, bool open = false);
+
+// Keeps a token for later; the bytes it adds. A word that the stream's
+// pieces brought in parts is kept as one, and blanks in a row as one, so
+// what is kept (and counted) is the same however the pieces fell.
+size_t keep_token(std::vector<brl_token>& list, const brl_token& k) {
+  if (!list.empty() && list.back().kind == k.kind) {
+    if (k.kind == BRL_TOKEN_WORD) {
+      list.back().text += k.text;
+      return k.text.size();
+    }
+    if (k.kind == BRL_TOKEN_SPACE) return 0;
+  }
+  list.push_back(k);
+  size_t bytes = k.text.size() + (k.kind == BRL_TOKEN_WORD ? 0 : 16);
+  for (const std::string& a : k.args) bytes += a.size() + 8;
+  return bytes;
+}
+
+// A list item (Formats 8.3, 8.4): its first line at the level's cell (1, 3,
+// 5), its runovers two cells right of the deepest level's (1-3 in a simple
+// list, 1-5 and 3-5 when it nests two levels, 1-7, 3-7, 5-7 for three); a
+// blank line before the list, none between its items. The mark, already on
+// the open line, moves to the item's cell.
+void list_item(paglin_layout& l, int level) {
+  std::string mark;
+  if (l.line_open && l.unit_lines == 0) {
+    if (l.has_text) mark = l.line.substr(std::min(l.line.size(), static_cast<size_t>(l.text_start - 1)));
+    l.line_open = false;
+    l.has_text = false;
+  }
+  if (!l.list_open) {
+    end_line(l);
+    l.list_open = true;
+    // Not begun on a page's last line.
+    keep_lines(l, pager_blank_need(l.pager, l.t->list_blank) + 2, l.t->list_blank);
+  }
+  int first = l.margin + l.t->list_runover * (level - 1);
+  l.list_depth = std::max(l.list_depth, level);
+  l.runover = l.margin + l.t->list_runover * l.list_depth;
+  l.next_start = first;
+  l.lead_tab = 0;
+  l.row = false;
+  if (mark.empty()) return;
+  start_line(l, first);
+  l.line += mark;
+  l.has_text = true;
+  l.glue = false;
+}
+
+// The list ends: a blank line after it (Formats 8.3).
+void end_list(paglin_layout& l) {
+  if (!l.list_open) return;
+  l.list_open = false;
+  l.list_depth = 0;
+  end_line(l);
+  pager_blank(l.pager, l.t->list_blank);
+}
 
 void code(paglin_layout& l, const brl_token& k) {
   const std::string& n = k.text;
@@ -450,6 +562,8 @@ void code(paglin_layout& l, const brl_token& k) {
     return;
   }
   if (l.collect == COLLECT_FLUSH && n == "tab") return;
+  // A list's end inside a heading: the heading has ended the list already.
+  if (l.collect == COLLECT_HEADING && n == "lie") return;
   if (l.collect == COLLECT_HEADING && n == "hde") {
     end_collect(l);
     return;
@@ -508,6 +622,7 @@ void code(paglin_layout& l, const brl_token& k) {
     l.collect = COLLECT_FLUSH;
     l.flush_leader = !k.args.empty() && k.args[0] == "dots";
   } else if (n == "hds") {
+    end_list(l);
     end_line(l);
     l.collect = COLLECT_HEADING;
     l.heading_placed = false;
@@ -515,7 +630,22 @@ void code(paglin_layout& l, const brl_token& k) {
     // a heading end without its start: nothing to centre
   } else if (n == "cp") {
     end_line(l);
-    keep_lines(l, arg(0, 0), arg(1, 0));
+    // Print's blank lines between items are not kept (Formats 8.3).
+    keep_lines(l, arg(0, 0), l.list_open ? 0 : arg(1, 0));
+  } else if (n == "li") {
+    const int level = std::clamp(arg(0, 1), 1, LIST_LEVELS);
+    if (!l.list_open && !l.replaying && !l.placing && !l.in_notes) {
+      // The list's first item: held with all that follows up to the
+      // list's end, when its deepest level is known.
+      l.holding = true;
+      l.hold_in_notes = false;
+      l.list_depth = level;
+      l.list_held_bytes = keep_token(l.list_held, k);
+      return;
+    }
+    list_item(l, level);
+  } else if (n == "lie") {
+    end_list(l);
   } else if (n == "pg") {
     end_line(l);
     place_notes(l);
@@ -587,23 +717,6 @@ void flush_word(paglin_layout& l, bool more = false) {
 
 void take(paglin_layout& l, const brl_token& k);
 
-// Keeps a token for later; the bytes it adds. A word that the stream's
-// pieces brought in parts is kept as one, and blanks in a row as one, so
-// what is kept (and counted) is the same however the pieces fell.
-size_t keep_token(std::vector<brl_token>& list, const brl_token& k) {
-  if (!list.empty() && list.back().kind == k.kind) {
-    if (k.kind == BRL_TOKEN_WORD) {
-      list.back().text += k.text;
-      return k.text.size();
-    }
-    if (k.kind == BRL_TOKEN_SPACE) return 0;
-  }
-  list.push_back(k);
-  size_t bytes = k.text.size() + (k.kind == BRL_TOKEN_WORD ? 0 : 16);
-  for (const std::string& a : k.args) bytes += a.size() + 8;
-  return bytes;
-}
-
 // Whether the token belongs to an open running title or footer and is kept
 // in case the title never ends. Notes have their own keeping.
 bool title_keeps(const paglin_layout& l, const brl_token& k) {
@@ -659,7 +772,424 @@ void close_direct_notes(paglin_layout& l) {
   l.notes_direct = false;
 }
 
+// What the probe held; the probe ends.
+std::vector<brl_token> end_probe(paglin_layout& l) {
+  std::vector<brl_token> held;
+  held.swap(l.probe);
+  l.probe_bytes = 0;
+  l.probing = false;
+  l.probe_word = false;
+  return held;
+}
+
+// Lays out what the probe held, as it came.
+void replay_probe(paglin_layout& l) {
+  const std::vector<brl_token> held = end_probe(l);
+  l.replaying = true;
+  for (const brl_token& k : held) take(l, k);
+  l.replaying = false;
+}
+
+enum probe_outcome { PROBE_HOLD, PROBE_ITEM, PROBE_NOTES, PROBE_END };
+
+void start_probe(paglin_layout& l);
+
+// After a list's end: the line unit held, which is no item, may be the
+// first row of a table.
+void reprobe(paglin_layout& l) {
+  const std::vector<brl_token> held = end_probe(l);
+  start_probe(l);
+  for (const brl_token& k : held) take(l, k);
+}
+
+// The start of a line unit after a list item, token by token: held, or it
+// shows an item (the list goes on), the item's notes, or anything else (the
+// list has ended; the token itself may be held with what came before it).
+probe_outcome probe_decide(paglin_layout& l, const brl_token& k, bool& kept) {
+  kept = false;
+  const bool is_code = k.kind == BRL_TOKEN_CODE;
+  const std::string& n = k.text;
+  if (is_code && n == "li") return PROBE_ITEM;
+  if (is_code && n == "nts") return PROBE_NOTES;
+  bool hold = !is_code || n == "hy" || n == "lc" || n == "p" || n == "cp" || n == "ind" || n == "inm" ||
+              n == "rm" || n == "tab" || n == "leaf" || n == "sp" || (n == "l" && !l.probe_word);
+  if (!hold || k.kind == BRL_TOKEN_BAD) return PROBE_END;
+  kept = true;
+  l.probe_bytes += keep_token(l.probe, k);
+  if (k.kind == BRL_TOKEN_WORD) l.probe_word = true;
+  return l.probe_bytes <= PROBE_MAX ? PROBE_HOLD : PROBE_END;
+}
+
+// Without the whole list held (past LIST_HELD_MAX). True when the token is
+// held; otherwise what was held is laid out and the token follows it.
+bool probe_take(paglin_layout& l, const brl_token& k) {
+  bool kept;
+  probe_outcome o = probe_decide(l, k, kept);
+  if (o == PROBE_HOLD) return true;
+  if (o != PROBE_END) {
+    replay_probe(l);
+    return kept;
+  }
+  end_list(l);
+  reprobe(l);
+  if (!kept) take(l, k);
+  return true;
+}
+
+// The list held is laid out, its deepest level known; ended: the list ends
+// there, and what its end brought follows.
+void release_list(paglin_layout& l, bool ended) {
+  std::vector<brl_token> held;
+  held.swap(l.list_held);
+  l.list_held_bytes = 0;
+  l.holding = false;
+  const int depth = l.list_depth;
+  l.replaying = true;
+  for (const brl_token& k : held) {
+    take(l, k);
+    l.list_depth = std::max(l.list_depth, depth);
+  }
+  l.replaying = false;
+  if (!ended) return;
+  end_list(l);
+  reprobe(l);
+}
+
+void hold_list(paglin_layout& l, const brl_token& k) {
+  const bool is_code = k.kind == BRL_TOKEN_CODE;
+  if (l.probing) {
+    bool kept;
+    probe_outcome o = probe_decide(l, k, kept);
+    if (o == PROBE_HOLD) return;
+    if (o == PROBE_END) {
+      release_list(l, true);
+      if (!kept) take(l, k);
+      return;
+    }
+    // The list goes on: what the probe held belongs to it.
+    for (const brl_token& t : l.probe) l.list_held_bytes += keep_token(l.list_held, t);
+    l.probe.clear();
+    l.probe_bytes = 0;
+    l.probe_word = false;
+    l.probing = false;
+  }
+  l.list_held_bytes += keep_token(l.list_held, k);
+  if (is_code && k.text == "li")
+    l.list_depth =
+        std::max(l.list_depth, std::clamp(k.args.empty() ? 1 : parse_int(k.args[0], 1), 1, LIST_LEVELS));
+  if (is_code && k.text == "nts") l.hold_in_notes = true;
+  if (is_code && k.text == "nte") l.hold_in_notes = false;
+  if (is_code && !l.hold_in_notes && (k.text == "l" || k.text == "p" || k.text == "nte"))
+    l.probing = true;
+  if (l.list_held_bytes > LIST_HELD_MAX && !l.probing) release_list(l, false);
+}
+
+// After a line unit's end: what follows is held until it shows whether it
+// is a list item (while a list is open) or a row of tab columns.
+void start_probe(paglin_layout& l) {
+  if (l.replaying || l.placing || l.in_notes || l.notes_direct || l.holding || l.in_row ||
+      l.collect != COLLECT_NONE)
+    return;
+  l.probing = true;
+  l.probe_rows = !l.list_open;
+}
+
+// Words of text as a line unit: first line at first, runovers at runover.
+void put_unit(paglin_layout& l, const std::string& text, int first, int runover) {
+  end_line(l);
+  l.runover = runover;
+  l.next_start = first;
+  size_t a = 0;
+  while (a < text.size()) {
+    size_t b = text.find(' ', a);
+    if (b == std::string::npos) b = text.size();
+    if (b > a) put_word(l, text.substr(a, b - a));
+    a = b + 1;
+  }
+  end_line(l);
+  new_unit(l);
+}
+
+// A table too wide for the line (Formats 11.17, linear table format):
+// each row a line unit in 1-3, its first entry followed by a colon and the
+// others parted by semicolons.
+void put_linear_row(paglin_layout& l, const table_row& r) {
+  std::string text;
+  size_t entries = 0;
+  for (const std::string& cell : r.cells) {
+    if (cell.empty()) continue;
+    if (entries == 1) text += l.t->table_colon;
+    else if (entries > 1) text += l.t->table_semicolon;
+    if (entries > 0) text += ' ';
+    text += cell;
+    ++entries;
+  }
+  put_unit(l, text, l.margin, l.margin + l.t->list_runover);
+}
+
+// The transcriber's note a linear table needs (Formats 11.1.3), in 7-5
+// after the blank line before the table.
+void start_linear_table(paglin_layout& l) {
+  end_line(l);
+  keep_lines(l, pager_blank_need(l.pager, l.t->table_blank) + 3, l.t->table_blank);
+  put_unit(l, l.t->table_note, l.margin + 6, l.margin + 4);
+  l.table_linear = true;
+}
+
+// A line placed whole, below the page's numbers when it cannot share a
+// line with them.
+void put_text_line(paglin_layout& l, const std::string& text, int start) {
+  for (int tries = 0;; ++tries) {
+    int lo, hi;
+    pager_limits(l.pager, lo, hi);
+    if ((start >= lo && static_cast<int>(text.size()) <= hi) || tries >= 4) break;
+    pager_skip_line(l.pager);
+  }
+  size_t end = text.find_last_not_of(' ');
+  pager_put_line(l.pager, text.substr(0, end == std::string::npos ? 0 : end + 1));
+}
+
+// The rows held: aligned columns with table_gap blank cells between them
+// when they fit the line (Formats 11), else linear format.
+void place_table(paglin_layout& l, const std::vector<table_row>& rows) {
+  // The columns are the print's left tab cells that any row uses; text
+  // after a right or decimal tab belongs to the column it ends in (numbers
+  // under a heading set at a left tab), or makes one of its own.
+  std::vector<int> columns;
+  for (const table_row& r : rows)
+    for (size_t j = 0; j < r.at.size(); ++j)
+      if (!r.right[j]) columns.push_back(r.at[j]);
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  auto left_of = [&](int at) {
+    auto c = std::upper_bound(columns.begin(), columns.end(), at);
+    return c == columns.begin() ? -1 : *(c - 1);
+  };
+  std::vector<int> own;
+  for (const table_row& r : rows)
+    for (size_t j = 0; j < r.at.size(); ++j)
+      if (r.right[j] && left_of(r.at[j]) < 0) own.push_back(r.at[j]);
+  columns.insert(columns.end(), own.begin(), own.end());
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  auto column_of = [&](const table_row& r, size_t j) {
+    const int at = r.right[j] ? left_of(r.at[j]) : r.at[j];
+    return static_cast<size_t>(std::lower_bound(columns.begin(), columns.end(), at) - columns.begin());
+  };
+  std::vector<size_t> widths(columns.size(), 0);
+  for (const table_row& r : rows)
+    for (size_t j = 0; j < r.cells.size(); ++j) {
+      size_t c = column_of(r, j);
+      widths[c] = std::max(widths[c], r.cells[j].size());
+    }
+  size_t total = 0;
+  for (size_t w : widths) total += w;
+  if (!widths.empty()) total += static_cast<size_t>(l.t->table_gap) * (widths.size() - 1);
+  const int start = l.margin;
+  if (static_cast<int>(total) > l.cells - (start - 1)) {
+    start_linear_table(l);
+    for (const table_row& r : rows) put_linear_row(l, r);
+    return;
+  }
+  end_line(l);
+  // Kept on one page when it fits on one, else at least two rows with it.
+  const int count = static_cast<int>(rows.size());
+  const int blank = pager_blank_need(l.pager, l.t->table_blank);
+  keep_lines(l, blank + (blank + count < l.pager.settings.lines - 2 ? count : 2), l.t->table_blank);
+  std::vector<size_t> cell_of(columns.size(), static_cast<size_t>(start - 1));
+  for (size_t c = 1; c < columns.size(); ++c)
+    cell_of[c] = cell_of[c - 1] + widths[c - 1] + static_cast<size_t>(l.t->table_gap);
+  for (const table_row& r : rows) {
+    std::string line;
+    for (size_t j = 0; j < r.cells.size(); ++j) {
+      const size_t c = column_of(r, j);
+      size_t at = cell_of[c];
+      // Numbers line up at their right as print has them.
+      if (r.right[j]) at += widths[c] - r.cells[j].size();
+      // Two entries at one tab cell: the second follows the first.
+      if (line.size() > at) at = line.size() + 1;
+      line.resize(at, ' ');
+      line += r.cells[j];
+    }
+    put_text_line(l, line, start);
+  }
+}
+
+// The table ends: laid out, with a blank line after it; a single row is
+// laid out as the text it then is.
+void finish_table(paglin_layout& l) {
+  std::vector<table_row> rows;
+  rows.swap(l.rows);
+  l.table_bytes = 0;
+  const bool linear = l.table_linear;
+  l.table_linear = false;
+  if (rows.empty() && !linear) return;
+  if (rows.size() == 1 && !linear) {
+    l.replaying = true;
+    for (const brl_token& k : rows[0].tokens) take(l, k);
+    l.replaying = false;
+    return;
+  }
+  if (linear) {
+    for (const table_row& r : rows) put_linear_row(l, r);
+  } else {
+    place_table(l, rows);
+  }
+  pager_blank(l.pager, l.t->table_blank);
+}
+
+// The row being read is whole.
+void end_row(paglin_layout& l) {
+  l.in_row = false;
+  l.table_bytes += 64;
+  for (const std::string& c : l.open_row.cells) l.table_bytes += c.size() + 8;
+  if (l.table_linear) {
+    put_linear_row(l, l.open_row);
+  } else {
+    l.rows.push_back(std::move(l.open_row));
+    if (l.rows.size() > TABLE_ROWS_MAX || l.table_bytes > TABLE_BYTES_MAX) {
+      // Too long to measure: what is held goes out in linear format, and
+      // every further row as it comes.
+      std::vector<table_row> rows;
+      rows.swap(l.rows);
+      start_linear_table(l);
+      for (const table_row& r : rows) put_linear_row(l, r);
+    }
+  }
+  l.open_row = table_row{};
+}
+
+// A token of a row's text; false when it is no part of a row.
+bool row_add(paglin_layout& l, const brl_token& k) {
+  const bool is_code = k.kind == BRL_TOKEN_CODE;
+  const std::string& n = k.text;
+  table_row& r = l.open_row;
+  if (k.kind == BRL_TOKEN_WORD) {
+    if (r.cells.empty()) {
+      r.cells.emplace_back();
+      r.at.push_back(0);
+      r.right.push_back(false);
+    }
+    std::string& cell = r.cells.back();
+    if (!l.cell_joined && !cell.empty()) cell += ' ';
+    cell += k.text;
+    l.cell_joined = true;
+  } else if (k.kind == BRL_TOKEN_SPACE) {
+    l.cell_joined = false;
+  } else if (is_code && n == "tab" && !(k.args.size() > 2 && k.args[2] == "dots")) {
+    r.cells.emplace_back();
+    r.at.push_back(k.args.empty() ? 1 : parse_int(k.args[0], 1));
+    r.right.push_back(k.args.size() > 1 && (k.args[1] == "r" || k.args[1] == "d"));
+    l.cell_joined = false;
+  } else if (!(is_code && (n == "hy" || n == "lc" || n == "ae"))) {
+    return false;
+  }
+  keep_token(r.tokens, k);
+  return true;
+}
+
+bool probe_take(paglin_layout& l, const brl_token& k);
+bool row_probe_take(paglin_layout& l, const brl_token& k);
+
+// Inside a row: its tokens until the line unit ends. False when the token
+// is no part of a row: the rows before are a table, the row's own tokens
+// are laid out as text, and the token follows them.
+bool row_take(paglin_layout& l, const brl_token& k) {
+  const bool is_code = k.kind == BRL_TOKEN_CODE;
+  if (is_code && (k.text == "l" || k.text == "p")) {
+    if (k.text == "l") keep_token(l.open_row.tokens, k);
+    end_row(l);
+    start_probe(l);
+    // A {p} starts the next line unit: the probe takes it.
+    return k.text == "l" || !l.probing || row_probe_take(l, k);
+  }
+  if (row_add(l, k)) return true;
+  table_row row;
+  std::swap(row, l.open_row);
+  l.in_row = false;
+  finish_table(l);
+  l.replaying = true;
+  for (const brl_token& t : row.tokens) take(l, t);
+  l.replaying = false;
+  return false;
+}
+
+// The probe saw a tab after text: the line unit is a row. What it held
+// before the text is laid out first when the row starts a table.
+void start_row(paglin_layout& l, const brl_token& tab) {
+  const std::vector<brl_token> held = end_probe(l);
+  size_t first = 0;
+  while (first < held.size() && held[first].kind != BRL_TOKEN_WORD) ++first;
+  if (l.rows.empty() && !l.table_linear) {
+    l.replaying = true;
+    for (size_t i = 0; i < first; ++i) take(l, held[i]);
+    l.replaying = false;
+  }
+  l.in_row = true;
+  l.cell_joined = false;
+  // A row begun with a tab: its first text stands in that tab's column.
+  for (size_t i = first; i-- > 0;)
+    if (held[i].kind == BRL_TOKEN_CODE && held[i].text == "tab") {
+      row_add(l, held[i]);
+      break;
+    } else if (held[i].kind == BRL_TOKEN_CODE && (held[i].text == "p" || held[i].text == "l")) {
+      break;
+    }
+  for (size_t i = first; i < held.size(); ++i) row_add(l, held[i]);
+  row_add(l, tab);
+}
+
+// The probe for a row of tab columns. True when the token is held.
+bool row_probe_take(paglin_layout& l, const brl_token& k) {
+  const bool is_code = k.kind == BRL_TOKEN_CODE;
+  const std::string& n = k.text;
+  const bool table = !l.rows.empty() || l.table_linear;
+  bool hold = false;
+  if (!is_code) {
+    hold = k.kind != BRL_TOKEN_BAD;
+  } else if (n == "hy" || n == "lc") {
+    hold = true;
+  } else if (n == "tab" && l.probe_word && !(k.args.size() > 2 && k.args[2] == "dots")) {
+    start_row(l, k);
+    return true;
+  } else if (!l.probe_word) {
+    hold = n == "p" || n == "l" || n == "cp" || n == "ind" || n == "inm" || n == "rm" || n == "tab" ||
+           n == "sp" || (n == "leaf" && !table);
+  }
+  if (hold) {
+    l.probe_bytes += keep_token(l.probe, k);
+    if (k.kind == BRL_TOKEN_WORD) l.probe_word = true;
+    if (l.probe_bytes <= PROBE_MAX) return true;
+  }
+  // No row: a table before it ends, and what was held is laid out.
+  finish_table(l);
+  replay_probe(l);
+  return hold;
+}
+
+// At the stream's end: a list, a table or a line unit's start still held.
+void finish_held(paglin_layout& l) {
+  // A list's end can leave its last line unit in a table's probe.
+  while (l.holding || l.in_row || l.probing) {
+    if (l.holding) {
+      release_list(l, true);
+    } else if (l.in_row) {
+      end_row(l);
+      finish_table(l);
+    } else {
+      finish_table(l);
+      end_list(l);
+      replay_probe(l);
+    }
+  }
+}
+
 void take(paglin_layout& l, const brl_token& k) {
+  if (l.holding && !l.replaying) return hold_list(l, k);
+  if (l.probing && !l.replaying) {
+    if (l.probe_rows ? row_probe_take(l, k) : probe_take(l, k)) return;
+  }
+  if (l.in_row && !l.replaying && row_take(l, k)) return;
   if (title_keeps(l, k)) {
     l.title_bytes += keep_token(l.title_held, k);
     if (l.title_bytes > TITLE_MAX) {
@@ -683,6 +1213,16 @@ void take(paglin_layout& l, const brl_token& k) {
       l.word.append(k.text, at, n);
       l.word_open = true;
       at += n;
+    }
+    return;
+  }
+  if (is_code && k.text == "nb") {
+    // A kept blank inside a unit (a transcriber's note and its word): a
+    // cell of the word, and a place to end a line only for a unit longer
+    // than a line of its own.
+    if (l.word_open && !l.word.empty()) {
+      l.points.push_back({l.word.size(), false, true});
+      l.word += ' ';
     }
     return;
   }
@@ -711,8 +1251,12 @@ void take(paglin_layout& l, const brl_token& k) {
   } else if (is_code && k.text == "nte") {
     if (l.notes_direct) close_direct_notes(l);
     l.in_notes = false;
+    start_probe(l);
   } else if (is_code) {
     code(l, k);
+    // After a line unit's end, what comes shows whether a list goes on or
+    // a table begins.
+    if (k.text == "l" || k.text == "p") start_probe(l);
   } else if (k.kind == BRL_TOKEN_BAD) {
     note(l, PAGLIN_MSG_BAD_BYTE, LEVEL_WARNING, "line " + std::to_string(k.line) + ": " + k.text,
          k.text);
@@ -820,6 +1364,7 @@ int paglin_format_io(const paglin_tables& tables, const paglin_settings& setting
   l.runover = tables.para_runover;
   l.next_start = tables.para_first;
   pager_start(l.pager, tables, settings);
+  start_probe(l);
   std::string buffer;
   brl_reader reader;
   reader.more = true;
@@ -841,6 +1386,7 @@ int paglin_format_io(const paglin_tables& tables, const paglin_settings& setting
   }
   if (!l.title_held.empty() || l.collect == COLLECT_TITLE || l.collect == COLLECT_FOOTER)
     release_title(l);
+  finish_held(l);
   flush_word(l);
   if (l.notes_direct) close_direct_notes(l);
   l.in_notes = false;

@@ -30,25 +30,25 @@ int read_ints(const table_file& file, const int_rule* rules, size_t count, table
   return TABLE_OK;
 }
 
-// ASCII braille without blanks, lower case taken as upper.
-bool to_cells(std::string& text, bool allow_empty) {
+// ASCII braille (without blanks unless blanks), lower case taken as upper.
+bool to_cells(std::string& text, bool allow_empty, bool blanks = false) {
   if (text.empty()) return allow_empty;
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c == ' ' || !brl_is_cell(static_cast<unsigned char>(c))) return false;
+    if ((c == ' ' && !blanks) || !brl_is_cell(static_cast<unsigned char>(c))) return false;
   }
   return true;
 }
 
 int cells_entry(const table_file& file, const char* key, size_t length, bool allow_empty,
-                std::string& out, table_error& error) {
-  const table_entry* e = table_find(file, "", key);
+                std::string& out, table_error& error, const char* section = "", bool blanks = false) {
+  const table_entry* e = table_find(file, section, key);
   if (e == nullptr) {
     error = {file.name, 0, std::string("lacks \"") + key + "\""};
     return TABLE_MALFORMED;
   }
   out = e->values[0];
-  if (!to_cells(out, allow_empty) || (length != 0 && out.size() != length))
+  if (!to_cells(out, allow_empty, blanks) || (length != 0 && out.size() != length))
     return table_fail(file, *e,
                       "\"" + e->values[0] + "\" is not " +
                           (length ? std::to_string(length) + " cells" : std::string("ASCII braille")),
@@ -64,7 +64,9 @@ int paglin_tables_from(const table_file& fct, const table_file& hct, const table
   static const table_key fct_keys[] = {
       {"paragraph", "first", 1, 1}, {"paragraph", "runover", 1, 1}, {"heading", "before", 1, 1},
       {"heading", "after", 1, 1},   {"heading", "keep", 1, 1},      {"heading", "sides", 1, 1},
-      {"blank", "max", 1, 1},       {"notes", "cell", 1, 1},
+      {"blank", "max", 1, 1},       {"notes", "cell", 1, 1},        {"list", "runover", 1, 1},
+      {"list", "blank", 1, 1},      {"table", "gap", 1, 1},         {"table", "blank", 1, 1},
+      {"table", "note", 1, 1},      {"table", "colon", 1, 1},       {"table", "semicolon", 1, 1},
   };
   static const table_key hct_keys[] = {
       {"number", "gap", 1, 1}, {"title", "blank", 1, 1}, {"footer", "blank", 1, 1}};
@@ -89,6 +91,10 @@ int paglin_tables_from(const table_file& fct, const table_file& hct, const table
       {"heading", "sides", 0, 10, &out.heading_sides},
       {"blank", "max", 0, 10, &out.blank_max},
       {"notes", "cell", 1, 20, &out.note_cell},
+      {"list", "runover", 1, 10, &out.list_runover},
+      {"list", "blank", 0, 5, &out.list_blank},
+      {"table", "gap", 2, 10, &out.table_gap},
+      {"table", "blank", 0, 5, &out.table_blank},
   };
   const int_rule hct_rules[] = {
       {"number", "gap", 1, 10, &out.number_gap},
@@ -97,6 +103,11 @@ int paglin_tables_from(const table_file& fct, const table_file& hct, const table
   };
   if (read_ints(fct, fct_rules, std::size(fct_rules), error) != TABLE_OK ||
       read_ints(hct, hct_rules, std::size(hct_rules), error) != TABLE_OK)
+    return TABLE_MALFORMED;
+
+  if (cells_entry(fct, "note", 0, false, out.table_note, error, "table", true) != TABLE_OK ||
+      cells_entry(fct, "colon", 0, false, out.table_colon, error, "table") != TABLE_OK ||
+      cells_entry(fct, "semicolon", 0, false, out.table_semicolon, error, "table") != TABLE_OK)
     return TABLE_MALFORMED;
 
   std::string page_line, leader, hyphen, line_continuation;

@@ -26,6 +26,9 @@
 //   {ae}         end of right-aligned or flush-right text; ordinary text follows
 //   {hds} {hde}  centred heading, start and end
 //   {cp N M}     keep N lines together after M blank lines (M may be absent)
+//   {li N}       the line unit is an item of a list at level N (1 the
+//                outermost); it comes after the item's mark, if any
+//   {lie}        the list ends: a line unit that is no item follows
 //   {pg}         hard page break
 //   {leaf T}     print page change; T the print page number (digits, or
 //                letters for roman numbers)
@@ -44,6 +47,10 @@
 //   {lc}         inside a long sequence without blanks (a URL, a number):
 //                it may be divided here, the line then ending with the line
 //                continuation indicator
+//   {nb}         a kept blank inside a unit that paglin keeps on one line
+//                (a transcriber's note and the word it stands in): a blank
+//                cell of the word, where a line ends only when the unit is
+//                longer than a line of its own
 #pragma once
 #include <cstddef>
 #include <cstdio>

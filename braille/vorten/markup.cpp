@@ -36,12 +36,12 @@ const code_name CODE_NAMES[] = {
     {"fr", false, false, true},    {"cp", true, false, true},     {"cb", false, false, true},
     {"wb", false, false, true},    {"cz", false, false, true},    {"tx", false, false, true},
     {"pg", false, false, true},    {"sl", true, false, true},     {"prs", false, false, true},
-    {"pre", false, false, true},   {"p", false, false, true},
-    {"l", false, false, true},     {":", false, false, false},    {";", false, false, false},
-    {"sps", false, false, true},   {"spe", false, false, true},   {"sbs", false, false, true},
-    {"sbe", false, false, true},   {"nts", false, false, true},   {"nte", false, false, true},
-    {"ee", false, false, true},    {"ems", true, false, true},    {"eme", true, false, true},
-    {"tyi", true, false, true},
+    {"pre", false, false, true},   {"lie", false, false, true},   {"li", true, false, true},
+    {"p", false, false, true},     {"l", false, false, true},     {":", false, false, false},
+    {";", false, false, false},    {"sps", false, false, true},   {"spe", false, false, true},
+    {"sbs", false, false, true},   {"sbe", false, false, true},   {"nts", false, false, true},
+    {"nte", false, false, true},   {"ee", false, false, true},    {"ems", true, false, true},
+    {"eme", true, false, true},    {"tyi", true, false, true},
 };
 
 bool read_number(markup_reader& r, long& out) {

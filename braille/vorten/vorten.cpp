@@ -211,10 +211,11 @@ void translate_segment(conversion_run& r) {
   vorten_passage_ends ends{r.emph.carried,
                            computer ? vorten_attr(0) : vorten_passages_on(t, r.seg, r.attr, r.emph)};
   const std::string& table = computer ? t.computer : (r.grade == 1 ? t.grade1 : t.grade2);
+  std::vector<vorten_text_note> char_notes;  // characters without braille
   if (!computer) {
     std::vector<size_t> moved;
     std::vector<vorten_note> text_notes;
-    vorten_prepare_text(t, table, r.text, r.seg, moved, text_notes, r.dry, &r.attr);
+    vorten_prepare_text(t, table, r.text, r.seg, moved, text_notes, r.dry, &r.attr, &char_notes);
     for (const vorten_note& n : text_notes) note(r, n.code, n.level, n.extra);
     if (!r.dry) follow_moves(r, moved);
   }
@@ -223,7 +224,7 @@ void translate_segment(conversion_run& r) {
     if (marked && r.in_heading) drop_heading_emphasis(r, ends.passage_in | ends.passage_out);
     vorten_braille plain;
     const bool digit_letter = !computer && vorten_has_digit_letter(r.seg);
-    bool positions = marked || digit_letter;
+    bool positions = marked || digit_letter || !char_notes.empty();
     bool ok = louis_translate(table, r.seg, plain.cells, positions ? &plain.positions : nullptr);
     const bool capital_signs = ok && !computer && !t.ebae && vorten_may_need_capital_mend(plain.cells);
     if (ok && !positions && (capital_signs || vorten_needs_divisions(plain.cells))) {
@@ -237,6 +238,8 @@ void translate_segment(conversion_run& r) {
     // Mended in the braille as it stands, parted by emphasis or not, before
     // any indicator is placed by its positions.
     if (ok && capital_signs) ok = vorten_capital_groupsigns(table, r.seg, braille);
+    std::vector<vorten_unit> units;
+    if (ok && !char_notes.empty()) vorten_place_notes(char_notes, braille, inserts, units);
     if (ok && marked)
       vorten_typeform_inserts(t, r.grade == 1, r.seg, r.attr, braille, ends, inserts);
     else if (ok && digit_letter)
@@ -246,7 +249,7 @@ void translate_segment(conversion_run& r) {
       r.failed = true;
     } else if (positions) {
       std::vector<vorten_division> divisions;
-      vorten_divisions(table, computer, r.seg, braille.cells, braille.positions, divisions);
+      vorten_divisions(table, computer, r.seg, braille.cells, braille.positions, divisions, units);
       for (const vorten_division& d : divisions)
         inserts.push_back({d.at, VORTEN_ORDER_DIVISION, brl_code(d.syllable ? "hy" : "lc")});
     }
@@ -441,6 +444,9 @@ void layout_code(conversion_run& r, const markup_token& t) {
     put_code(r, brl_code(n.c_str()), true);
   } else if (n == "tls" || n == "tle" || n == "rfs" || n == "rfe" || n == "nts" || n == "nte") {
     put_code(r, brl_code(n.c_str()), false);
+  } else if (n == "li" || n == "lie") {
+    // A list item of a level, and the list's end: laid out by paglin.
+    put_code(r, n == "li" ? brl_code("li", {num(t.has_number ? t.number : 1)}) : brl_code("lie"), false);
   } else if (n == "cp") {
     std::vector<std::string> args{num(t.has_number ? t.number : 0)};
     if (t.has_second) args.push_back(num(t.second));

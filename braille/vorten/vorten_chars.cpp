@@ -2,11 +2,16 @@
 // is met, which most documents never do.
 #include "braille/vorten/vorten_chars.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
+#include "braille/shared/brl_stream.h"
 #include "braille/shared/table_file.h"
+#include "braille/vorten/louis.h"
 
 namespace {
 
@@ -153,4 +158,101 @@ bool vorten_char_name(char32_t c, vorten_csm_entry& out) {
   if (it == names.end()) return false;
   out = it->second;
   return true;
+}
+
+bool vorten_prefix_cell(char c) {
+  return c == '@' || c == '^' || c == '_' || c == '"' || c == '.' || c == ';' || c == ',' || c == '#';
+}
+
+bool vorten_has_symbol(const std::string& table, char32_t c) {
+  // Per table list: 0 not asked yet, 1 a symbol, 2 none.
+  static std::map<std::string, std::unordered_map<char32_t, unsigned char>> known;
+  unsigned char& answer = known[table][c];
+  if (answer == 0) {
+    std::string cells;
+    bool symbol =
+        louis_has_braille(table, c) && louis_translate(table, std::u32string(1, c), cells, nullptr);
+    while (!cells.empty() && cells.back() == ' ') cells.pop_back();
+    if (!cells.empty() && vorten_prefix_cell(cells.back())) symbol = false;
+    answer = symbol ? 1 : 2;
+  }
+  return answer == 1;
+}
+
+std::string vorten_note_name(char32_t c) {
+  static const std::string COMBINING = "combining ";
+  vorten_csm_entry entry;
+  if (!vorten_char_name(c, entry)) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+    return hex;
+  }
+  if (entry.name.rfind(COMBINING, 0) == 0 && entry.name.size() > COMBINING.size())
+    return entry.name.substr(COMBINING.size());
+  return entry.name;
+}
+
+const std::string& vorten_note_cells(const std::string& table, bool ebae, const std::string& name) {
+  static std::map<std::pair<std::string, std::string>, std::string> known;
+  auto key = std::make_pair(table, name);
+  auto it = known.find(key);
+  if (it != known.end()) return it->second;
+  std::string cells;
+  // The name is ASCII; translated alone, it is in the grade of the text
+  // around it (Formats 3.1.1) and the same wherever the character stands.
+  if (!louis_translate(table, std::u32string(name.begin(), name.end()), cells, nullptr)) cells.clear();
+  while (!cells.empty() && cells.back() == ' ') cells.pop_back();
+  std::string note = ebae ? VORTEN_NOTE_EBAE : VORTEN_NOTE_OPEN_UEB;
+  note += cells;
+  note += ebae ? VORTEN_NOTE_EBAE : VORTEN_NOTE_CLOSE_UEB;
+  return known.emplace(key, std::move(note)).first->second;
+}
+
+void vorten_place_notes(const std::vector<vorten_text_note>& notes, vorten_braille& braille,
+                        std::vector<vorten_insert>& inserts, std::vector<vorten_unit>& units) {
+  const std::string& old = braille.cells;
+  const size_t n = braille.positions.size();
+  // Where each stand-in's cells were and where its note now is.
+  struct placed {
+    size_t from, to;     // the stand-in's cells in the old braille
+    size_t first, last;  // the note's cells in the new braille
+  };
+  std::vector<placed> spans;
+  std::vector<vorten_insert> blanks;
+  std::string cells;
+  cells.reserve(old.size() + notes.size() * 16);
+  size_t done = 0;
+  for (const vorten_text_note& note : notes) {
+    if (note.begin >= note.end || note.end > n) continue;
+    size_t from = static_cast<size_t>(std::max(braille.positions[note.begin], 0));
+    size_t to =
+        note.end < n ? static_cast<size_t>(std::max(braille.positions[note.end], 0)) : old.size();
+    from = std::max(std::min(from, old.size()), done);
+    to = std::max(std::min(to, old.size()), from);
+    cells.append(old, done, from - done);
+    placed p{from, to, cells.size(), 0};
+    for (char c : note.cells) {
+      if (c == ' ') blanks.push_back({cells.size(), VORTEN_ORDER_DIVISION, brl_code("nb")});
+      else cells += c;
+    }
+    p.last = cells.size();
+    spans.push_back(p);
+    units.push_back({p.first, p.last});
+    done = to;
+  }
+  cells.append(old, done, std::string::npos);
+  // Old cell x in the new braille: inside a stand-in, where its note starts.
+  auto moved = [&spans](size_t x) {
+    auto after = std::upper_bound(spans.begin(), spans.end(), x,
+                                  [](size_t at, const placed& p) { return at < p.from; });
+    if (after == spans.begin()) return x;
+    const placed& p = *(after - 1);
+    if (x < p.to) return p.first;
+    return x + p.last - p.to;
+  };
+  for (int& pos : braille.positions)
+    if (pos >= 0) pos = static_cast<int>(moved(static_cast<size_t>(pos)));
+  for (vorten_insert& ins : inserts) ins.at = moved(ins.at);
+  inserts.insert(inserts.end(), blanks.begin(), blanks.end());
+  braille.cells.swap(cells);
 }

@@ -13,7 +13,7 @@
 
 #include <liblouis/liblouis.h>
 
-#include <cwctype>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -32,7 +32,13 @@ constexpr size_t HYPHENATE_MAX = 99;
 constexpr size_t LEFT_MIN = 2;
 constexpr size_t RIGHT_MIN = 3;
 
-bool is_letter(char32_t c) { return c < 0x110000 && std::iswalpha(static_cast<wint_t>(c)); }
+// Letters as far as division goes, whatever the locale (vorten sets none,
+// and the C locale knows only ASCII ones): an accented letter, or a mark on
+// one, leaves a word a word and not a symbols-sequence.
+bool is_letter(char32_t c) {
+  if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  return c >= 0xC0 && c != 0xD7 && c != 0xF7 && c < 0x2000;
+}
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == 0xA0; }
 bool is_hyphen(char32_t c) { return c == U'-' || c == 0x2010 || c == 0x2011; }
@@ -225,8 +231,25 @@ bool vorten_needs_divisions(const std::string& cells) {
 
 void vorten_divisions(const std::string& table, bool computer, const std::u32string& text,
                       const std::string& cells, const std::vector<int>& positions,
-                      std::vector<vorten_division>& out) {
+                      std::vector<vorten_division>& out, const std::vector<vorten_unit>& units) {
   if (positions.size() < text.size() || !vorten_needs_divisions(cells)) return;
+  if (!units.empty()) {
+    // A unit reads as blanks, cells and print: the words beside it are
+    // judged, and divided if at all, as words of their own.
+    std::string cells_around = cells;
+    std::u32string text_around = text;
+    for (const vorten_unit& u : units)
+      for (size_t c = u.first; c < u.last && c < cells_around.size(); ++c) cells_around[c] = ' ';
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (positions[i] < 0) continue;
+      size_t at = static_cast<size_t>(positions[i]);
+      auto after = std::upper_bound(units.begin(), units.end(), at,
+                                    [](size_t p, const vorten_unit& u) { return p < u.first; });
+      if (after != units.begin() && at < (after - 1)->last) text_around[i] = U' ';
+    }
+    vorten_divisions(table, computer, text_around, cells_around, positions, out);
+    return;
+  }
   std::string hyph_list;
   if (!computer && !table.empty()) {
     hyph_list = louis_table_list(table) + "," + HYPHENATION_DICT;

@@ -16,10 +16,19 @@ struct vorten_division {
 // the caller knows to ask liblouis for positions.
 bool vorten_needs_divisions(const std::string& cells);
 
+// Cells [first, last) that are one unit (a transcriber's note): the words
+// beside it are judged without it, and no point falls inside it or at its
+// edges.
+struct vorten_unit {
+  size_t first;
+  size_t last;
+};
+
 // text is a segment's print text, cells its braille (one byte per cell,
 // blanks between words), positions[i] the index in cells where the braille
 // of text[i] starts. computer: the segment is in computer braille. Appends
 // the division points of every word that needs them, in increasing order.
+// units are in increasing order.
 void vorten_divisions(const std::string& table, bool computer, const std::u32string& text,
                       const std::string& cells, const std::vector<int>& positions,
-                      std::vector<vorten_division>& out);
+                      std::vector<vorten_division>& out, const std::vector<vorten_unit>& units = {});

@@ -2,7 +2,9 @@
 // copy, and liblouis is asked about a character only the first time it is met.
 #include "braille/vorten/vorten_text.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -225,11 +227,61 @@ char32_t quote_sign(const std::string& table, char32_t kind, quote_role role,
   return opening ? OTHER_DOUBLE_OPEN : OTHER_DOUBLE_CLOSE;
 }
 
-// "[name]" for a character without braille, and its message text.
+// The stand-in of a character without braille while liblouis translates:
+// empty brackets, so the braille around it is as around the note (its
+// indicators hold brackets), and nothing in it reads as a letter, a word
+// or a blank to the capital, grade 1 and typeform rules around it.
+constexpr const char32_t* STAND_IN = U"[]";
+
+// A character without braille: its name in the note, and its message text.
 struct unbrailled_text {
-  std::u32string text;
+  std::string name;
   std::string message;
 };
+
+// What scripts/make-charsets writes for a WordPerfect character that has
+// no Unicode character: "[math 7,5]", "[accent 2,12]", "[char 9,3]", and
+// "[user char 5]" for set 12. Its length at seg[i] (0 when there is none),
+// and its name, set and number.
+size_t charset_stand_in(const std::u32string& seg, size_t i, std::string& name, int& set, int& number) {
+  static const char* const KINDS[] = {"user char ", "accent ", "math ", "char "};
+  constexpr size_t LONGEST = 24;
+  if (seg[i] != U'[') return 0;
+  size_t close = i + 1;
+  while (close < seg.size() && close - i < LONGEST && seg[close] != U']') ++close;
+  if (close >= seg.size() || seg[close] != U']') return 0;
+  name.clear();
+  for (size_t k = i + 1; k < close; ++k) {
+    if (seg[k] >= 0x80) return 0;
+    name += static_cast<char>(seg[k]);
+  }
+  for (const char* kind : KINDS) {
+    size_t len = std::strlen(kind);
+    if (name.compare(0, len, kind) != 0) continue;
+    // Digits only: the set and a comma, then the number (the number alone
+    // in set 12).
+    bool user = kind == KINDS[0];
+    int values[2] = {0, 0};
+    int count = 0, digits = 0;
+    for (size_t k = len; k < name.size(); ++k) {
+      unsigned char ch = static_cast<unsigned char>(name[k]);
+      if (std::isdigit(ch) && digits < 3) {
+        values[count] = values[count] * 10 + (ch - '0');
+        ++digits;
+      } else if (ch == ',' && !user && count == 0 && digits > 0) {
+        count = 1;
+        digits = 0;
+      } else {
+        return 0;
+      }
+    }
+    if (digits == 0 || count != (user ? 0 : 1)) return 0;
+    set = user ? VORTEN_USER_SET : values[0];
+    number = user ? values[0] : values[1];
+    return close + 1 - i;
+  }
+  return 0;
+}
 
 const unbrailled_text& unbrailled(char32_t c) {
   static std::unordered_map<char32_t, unbrailled_text> known;
@@ -237,28 +289,38 @@ const unbrailled_text& unbrailled(char32_t c) {
   if (it != known.end()) return it->second;
   unbrailled_text u;
   vorten_csm_entry entry;
-  std::string name;
   char where[48] = "";
+  u.name = vorten_note_name(c);
+  u.message = "[" + u.name + "]";
   if (vorten_char_name(c, entry)) {
-    name = entry.name;
+    u.message = "[" + entry.name + "]";
     std::snprintf(where, sizeof where, " (WordPerfect %d,%d)", entry.set, entry.number);
-  } else {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
-    name = hex;
   }
-  u.message = "[" + name + "]";
-  u.text.assign(u.message.begin(), u.message.end());  // the name is ASCII
   u.message += where;
   return known.emplace(c, std::move(u)).first->second;
 }
 
+// A diacritic standing alone: WordPerfect's character sets give the marks
+// that have no spacing form of their own as a no-break space and the mark.
+bool combining_mark(char32_t c) { return (c >= 0x300 && c <= 0x36F) || (c >= 0x20D0 && c <= 0x20FF); }
+
+// Marks shaped as an apostrophe that a typist puts between letters for one
+// ("President's" typed with WordPerfect's comma above, 1,9): print shows an
+// apostrophe, and braille follows print (UEB 7.1.1): the apostrophe, dots 3.
+bool apostrophe_mark(char32_t c) {
+  return c == 0x0313 || c == 0x0315 || c == 0x0343;  // comma above, comma above right, koronis
+}
+constexpr char32_t MODIFIER_APOSTROPHE = 0x02BC;
+constexpr char32_t N_AFTER_APOSTROPHE = 0x0149;  // Afrikaans "'n" as one character
+
+bool word_character(char32_t c) { return is_letter(c) || is_digit(c); }
+
 }  // namespace
 
-void vorten_prepare_text(const vorten_tables&, const std::string& table, vorten_text_state& state,
+void vorten_prepare_text(const vorten_tables& tables, const std::string& table, vorten_text_state& state,
                          std::u32string& seg, std::vector<size_t>& moved,
                          std::vector<vorten_note>& notes, bool dry,
-                         const std::vector<vorten_attr>* attributes) {
+                         const std::vector<vorten_attr>* attributes, std::vector<vorten_text_note>* placed) {
   const size_t n = seg.size();
   std::u32string out;
   if (!dry) {
@@ -266,9 +328,31 @@ void vorten_prepare_text(const vorten_tables&, const std::string& table, vorten_
     moved.resize(n + 1);
   }
   std::vector<char32_t> named;  // noted in this segment already
+  auto place = [&](const std::string& name) {
+    size_t begin = out.size();
+    out += STAND_IN;
+    if (placed) placed->push_back({begin, out.size(), vorten_note_cells(table, tables.ebae, name)});
+  };
+  auto write_note = [&](char32_t c) {
+    const unbrailled_text& u = unbrailled(c);
+    place(u.name);
+    bool seen = false;
+    for (char32_t k : named) seen = seen || k == c;
+    if (!seen) {
+      named.push_back(c);
+      notes.push_back({VORTEN_MSG_NO_BRAILLE, BRL_LEVEL_CAUTION, u.message});
+    }
+  };
   quote_role before_role = QUOTE_NONE;
   const size_t single_closer = last_single_closer(seg);
   size_t prev_numeric = std::u32string::npos;
+  std::string name;  // of a character set's stand-in
+  int set = 0, number = 0;
+  // liblouis' EBAE table takes a straight quote at a word's start for a
+  // quotation mark; both tables take U+2019 inside a word for the
+  // apostrophe, but the UEB one takes it for a closing quotation mark at
+  // a word's start.
+  const char32_t apostrophe = tables.ebae ? CURLY_SINGLE_CLOSE : U'\'';
   for (size_t i = 0; i < n; ++i) {
     char32_t c = seg[i];
     quote_role role = QUOTE_NONE;
@@ -307,19 +391,37 @@ void vorten_prepare_text(const vorten_tables&, const std::string& table, vorten_
         const blank_facts& reading = blank_reading(table);
         out += reading.blank_numeric && reading.nbsp_word_space ? NO_BREAK_SPACE : U' ';
       }
+    } else if (size_t length = c == U'[' ? charset_stand_in(seg, i, name, set, number) : 0; length > 0) {
+      // A WordPerfect character that no Unicode character stands for: a
+      // character without braille too.
+      place(name);
+      char where[48];
+      std::snprintf(where, sizeof where, "] (WordPerfect %d,%d)", set, number);
+      notes.push_back({VORTEN_MSG_NO_BRAILLE, BRL_LEVEL_CAUTION, "[" + name + where});
+      for (size_t k = 1; k < length; ++k) moved[i + k] = moved[i];
+      i += length - 1;
+    } else if (c == NO_BREAK_SPACE && i + 1 < n && combining_mark(seg[i + 1]) &&
+               !vorten_has_symbol(table, seg[i + 1])) {
+      // A mark standing alone is one character of the word it stands in:
+      // no blank parts it from its letters.
+      char32_t mark = seg[i + 1];
+      bool in_word = (i > 0 && word_character(seg[i - 1])) || (i + 2 < n && word_character(seg[i + 2]));
+      if (apostrophe_mark(mark) && in_word) out += apostrophe;
+      else write_note(mark);
+      moved[i + 1] = moved[i];
+      ++i;
     } else if (c == NO_BREAK_SPACE) {
       out += U' ';  // between words a no-break space is a word space
-    } else if (c < 0x80 || louis_has_braille(table, c)) {
+    } else if (c == MODIFIER_APOSTROPHE &&
+               ((i > 0 && word_character(seg[i - 1])) || (i + 1 < n && word_character(seg[i + 1])))) {
+      out += apostrophe;
+    } else if (c == N_AFTER_APOSTROPHE) {
+      out += apostrophe;
+      out += U'n';
+    } else if ((c < 0x80 && (word_character(c) || c == U' ')) || vorten_has_symbol(table, c)) {
       out += c;
     } else {
-      const unbrailled_text& u = unbrailled(c);
-      out += u.text;
-      bool seen = false;
-      for (char32_t k : named) seen = seen || k == c;
-      if (!seen) {
-        named.push_back(c);
-        notes.push_back({VORTEN_MSG_NO_BRAILLE, BRL_LEVEL_CAUTION, u.message});
-      }
+      write_note(c);
     }
     before_role = role;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "braille/vorten/vorten_chars.h"
 #include "braille/vorten/vorten_tables.h"
 #include "braille/vorten/vorten_typeform.h"
 
@@ -15,8 +16,9 @@ struct vorten_note;
 // gives it dot 5): a blank inside one number, part of its symbols-sequence.
 constexpr char32_t VORTEN_NUMERIC_SPACE = 0xE004;
 
-// A character without braille is written as its name in brackets and named
-// once in this message (at BRL_LEVEL_CAUTION, brl_program.h): "[name] (WordPerfect set,number)".
+// A character without braille is written as a transcriber's note with its
+// name (vorten_chars.h) and named once in this message (at
+// BRL_LEVEL_CAUTION, brl_program.h): "[name] (WordPerfect set,number)".
 constexpr int VORTEN_MSG_NO_BRAILLE = 1150;
 
 // What the text seen so far says about the text that follows; carried from
@@ -33,8 +35,11 @@ struct vorten_text_state {
 // position can follow; moved has one more entry, the new length. With dry
 // set only state is followed (seg is left as it is). Faults go to notes.
 // attributes, when given, holds each character's emphasis and level: a
-// blank where they change is never taken into a number.
+// blank where they change is never taken into a number. placed, when
+// given, gets the notes of the characters without braille, whose stand-ins
+// are in seg.
 void vorten_prepare_text(const vorten_tables& tables, const std::string& table, vorten_text_state& state,
                          std::u32string& seg, std::vector<size_t>& moved,
                          std::vector<vorten_note>& notes, bool dry,
-                         const std::vector<vorten_attr>* attributes = nullptr);
+                         const std::vector<vorten_attr>* attributes = nullptr,
+                         std::vector<vorten_text_note>* placed = nullptr);

@@ -36,6 +36,25 @@ void expect_brf_shape(const std::string& brf, int lines, int cells) {
   }
 }
 
+// The BRF's lines, without the braille page number that ends each page's
+// first line (the default corner).
+std::vector<std::string> text_lines(const std::string& brf) {
+  std::vector<std::string> lines;
+  bool page_top = true;
+  for (size_t a = 0, b; (b = brf.find("\r\n", a)) != std::string::npos; a = b + 2) {
+    if (brf[a] == '\f') {
+      ++a;
+      page_top = true;
+    }
+    std::string line = brf.substr(a, b - a);
+    size_t end = line.rfind("   #");
+    if (page_top && end != std::string::npos) line.erase(line.find_last_not_of(' ', end) + 1);
+    page_top = false;
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 // How many of want appear in got in the same order.
 size_t in_order(const std::vector<std::string>& want, const std::vector<std::string>& got) {
   size_t found = 0, j = 0;
@@ -218,10 +237,12 @@ TEST(Chain, LayoutOfABuiltDocument) {
   // The running title on the first line of both pages, with the number.
   EXPECT_EQ(lines[0], std::string(18, ' ') + g2("Head") + std::string(16, ' ') + "#A")
       << braille_test::read_file(dir + "/QLTMP001.$$$");
-  // The centred line, the paragraph, its note indented after it.
+  // The centred line, a blank line below it (Formats 4.4), the paragraph,
+  // its note indented after it.
   size_t title = std::find(lines.begin(), lines.end(), std::string((40 - g2("Title").size()) / 2, ' ') + g2("Title")) - lines.begin();
   ASSERT_LT(title, lines.size()) << r.brf;
-  EXPECT_EQ(lines[title + 1].substr(0, 2), "  ");
+  EXPECT_EQ(lines[title + 1], "");
+  EXPECT_EQ(lines[title + 2].substr(0, 3).find_first_not_of(' '), 2u);
   bool note_found = false;
   for (const std::string& l : lines) note_found = note_found || l.find(g2("See the map")) != std::string::npos;
   EXPECT_TRUE(note_found) << r.brf;
@@ -265,13 +286,7 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
   fixture_chain r = fixture_translate_document(dir, dir + "/RULES.WP");
   EXPECT_EQ(r.vorten, 0) << r.messages;
   EXPECT_EQ(r.paglin, 0) << r.messages;
-  std::vector<std::string> lines;
-  for (size_t a = 0, b; (b = r.brf.find("\r\n", a)) != std::string::npos; a = b + 2) {
-    std::string line = r.brf.substr(a, b - a);
-    size_t end = line.find("   #");  // the page number's corner
-    if (end != std::string::npos) line.erase(line.find_last_not_of(' ', end) + 1);
-    lines.push_back(line);
-  }
+  std::vector<std::string> lines = text_lines(r.brf);
   struct want_row {
     const char* rule;
     std::string line;
@@ -296,6 +311,127 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
   for (const std::string& l : lines) all += l + "\n";
   for (const want_row& w : wants)
     EXPECT_NE(std::find(lines.begin(), lines.end(), w.line), lines.end()) << w.rule << "\n" << all;
+  std::filesystem::remove_all(dir);
+}
+
+// Lists, a glossary and headings as a transcriber types them in
+// WordPerfect, through wpxin, vorten and paglin: each comes out in the
+// Formats' own layout, whatever key made the print's indent.
+TEST(Chain, ListsAndHeadingsAsTheFormatsLayThemOut) {
+  if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  std::string dir = fixture_temp_dir();
+  auto tab = [](uint16_t at) {
+    return wpt::wp_body{}.fixed(0xC1, {0, 0, 0, uint8_t(at), uint8_t(at >> 8), 0, 0});
+  };
+  auto indent = [](uint16_t at) {
+    return wpt::wp_body{}.fixed(0xC2, {0, 0, 0, 0, 0, uint8_t(at), uint8_t(at >> 8), 0, 0});
+  };
+  const wpt::wp_body margin_release = wpt::wp_body{}.fixed(0xC1, {0x80, 0, 0, 0xB0, 0x04, 0, 0});
+  const uint8_t NL = 0x0A;
+  wpt::wp_body body;
+  body.fixed(0xC1, {0xE0}).text("Shopping").byte(0x83).byte(NL).byte(NL)
+      .text("We need these things today.").byte(NL).byte(NL)
+      .ext_char(4, 3).body(tab(1800)).text("carbohydrates: fresh bread from the baker on the corner").byte(NL)
+      .ext_char(4, 3).body(tab(1800)).text("protein").byte(NL).byte(NL)
+      .text("Then the steps.").byte(NL).byte(NL)
+      .text("1.").body(tab(1800)).text("Go").byte(NL)
+      .text("2.").body(indent(1800)).text("Pay").byte(NL)
+      .body(tab(1800)).text("a)").body(tab(2400)).text("with cash or with a card at the desk of the shop by the door").byte(NL).byte(NL)
+      .text("Words").byte(NL).byte(NL)
+      .body(indent(1800)).body(margin_release).text("bread: a food made of flour and water").byte(NL);
+  wpt::wp_document doc;
+  doc.body = body;
+  doc.write(dir + "/LIST.WP");
+  fixture_chain r = fixture_translate_document(dir, dir + "/LIST.WP");
+  EXPECT_EQ(r.paglin, 0) << r.messages;
+  std::vector<std::string> lines = text_lines(r.brf);
+  const std::vector<std::string> want = {
+      // Formats 4.4: a centred heading, a blank line below it.
+      std::string(17, ' ') + ",%OPP+",
+      "",
+      "  ,WE NE$ ^! ?+S TD4",
+      // Formats 8.3: a blank line before and after the list, none between
+      // items; 1-3; UEB 3.5.1 the bullet (dots 456-256, the rulebook's
+      // "_4 c>bohydrates _4 prote9"), one blank after it where the print
+      // has a tab.
+      "",
+      "_4 C>BOHYDRATES3 FRE% BR1D F ! BAK] ON !",
+      "  CORN]",
+      "_4 PROTE9",
+      "",
+      "  ,!N ! /EPS4",
+      "",
+      // A numbered list, typed with a tab and with the indent key alike;
+      // Formats 8.4: nested two levels deep, 1-5 and 3-5.
+      "#A4 ,G",
+      "#B4 ,PAY",
+      "  A\"> ) CA% OR ) A C>D AT ! DESK ( ! %OP",
+      "    BY ! DOOR",
+      "",
+      "  ,^WS",
+      "",
+      // Formats 21 (glossaries), 8.3: a hanging indent is an entry in 1-3.
+      "BR1D3 A FOOD MADE ( FL\\R & WAT]",
+  };
+  EXPECT_EQ(lines, want) << braille_test::read_file(dir + "/QLTMP000.$$$");
+  std::filesystem::remove_all(dir);
+}
+
+// Tables typed with tabs, as a transcriber meets them: one whose tab stops
+// lie close together, one too wide for the braille line.
+TEST(Chain, TablesAsTheFormatsLayThemOut) {
+  if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  std::string dir = fixture_temp_dir();
+  auto tab = [](uint16_t at) {
+    return wpt::wp_body{}.fixed(0xC1, {0, 0, 0, uint8_t(at), uint8_t(at >> 8), 0, 0});
+  };
+  const uint8_t NL = 0x0A;
+  wpt::wp_body body;
+  body.text("Prices").byte(NL).byte(NL);
+  // Stops 0.25 inch apart: in print the columns stand 1 cell apart.
+  const char* close[][3] = {{"Fruit", "Price", "Box"}, {"Apples", "2", "10"}, {"Pears", "3", "12"}};
+  for (const auto& row : close) body.text(row[0]).body(tab(2400)).text(row[1]).body(tab(3000)).text(row[2]).byte(NL);
+  body.byte(NL).text("The stock").byte(NL).byte(NL);
+  const char* wide[][4] = {{"Town", "Population", "Elevation", "Founded"},
+                           {"Millbrook", "12000", "230 metres", "1820"}};
+  for (const auto& row : wide)
+    body.text(row[0]).body(tab(3600)).text(row[1]).body(tab(6000)).text(row[2]).body(tab(8400)).text(row[3]).byte(NL);
+  body.byte(NL).text("End.").byte(NL);
+  wpt::wp_document doc;
+  doc.body = body;
+  doc.write(dir + "/TABLE.WP");
+  fixture_chain r = fixture_translate_document(dir, dir + "/TABLE.WP");
+  EXPECT_EQ(r.paglin, 0) << r.messages;
+  auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
+  const std::string note = fixture_paglin_tables().table_note;
+  const std::vector<std::string> want = {
+      "  ,PRICES",
+      // Formats 11: a blank line before and after the table, columns with
+      // at least two blank cells between them.
+      "",
+      ",FRUIT   ,PRICE  ,BOX",
+      ",APPLES  #B      #AJ",
+      ",PE>S    #C      #AB",
+      "",
+      "  ,! /OCK",
+      // Formats 11.17: too wide for 40 cells (9 + 10 + 10 + 7 cells and
+      // the gaps): linear format after the transcriber's note, in 7-5.
+      "",
+      "      " + note.substr(0, note.rfind(' ', 34)),
+  };
+  std::vector<std::string> lines = text_lines(r.brf);
+  ASSERT_GE(lines.size(), want.size()) << r.brf;
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(want.size())), want)
+      << r.brf << braille_test::read_file(dir + "/QLTMP000.$$$");
+  std::vector<std::string> rest(lines.begin() + static_cast<long>(want.size()), lines.end());
+  const std::vector<std::string> tail = {
+      g2("Town") + "3 " + g2("Population") + "2 " + g2("Elevation") + "2 " + g2("Founded"),
+      g2("Millbrook") + "3 #ABJJJ2 #BCJ " + g2("metres") + "2 #AHBJ",
+      "",
+      "  " + g2("End."),
+  };
+  ASSERT_GE(rest.size(), tail.size()) << r.brf;
+  EXPECT_EQ(std::vector<std::string>(rest.end() - static_cast<long>(tail.size()), rest.end()), tail) << r.brf;
   std::filesystem::remove_all(dir);
 }
 

@@ -51,12 +51,23 @@ int run(const paglin_tables& tables, const paglin_settings& s, piece_io& p, size
   return paglin_format_io(tables, s, io, notes);
 }
 
+// The BRF of a whole stream read in pieces of 4 KB.
+std::string brf_in_pieces(const paglin_tables& tables, const paglin_settings& s, const std::string& stream) {
+  piece_io p;
+  p.in = stream;
+  p.read_size = 4096;
+  std::vector<paglin_note> notes;
+  EXPECT_EQ(run(tables, s, p, 4096, notes), PAGLIN_OK);
+  return p.out;
+}
+
 std::string random_body(std::mt19937& rng) {
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   const char* codes[] = {"{p}", "{l}", "{hds}", "{hde}", "{pg}", "{tls}", "{tle}", "{rfs}",
                          "{rfe}", "{fr}", "{ae}", "{zap 3}", "\n", "\r\n", "  \n \n", "{}",
                          "\x01", "{open\n", "{hy}", "{lc}", "{hy}",
-                         "{nts}{ind 5}{tab 7};9#A A NOTE{hy}WORTHY NOTE{l}{ind}{nte}", "{leaf IV}"};
+                         "{nts}{ind 5}{tab 7};9#A A NOTE{hy}WORTHY NOTE{l}{ind}{nte}", "{leaf IV}",
+                         "{li 1}", "_4{li 2}", "{lie}", "{l}{p}_4{li 1}"};
   std::string body;
   for (int i = 0; i < 400; ++i) {
     int k = pick(10);
@@ -122,6 +133,44 @@ TEST(PaglinPieces, AnyPieceSizeGivesTheWholeStreamsOutput) {
       EXPECT_GT(p.writes, 1);
     }
   }
+}
+
+// A list is held until its end so that its runovers follow its deepest
+// level (Formats 8.4), but never more than a bounded part of it: past that
+// the part held is laid out, and the rest as it comes.
+TEST(PaglinPieces, AListLongerThanItsHoldIsLaidOutAsItComes) {
+  paglin_tables tables = fixture_paglin_tables();
+  paglin_settings s;
+  s.cells = 20;
+  s.braille_numbers = false;
+  std::string stream = "{brl 1}\n";
+  for (int i = 0; i < 2000; ++i) stream += "{p}_4{li 1}AAAA BBBB CCCC DDDD{l}";
+  stream += "{p}_4{li 2}EEEE FFFF GGGG HHHH{l}{p}_4{li 1}AAAA BBBB CCCC DDDD{l}{p}END{lie}";
+  const std::string out = brf_in_pieces(tables, s, stream);
+  const std::string first = "_4 AAAA BBBB CCCC\r\n  DDDD\r\n";
+  EXPECT_EQ(out.substr(0, first.size()), first);
+  const std::string last = "  _4 EEEE FFFF GGGG\r\n    HHHH\r\n_4 AAAA BBBB CCCC\r\n    DDDD\r\n\r\n  END\r\n";
+  EXPECT_NE(out.find(last), std::string::npos) << out.substr(out.size() - 200);
+}
+
+// A table is held to measure its columns, but never more than a bounded
+// part of it: a longer one goes out in linear format row by row, the
+// transcriber's note first (Formats 11.17).
+TEST(PaglinPieces, ATableLongerThanItsHoldGoesOutRowByRow) {
+  paglin_tables tables = fixture_paglin_tables();
+  tables.table_note = "@.<,LIN1R@.>";
+  paglin_settings s;
+  s.paginate = false;
+  std::string stream = "{brl 1}\n{p}TEXT{l}";
+  for (int i = 0; i < 5000; ++i) stream += "A" + std::to_string(i % 10) + "{tab 6 l}B{tab 9 l}C{l}";
+  stream += "{p}END";
+  const std::string out = brf_in_pieces(tables, s, stream);
+  const std::string head = "  TEXT\r\n\r\n      @.<,LIN1R@.>\r\nA03 B2 C\r\nA13 B2 C\r\n";
+  EXPECT_EQ(out.substr(0, head.size()), head);
+  EXPECT_NE(out.find("A93 B2 C\r\n\r\n  END\r\n"), std::string::npos);
+  size_t rows = 0;
+  for (size_t at = 0; (at = out.find("3 B2 C\r\n", at)) != std::string::npos; ++at) ++rows;
+  EXPECT_EQ(rows, 5000u);
 }
 
 TEST(PaglinPieces, BrfIsHeldBackOnlyAPieceAtATime) {

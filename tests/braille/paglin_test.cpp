@@ -66,6 +66,82 @@ void expect_layout(const paglin_tables& tables, const row (&cases)[N]) {
   }
 }
 
+// Lists (Formats 8.3, 8.4): items 1-3; in a nested list each level two cells
+// deeper and every runover two cells right of the deepest level; one blank
+// line before and after the list and none between its items, whatever
+// blank lines the print has there.
+TEST(Paglin, Lists) {
+  paglin_tables tables = fixture_paglin_tables();
+  const row cases[] = {
+      {"Formats 8.3 a list: a blank line before and after, items 1-3, no blank line between items",
+       page(25, 20), "{p}TEXT{l}{p}_4{li 1}ONE TWO THREE FOUR{l}{cp 1 1}{p}_4{li 1}TWO{l}{p}AFTER{lie} IT{l}",
+       "  TEXT\n\n_4 ONE TWO THREE\n  FOUR\n_4 TWO\n\n  AFTER IT\n~"},
+      {"Formats 8.4 a list of three levels: 1-7, 3-7, 5-7", page(25, 16),
+       "#A4{li 1}TOP LEVEL TEXT{l}{tab 3 l}#B4{li 2}SECOND LEVEL TEXT{l}{tab 5 l}#C4{li 3}THIRD LEVEL TEXT{l}",
+       "#A4 TOP LEVEL\n      TEXT\n  #B4 SECOND\n      LEVEL TEXT\n    #C4 THIRD\n      LEVEL TEXT\n~"},
+      {"Formats 8.4 a list of two levels: 1-5, 3-5, the deeper level met only later", page(25, 16),
+       "{p}#A4{li 1}FIRST ITEM TEXT{l}{p}#B4{li 1}TWO{l}{p}A4{li 2}SUB ITEM TEXT{l}{p}END{lie}",
+       "#A4 FIRST ITEM\n    TEXT\n#B4 TWO\n  A4 SUB ITEM\n    TEXT\n\n  END\n~"},
+      {"Formats 8.3 a hanging indent (the item has no mark of its own) and a heading after the list",
+       page(25, 20), "{li 1}TERM3 ITS MEANING HERE{l}{li 1}NEXT{l}{hds}HEAD{hde}{l}{p}TEXT",
+       "TERM3 ITS MEANING\n  HERE\nNEXT\n\n        HEAD\n\n  TEXT\n~"},
+      {"a list's end written inside the heading after it leaves the heading whole", page(25, 20),
+       "_4{li 1}ONE{l}{hds}{lie}HEAD{hde}{l}{p}TEXT", "_4 ONE\n\n        HEAD\n\n  TEXT\n~"},
+      {"Formats 8.3.2 a print page change before and after a list: a blank line parts it from the list",
+       page(25, 20), "{p}AAA{l}{leaf 2}{p}_4{li 1}ONE{l}{p}_4{li 1}TWO{l}{leaf 3}{p}B{lie}{l}",
+       "  AAA\n------------------#B\n\n_4 ONE\n_4 TWO\n\n------------------#C\n  B\n~"},
+      {"Formats 8.3 a list does not start on a page's last line; its notes keep it open", page(3, 20),
+       "{p}A{l}{p}B{l}_4{li 1}ONE{l}{nts}{ind 5}{tab 7}X{l}{ind}{nte}_4{li 1}TWO{l}",
+       "  A\n  B\n~_4 ONE\n_4 TWO\n~      \"333333\n      X\n~"},
+  };
+  expect_layout(tables, cases);
+}
+
+// Tables (Formats 11): line units of text in tab columns, two or more in a
+// row, laid out in columns with at least two blank cells between them
+// however close the print's tab stops are, a blank line before and after;
+// one too wide for the line in linear format (11.17) after a transcriber's
+// note.
+TEST(Paglin, Tables) {
+  paglin_tables tables = fixture_paglin_tables();
+  tables.table_note = "@.<,LIN1R@.>";
+  const row cases[] = {
+      {"Formats 11 close tab stops: two blank cells between columns, a blank line before and after",
+       page(25, 20), "{p}TEXT{l}{p}NAME{tab 6 l}AGE{tab 8 l}TOWN{l}ANN{tab 6 l}#CJ{tab 8 r}ROME{l}{p}AFTER",
+       "  TEXT\n\nNAME  AGE  TOWN\nANN   #CJ  ROME\n\n  AFTER\n~"},
+      {"Formats 11 a row without an entry in a column leaves it blank; entries of more words",
+       page(25, 24), "A B{tab 9}C{tab 15}D{l}E{tab 15}F G{l}",
+       "A B  C  D\nE       F G\n~"},
+      {"Formats 11 numbers at right tabs stand under their heading, lined up at their right",
+       page(25, 20), "ITEM{tab 10 l}COST{l}PEN{tab 13 r}#B{l}BOOK{tab 13 r}#AB{l}",
+       "ITEM  COST\nPEN     #B\nBOOK   #AB\n~"},
+      {"one row of tab columns is no table", page(25, 20), "{p}NAME{tab 10 l}PAGE{l}{p}TEXT",
+       "NAME     PAGE\n  TEXT\n~"},
+      {"a tab with a dot leader is a contents line, not a table column", page(25, 20),
+       "A{tab 9 l dots}B{l}C{tab 9 l dots}D{l}", "A \"\"\"\"\" B\nC \"\"\"\"\" D\n~"},
+      {"Formats 11.17 too wide: linear format, 1-3, after the transcriber's note in 7-5", page(25, 20),
+       "{p}TEXT{l}{p}WIDE{tab 5}AAAAAAAA{tab 9}BBBBBBBB{l}X{tab 5}Y{tab 9}Z{l}{p}AFTER",
+       "  TEXT\n\n      @.<,LIN1R@.>\nWIDE3 AAAAAAAA2\n  BBBBBBBB\nX3 Y2 Z\n\n  AFTER\n~"},
+      {"Formats 8.3, 11 a table right after a list, a list and a heading right after a table: "
+       "one blank line between each", page(25, 20),
+       "{p}_4{li 1}ONE{l}A{tab 5}B{l}C{tab 5}D{l}{p}_4{li 1}TWO{l}E{tab 5}F{l}G{tab 5}H{l}{hds}HEAD{hde}",
+       "_4 ONE\n\nA  B\nC  D\n\n_4 TWO\n\nE  F\nG  H\n\n        HEAD\n~"},
+      {"Formats 11 a print page change before and after a table: a blank line parts it from the table",
+       page(25, 20), "{p}AAA{l}{leaf 2}X{tab 5}Y{l}Z{tab 5}W{l}{leaf 3}{p}B{l}",
+       "  AAA\n------------------#B\n\nX  Y\nZ  W\n\n------------------#C\n  B\n~"},
+      {"a table at a page's end moves to the next page when the page cannot hold it", page(4, 20),
+       "{p}A{l}{p}B{l}C{tab 5}D{l}E{tab 5}F{l}", "  A\n  B\n~C  D\nE  F\n~"},
+  };
+  expect_layout(tables, cases);
+  // The shipped note is the braille of its English words, between the
+  // transcriber's note indicators (UEB 3.27: dots 4-46-126 and 4-46-345).
+  EXPECT_EQ(fixture_paglin_tables().table_note,
+            "@.<" + fixture_louis_brf("en-ueb-g2.ctb",
+                                      "The table is in linear format: each row starts with its first "
+                                      "entry and a colon; its other entries follow, parted by semicolons.") +
+                "@.>");
+}
+
 TEST(Paglin, LayoutTable) {
   paglin_tables tables = fixture_paglin_tables();
   paglin_settings print_tl = page(4, 12);
@@ -90,17 +166,17 @@ TEST(Paglin, LayoutTable) {
       {"the page length", page(2, 8), "{p}AAA BBB CCC DDD EEE", "  AAA\nBBB CCC\n~DDD EEE\n~"},
       {"Formats 1.9: a line after a hard line end is a paragraph like one after {p}, the first too",
        page(25, 20), "ZERO{l}\n{p}ONE{l}\nTWO{l}\n{p}THREE", "  ZERO\n  ONE\n  TWO\n  THREE\n~"},
-      {"centred heading: no blank line at a page top, one above otherwise", page(25, 20),
-       "{hds}TITLE{hde}{l}{p}TEXT{l}{hds}HEAD{hde}{l}{p}MORE",
-       "       TITLE\n  TEXT\n\n        HEAD\n  MORE\n~"},
+      {"Formats 4.4 a centred heading: a blank line above (none at a page top) and below",
+       page(25, 20), "{hds}TITLE{hde}{l}{p}TEXT{l}{hds}HEAD{hde}{l}{p}MORE",
+       "       TITLE\n\n  TEXT\n\n        HEAD\n\n  MORE\n~"},
       {"a centred heading keeps three blank cells at each side", page(25, 20),
        "{hds}AAAA BBBB CCCC DDDD{hde}{l}{hds}ABCDEFGHIJKLMNOPQ{hde}",
        "   AAAA BBBB CCCC\n        DDDD\n\n ABCDEFGHIJKLMNOPQ\n~"},
       {"every line of a centred block is centred", page(25, 20),
        "{p}TEXT{l}{hds}ONE{l}\nSECOND LINE{l}\n{cp 1 1}BY ME{l}\n{hde}{l}{p}MORE",
-       "  TEXT\n\n        ONE\n    SECOND LINE\n\n       BY ME\n  MORE\n~"},
+       "  TEXT\n\n        ONE\n    SECOND LINE\n\n       BY ME\n\n  MORE\n~"},
       {"a heading is not left alone at a page end", page(3, 20),
-       "{p}A{l}{p}B{l}{hds}HEAD{hde}{l}{p}C", "  A\n  B\n~        HEAD\n  C\n~"},
+       "{p}A{l}{p}B{l}{hds}HEAD{hde}{l}{p}C", "  A\n  B\n~        HEAD\n\n  C\n~"},
       {"running title on every page", page(3, 8), "{tls}RUN{tle}{p}AAA BBB CCC DDD",
        "  RUN\n  AAA\nBBB CCC\n~  RUN\nDDD\n~"},
       {"braille number top right, text kept three cells away", numbered(3, 12, NUM_TOP_RIGHT, NUM_TOP_RIGHT),
@@ -119,9 +195,9 @@ TEST(Paglin, LayoutTable) {
       {"no change line as a page's last line, nor after the last text", page(4, 12),
        "{p}AAA{leaf 2}{p}BBB{leaf 3}{p}CCC{leaf 4}", "  AAA\n----------#B\n  BBB\n~  CCC\n~"},
       {"no blank line between a change line and a heading", page(8, 12),
-       "{p}AAA{leaf 2}{hds}HEAD{hde}{l}{p}BBB", "  AAA\n----------#B\n    HEAD\n  BBB\n~"},
+       "{p}AAA{leaf 2}{hds}HEAD{hde}{l}{p}BBB", "  AAA\n----------#B\n    HEAD\n\n  BBB\n~"},
       {"a heading that moves on takes the change with it", page(5, 12),
-       "{p}A{l}{p}B{leaf 2}{hds}HEAD{hde}{l}{p}C", "  A\n  B\n~    HEAD\n  C\n~"},
+       "{p}A{l}{p}B{leaf 2}{hds}HEAD{hde}{l}{p}C", "  A\n  B\n~    HEAD\n\n  C\n~"},
       {"print page number from the markers", print_tl, "{p}AAA{pg}{leaf 7}{p}BBB",
        "#A\n  AAA\n~#G\n  BBB\n~"},
       {"a print page continued on the next braille page gets a continuation letter", print_tr,
@@ -204,13 +280,15 @@ TEST(Paglin, ParagraphAndPageNumberTable) {
   const row cases[] = {
       {"Formats 1.9.1: a paragraph begun with a tab starts in cell 3 like any other", page(25, 20),
        "ONE{l}{tab 6}TWO THREE FOUR FIVE{l}{p}{tab 9}SIX", "  ONE\n  TWO THREE FOUR\nFIVE\n  SIX\n~"},
-      {"tab columns line up on every row, the first included, a row begun with a tab too",
+      {"Formats 11 rows of tab columns are a table: its columns line up, a row begun with a tab too",
        page(25, 20), "A{tab 8}B{tab 14}C{l}AA{tab 8}BB{tab 14}CC{l}{tab 8}BBB{tab 14}CCC{l}",
-       "A      B     C\nAA     BB    CC\n       BBB   CCC\n~"},
+       "A   B    C\nAA  BB   CC\n    BBB  CCC\n~"},
       {"DORIC.FCT blank max: blank lines asked for twice in a row are one", page(25, 12),
        "{p}A{cp 1 1}{cp 1 1}{p}B", "  A\n\n  B\n~"},
       {"DORIC.FCT heading before: a blank line above a heading counts as its own", page(25, 20),
-       "{p}A{cp 1 1}{hds}HEAD{hde}{l}{p}B", "  A\n\n        HEAD\n  B\n~"},
+       "{p}A{cp 1 1}{hds}HEAD{hde}{l}{p}B{cp 1 1}{p}C", "  A\n\n        HEAD\n\n  B\n\n  C\n~"},
+      {"DORIC.FCT heading after: a blank line below a heading counts as its own", page(25, 20),
+       "{hds}HEAD{hde}{l}{cp 1 1}{p}B", "        HEAD\n\n  B\n~"},
       {"Formats 1.11: a page marker before the first text sets the first print page, no change line",
        print_tr, "{leaf 5}{p}AAA{leaf 6}{p}BBB", "  AAA       #E\n------------#F\n  BBB\n~"},
       {"... of several markers with no text between the last counts", print_tr,

@@ -24,6 +24,7 @@ TEST(VortenPrelim, CodesPassAsStreamCodes) {
     std::string stream;  // after the header
     size_t notes;
   } cases[] = {
+      // Headings as everywhere: a blank line below them (Formats 4.4).
       {"$g2 $prs $hds Title$hde\r\n$pre\r\nBody",
        "{prs}\n{hds}" + g2("Title") + "{hde}{pre}\n" + g2("Body") + "\n", 0},
       {"$g2 for$prs the$pre and", g2("for") + "{prs}\n" + g2("the") + "{pre}\n" + g2("and") + "\n", 0},
@@ -74,7 +75,7 @@ TEST(PaglinPrelim, PreliminaryPagesTable) {
       {"t1 and t2 bottom right, no print number; the body from braille page 5, print page 1",
        small_page(true), "{prs}{hds}TITLE{hde}{pg}{hds}NOTES{hde}{p}X{pre}{p}BODY",
        pages({{"     TITLE", "", "", "             T#A"},
-              {"     NOTES", "  X", "", "             T#B"},
+              {"     NOTES", "", "  X", "             T#B"},
               {"  BODY        #A", "", "", "              #E"}})},
       {"braille numbers off: none on the preliminary pages either", small_page(false),
        "{prs}{hds}TITLE{hde}{pre}{p}BODY", pages({{"     TITLE"}, {"  BODY        #A"}})},
@@ -86,7 +87,7 @@ TEST(PaglinPrelim, PreliminaryPagesTable) {
       {"nothing between the two: no page", small_page(true), "{prs}{pre}{p}BODY",
        pages({{"  BODY        #A", "", "", "              #E"}})},
       {"without pages the text simply follows", flowing, "{prs}{hds}TITLE{hde}{pre}{p}BODY",
-       "     TITLE\r\n  BODY\r\n"},
+       "     TITLE\r\n\r\n  BODY\r\n"},
   };
   for (const auto& c : cases) {
     const std::string stream = "{brl 1}\n" + c.stream;

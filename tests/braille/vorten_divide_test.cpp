@@ -53,6 +53,8 @@ TEST(VortenDivide, PointsOfLongWords) {
        false, U"Internationalization", ",9T]|NA;N|AL|IZA;N"},
       {"UEB 10.13.5 the lower groupsign in touches an upper cell of its own line", GRADE2_TABLE, false,
        U"incomprehensibilities", "9COM|PRE|H5|SI|BIL|I|TIES"},
+      {"UEB 10.13.1 a word with an accented letter is a word, divided at its syllables", GRADE2_TABLE,
+       false, U"communiqu\u00E9s", "COM|MU|NIQU^/ES"},
       // The line ends with the word's own hyphen, with no hyphen added.
       {"UEB 10.13.2 a hyphenated compound is divided after its hyphens", GRADE2_TABLE, false,
        U"mother-in-law-to-be", "\"M-|9-|LAW-|TO-|BE"},
@@ -72,8 +74,8 @@ TEST(VortenDivide, PointsOfLongWords) {
       // KESTRA.BTB lists our own table after liblouis': the dictionary
       // must still be found, and digits after a word (a note number) leave
       // its syllables as they are.
-      {"UEB 10.13.1 with our table in the list and a number after the word",
-       "en-ueb-g2.ctb,UEBPLUS.UTB", false, U"deoxyribonucleic12", "DE|OXYRI|BONU|CLEIC#AB"},
+      {"UEB 10.13.1 with our table in the list and a number after the word", "en-ueb-g2.ctb,UEBPLUS.UTB",
+       false, U"deoxyribonucleic12", "DE|OXYRI|BONU|CLEIC#AB"},
       {"UEB 6.10.2, 6.10.4 a number with numeric spaces is divided at them, not between digits",
        "en-ueb-g2.ctb,UEBPLUS.UTB", false, U"4\uE004500\uE004000\uE004000\uE004000",
        "#D\"\"|EJJ\"\"|JJJ\"\"|JJJ\"\"|JJJ"},

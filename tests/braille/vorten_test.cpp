@@ -477,6 +477,8 @@ TEST(Vorten, LayoutCodesIntoTheStream) {
       {"$g2 a$tas9R $:b$; c $fr $:d$;", g2("a") + "{tab 9 r}" + g2("b") + "{ae} " + g2("c") + "{fr}" + g2("d") + "{ae}\n"},
       {"$g2 x $tas12Lp\" y $frp\" $:z", g2("x") + "{tab 12 l dots}" + g2("y") + "{fr dots}" + g2("z") + "\n"},
       {"$g2 $cp3:2 $l $hds title $hde $l\r\n", "{cp 3 2}{l}\n{hds}" + g2("title") + "{hde}{l}\n"},
+      // List items and the list's end go to paglin; the bullet is UEB 3.5.1's.
+      {"$g2 $p \xE2\x80\xA2 $li2 one $l\r\nnext $lie word", "{p}\n_4{li 2}" + g2("one") + "{l}\n" + g2("next") + "{lie}" + g2("word") + "\n"},
       {"$g2 a\r\n$pg\r\nb\r\n$leaf- IV\r\nc", g2("a") + "{pg}\n" + g2("b") + "{leaf IV}\n" + g2("c") + "\n"},
       // With print page markers a hard page break is "$l $sl-1": still a new page.
       {"$g2 a $l\r\n\r\n$l $sl-1\r\n$leaf- 2\r\nb", g2("a") + "{l}\n{l}\n{pg}\n{leaf 2}\n" + g2("b") + "\n"},

@@ -112,7 +112,9 @@ TEST(VortenText, MarksMoveWithTheRewrites) {
   std::vector<size_t> moved;
   std::vector<vorten_note> notes;
   vorten_prepare_text(ueb, ueb.grade2, state, seg, moved, notes, false);
-  const std::u32string name = U"[white right pointing index]";
+  // The stand-in of a character without braille: brackets, where its note
+  // goes after liblouis.
+  const std::u32string name = U"[]";
   EXPECT_EQ(seg, U"ab\u2014cd " + name + U" \u201Cc\u201D");
   const size_t l = name.size();
   const std::vector<size_t> want = {0, 1, 2, 3, 3, 4, 5, 6, 6 + l, 7 + l, 8 + l, 9 + l, 10 + l};
@@ -130,7 +132,7 @@ TEST(VortenText, MarksMoveWithTheRewrites) {
   // Emphasis marks land on the rewritten words (UEB 9.2: the word indicator
   // before the word, after the quotation mark).
   EXPECT_EQ(braille_of(ueb, "$g2 \xE2\x98\x9E 'so _bold' x", notes),
-            ".<:ITE \"R PO9T+ 9DEX.> 8S " + ueb.typeforms[TYPEFORM_ITALIC].word + "BOLD0 ;X");
+            "@.<:ITE{nb}\"R{nb}PO9T+{nb}9DEX@.> 8S " + ueb.typeforms[TYPEFORM_ITALIC].word + "BOLD0 ;X");
 }
 
 TEST(VortenText, EbaeNumbersAndSigns) {
@@ -142,8 +144,8 @@ TEST(VortenText, EbaeNumbersAndSigns) {
       {"EBAE numbers", "$g2 pages 10-20", "PAGES #AJ-#BJ"},
       {"EBAE letter sign", "$g2 7a 7A 3rd", "#G;A #G,A #CRD"},
       {"EBAE inner quotation marks", "$g2 \"He said 'no'.\"", "8,HE SD ,8NO0'40"},
-      // No EBAE sign: the name in brackets.
-      {"EBAE: no sign", "$g2 5\xE2\x82\xAC \xE2\x80\xA0", "#E,7EURO SIGN7' ,7DA7]7'"},
+      // No EBAE sign: the name between transcriber's note symbols (dots 6-3).
+      {"EBAE: no sign", "$g2 5\xE2\x82\xAC \xE2\x80\xA0", "#E,'EURO{nb}SIGN,' ,'DA7],'"},
   };
   for (const row& c : cases) {
     std::vector<vorten_note> notes;

@@ -134,6 +134,11 @@ std::vector<doc_case> cases() {
        "$g2 a $l\r\n$cp1:1 $p b $l\r\n"},
       {"paragraphs mode 1 kept", text("a") + three_blank + text("b") + NL, with({{70, "-"}}),
        "$g2 a $l\r\n$cp2:2 $p b $l\r\n"},
+      // Formats 1.9: one blank line between paragraphs is not kept, an
+      // indented paragraph's neither; more are one, a break in thought.
+      {"paragraphs mode 1 indented after a blank line", text("a") + NL + NL + tab(0x00, 2400) + text("b") +
+           NL + NL + NL + tab(0x00, 2400) + text("c") + NL,
+       DEFAULTS, "$g2 a $l\r\n$p b $l\r\n$cp1:1 $p c $l\r\n"},
       {"paragraphs mode 0 merged", text("a") + three_blank + text("b") + NL, with({{80, "0"}}),
        "$g2 a $l\r\n$cp1:1 b $l\r\n"},
       {"paragraphs mode 0 kept", text("a") + three_blank + text("b") + NL,
@@ -167,6 +172,38 @@ std::vector<doc_case> cases() {
        "$g2 before after $l\r\n"},
       {"extended character", text("caf") + wp_body{}.ext_char(1, 41) + NL, DEFAULTS,
        "$g2 caf\xc3\xa9 $l\r\n"},
+  };
+}
+
+// Lists as print types them: a mark and a tab, a mark and an indent, tabs
+// before the mark for deeper levels, a hanging indent. The mark stays, the
+// tab after it is the blank after "$liN "; "$lie " follows the first word
+// of the first line that is no item.
+std::vector<doc_case> list_cases() {
+  const wp_body bullet = wp_body{}.ext_char(4, 3), tab_1 = tab(0x00, 1800), tab_2 = tab(0x00, 2400);
+  return {
+      {"bullets with a tab", text("a") + NL + NL + bullet + tab_1 + text("one") + NL + bullet + tab_1 +
+           text("two") + NL + NL + text("after it") + NL,
+       DEFAULTS, "$g2 a $l\r\n$p \xE2\x80\xA2 $li1 one $l\r\n\xE2\x80\xA2 $li1 two $l\r\n$p after $lie it $l\r\n"},
+      {"numbers and letters with a tab or an indent",
+       text("1.") + tab_1 + text("one") + NL + text("(ii)") + indent(0, 1800) + text("two") + NL +
+           text("b)") + tab_1 + text("three") + NL,
+       DEFAULTS, "$g2 1. $li1 one $l\r\n(ii) $li1 two $l\r\nb) $li1 three $l\r\n"},
+      {"a tab before the mark: one level deeper",
+       bullet + tab_1 + text("top") + NL + tab_1 + bullet + tab_2 + text("sub") + NL, DEFAULTS,
+       "$g2 \xE2\x80\xA2 $li1 top $l\r\n$tas3L \xE2\x80\xA2 $li2 sub $l\r\n"},
+      {"a hanging indent: indent and margin release",
+       indent(0, 1800) + tab(0x80, 1200) + text("term: its meaning") + NL + text("Text") + NL, DEFAULTS,
+       "$g2 $inm3 $taa1L $li1 term: its meaning $l\r\nText $lie $l\r\n"},
+      {"no mark before the tab: no item", text("Name") + tab_1 + text("Page") + NL + text("1 b") +
+           tab_1 + text("c") + NL,
+       DEFAULTS, "$g2 Name $tas3L Page $l\r\n1 b $tas3L c $l\r\n"},
+      {"a centred line ends the list", bullet + tab_1 + text("one") + NL + tab(0xE0, 0) + text("Head") +
+           B(0x83) + NL,
+       DEFAULTS, "$g2 \xE2\x80\xA2 $li1 one $l\r\n$lie $hds Head $hde $l\r\n"},
+      {"centred justification ends the list", bullet + tab_1 + text("one") + NL + justify(2) + text("Head") +
+           NL + justify(0) + text("body") + NL,
+       DEFAULTS, "$g2 \xE2\x80\xA2 $li1 one $l\r\n$lie $l $hds Head $l\r\n$hde $l body $l\r\n"},
   };
 }
 
@@ -351,5 +388,6 @@ std::string case_name(const ::testing::TestParamInfo<doc_case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(wpxin, documents, ::testing::ValuesIn(cases()), case_name);
 INSTANTIATE_TEST_SUITE_P(wpxin_markup, documents, ::testing::ValuesIn(markup_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(wpxin_lists, documents, ::testing::ValuesIn(list_cases()), case_name);
 
 }  // namespace
