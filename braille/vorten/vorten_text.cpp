@@ -324,7 +324,7 @@ bool word_character(char32_t c) { return is_letter(c) || is_digit(c); }
 void vorten_prepare_text(const vorten_tables& tables, const std::string& table, vorten_text_state& state,
                          std::u32string& seg, std::vector<size_t>& moved,
                          std::vector<vorten_note>& notes, bool dry,
-                         const std::vector<uint8_t>* attributes, std::vector<vorten_text_note>* placed) {
+                         const std::vector<vorten_attr>* attributes, std::vector<vorten_text_note>* placed) {
   const size_t n = seg.size();
   std::u32string out;
   if (!dry) {
@@ -385,7 +385,7 @@ void vorten_prepare_text(const vorten_tables& tables, const std::string& table, 
       // Raised or emphasised digits on one side only are another number
       // ("8 ³⁰²"): the blank parts them. Raised or lowered digits are an
       // item each, so a blank between them is never inside one number.
-      const uint8_t levels = VORTEN_SUPERSCRIPT | VORTEN_SUBSCRIPT;
+      const vorten_attr levels = VORTEN_SUPERSCRIPT | VORTEN_SUBSCRIPT;
       bool same_kind = !attributes || attributes->size() != n ||
                        ((*attributes)[i - 1] == (*attributes)[i + 1] && ((*attributes)[i - 1] & levels) == 0);
       if (same_kind && (c == NO_BREAK_SPACE || thousands_blank(seg, i, prev_numeric))) {

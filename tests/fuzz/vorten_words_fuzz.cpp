@@ -195,7 +195,9 @@ constexpr char LEVEL_MARK = '|';  // where a level indicator or a group's end wa
 // the closing grouping indicator (";>", or in grade 1 mode a ">" that closes
 // no round bracket). Level indicators and group ends leave LEVEL_MARK behind.
 std::string without_indicators(const vorten_tables& t, bool grade1, const std::string& cells) {
-  const std::string typeforms[] = {t.symbol, t.word, t.passage, t.last, t.terminator};
+  const vorten_indicators& italic = t.typeforms[TYPEFORM_ITALIC];
+  const std::string typeforms[] = {italic.symbol, italic.word, italic.passage, italic.last,
+                                   italic.terminator};
   std::string out;
   std::string close;  // the closing grouping indicator awaited, if any
   for (size_t i = 0; i < cells.size();) {
