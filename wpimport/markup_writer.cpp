@@ -59,7 +59,7 @@ inline void markup_writer::put_text_char(int c) {
   // Most characters follow another one in the same line with nothing
   // pending but perhaps a blank: the steps reduce to this.
   if (line.at_line_start || line.soft_page || line.soft_return || font_mode != font_mode_written ||
-      attribute_depth > 0 || text_codes_due || layout_pending() || line.mark_open)
+      text_codes_due || layout_pending() || line.mark_open)
     return put_text_char_steps(c);
   if (pending_spaces > 0) put_pending_spaces();
   put_char_itself(c);
@@ -67,7 +67,7 @@ inline void markup_writer::put_text_char(int c) {
 
 void markup_writer::text_char_steps(int c) {
   // A dollar sign of the text is "$$", an underscore "$_": a bare one would
-  // be read as a code or an emphasis mark.
+  // be read as a code or an emphasis mark of older markup.
   if (needs_escape(c)) put_text_char('$');
   put_text_char(c);
 }
@@ -75,8 +75,7 @@ void markup_writer::text_char_steps(int c) {
 void markup_writer::text(const char* s) {
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p; ++p) {
     // A control byte that a code's text brings along (a date format holds
-    // what the document gives it) is no character, and byte 6 would be
-    // taken for a word marker of the emphasis.
+    // what the document gives it) is no character.
     if (*p < ' ') continue;
     if (*p == ' ') {
       pending_spaces = inc16(pending_spaces);
@@ -99,6 +98,9 @@ void markup_writer::emit_markup(const char* s, bool separated) {
   // Layout markup never stands inside a raised or lowered text: the level
   // is closed first and opened again by the next character.
   if ((separated || breaks) && script_written != SCRIPT_NONE) close_script();
+  // Nor inside emphasis, save a soft return: the emphasised text goes on
+  // over the wrapped line (vorten takes a line's text as one).
+  if ((separated || (breaks && std::strcmp(s, "\n") != 0)) && emphasis_written != 0) close_emphasis();
   if (s[0] == '\n' && last_char == '-') {
     if (!line.hard_hyphen && !line.soft_hyphen) out_store_put(' ');
     out_store_put('-');
@@ -108,8 +110,6 @@ void markup_writer::emit_markup(const char* s, bool separated) {
   // A hyphen is marked only at the line break right after it: once a line
   // has ended, a page marker, "$pg" or "$sl-1" must not get one too.
   if (breaks) last_char = ' ';
-  // A blank or a line break ends the emphasised word by itself.
-  if (breaks || separated) emphasis_ended = false;
 }
 
 void markup_writer::emit_markup_number(bool separated, const char* format, int a, int b) {
@@ -133,6 +133,35 @@ void markup_writer::close_script() {
   emit_markup(script_written == SCRIPT_SUPER ? "$spe " : "$sbe ", false);
   script_written = SCRIPT_NONE;
   text_codes_due = true;
+}
+
+// The end codes of the open emphasis, innermost first, written joined to the
+// text they end; the next character opens what is still on again.
+// blank_after: a blank parts the text from a font or grade code after it;
+// the last end code then takes the grave accent, or its own delimiter would
+// be read as that blank.
+void markup_writer::close_emphasis(bool blank_after) {
+  if (emphasis_written == 0) return;
+  // Cleared first: emit_markup would close it again.
+  emphasis_written = 0;
+  while (emphasis_open_count > 0) {
+    const bool last = emphasis_open_count == 1;
+    emit_markup_number(false, blank_after && last ? "$eme%d`" : "$eme%d ",
+                       emphasis_opened[--emphasis_open_count]);
+  }
+  text_codes_due = true;
+}
+
+// The start codes of the kinds not open yet, by kind: bold and italic that
+// start on one character open in the same order every time.
+void markup_writer::open_emphasis(uint16_t kinds) {
+  for (int kind = 1; kind < TYPEFORM_KINDS; ++kind) {
+    const uint16_t bit = uint16_t(1u << kind);
+    if ((kinds & bit) == 0 || (emphasis_written & bit) != 0) continue;
+    emit_markup_number(false, "$ems%d ", kind);
+    emphasis_written = uint16_t(emphasis_written | bit);
+    emphasis_opened[emphasis_open_count++] = int8_t(kind);
+  }
 }
 
 // Recomputes the kind of text after a script attribute and closes the open
@@ -298,14 +327,6 @@ void markup_writer::put_text_char_steps(int c) {
   const bool centred = ln.center_pending;
   // A centred line after a list: the list ends before the heading opens.
   if (first && centred && !in_header_footer && note_depth == 0) list_mark_ends();
-  if (emphasis_ended) {
-    emphasis_ended = false;
-    // Emphasis ended inside a symbols-sequence: without the end code it
-    // would run on to the next blank.
-    if (!ln.at_line_start && pending_spaces == 0 && !ln.soft_page && !ln.soft_return &&
-        !layout_pending())
-      emit_markup("$ee ", false);
-  }
   if (ln.at_line_start) {
     bool paragraph = paragraph_decision();
     if (paragraph) {
@@ -347,15 +368,16 @@ void markup_writer::put_text_char_steps(int c) {
   page_start = false;
   page_top = false;
 
+  // Courier and braille-font text shows no emphasis: it ends before the
+  // font's code.
+  if (font_mode != FONT_PLAIN) close_emphasis(pending_spaces > 0);
   if (font_mode != font_mode_written) font_mode_change();
 
-  bool broke = false;
   bool done = false;
   // A superscript or subscript is closed before a line break and opened
   // again after it.
   if (ln.soft_page || ln.soft_return) close_script();
   if (ln.soft_page && opt.page_markers) {
-    broke = true;
     bool column_break = false;
     if (column_mode) {
       current_column = inc16(current_column);
@@ -372,16 +394,14 @@ void markup_writer::put_text_char_steps(int c) {
     if (ln.soft_page || ln.soft_return) {
       if (ln.soft_hyphen) out_store_put('-');
       emit_markup("\n", false);
-      broke = true;
     } else if (pending_spaces > 0) {
       put_pending_spaces();
-      broke = true;
     }
   }
 
-  if (attribute_depth > 0 && font_mode == FONT_PLAIN && (broke || word_count == 0)) {
-    out_store_put(WORD_MARKER);
-    ++word_count;
+  if (font_mode == FONT_PLAIN && script.emphasis_wanted != emphasis_written) {
+    if ((emphasis_written & ~script.emphasis_wanted) != 0) close_emphasis();
+    open_emphasis(script.emphasis_wanted);
   }
   if (script_written != script.wanted) {
     close_script();
@@ -402,19 +422,14 @@ void markup_writer::put_text_char_steps(int c) {
 void markup_writer::document_start() { emit_markup(opt.contracted ? "$g2 " : "$g1 ", true); }
 
 void markup_writer::document_close() {
-  // Emphasis still open at the end: its word markers must not stay in the
-  // text, so it ends here.
-  if (attribute_depth > 0 && word_count > 0) {
-    const int32_t words = word_count;
-    word_count = 0;
-    rewrite_emphasis(words);
-  }
-  // Nor may a raised or lowered text stay open.
+  // Emphasis or a raised or lowered text still open at the end ends here.
+  close_emphasis();
   close_script();
 }
 
 void markup_writer::document_end() {
   close_script();
+  close_emphasis();
   if (!line.at_line_start) emit_markup("$l\n", true);
 }
 
@@ -742,23 +757,36 @@ void markup_writer::justification(bool centred) {
 }
 
 void markup_writer::language_change(bool english) {
-  if (opt.contracted) emit_markup(english ? "$g2 " : "$g1 ", true);
+  if (!opt.contracted) return;
+  close_emphasis(out_store_column() > 0 && out_store_char_before() != ' ');
+  emit_markup(english ? "$g2 " : "$g1 ", true);
 }
 
 // --- emphasis, scripts, fonts -----------------------------------------------
 
-void markup_writer::emphasis_on() {
-  if (attribute_depth == 0) word_count = 0;
-  attribute_depth = inc16(attribute_depth);
+// Each kind opens and closes on its own: bold around italic, or overlapping.
+void markup_writer::emphasis_on(int kind) {
+  if (kind <= TYPEFORM_NONE || kind >= TYPEFORM_KINDS) return;
+  script.emphasis_depth[kind] = inc16(script.emphasis_depth[kind]);
+  script.emphasis_wanted = uint16_t(script.emphasis_wanted | (1u << kind));
+  text_codes_due = true;
 }
 
-void markup_writer::emphasis_off() {
-  attribute_depth = dec16(attribute_depth);
-  if (attribute_depth == 0 && word_count > 0) {
-    rewrite_emphasis(word_count);
-    emphasis_ended = true;
-    text_codes_due = true;
-  }
+void markup_writer::emphasis_off(int kind) {
+  // An unmatched off code must not swallow a later on code.
+  if (kind <= TYPEFORM_NONE || kind >= TYPEFORM_KINDS || script.emphasis_depth[kind] == 0) return;
+  if (--script.emphasis_depth[kind] > 0) return;
+  const uint16_t bit = uint16_t(1u << kind);
+  script.emphasis_wanted = uint16_t(script.emphasis_wanted & ~bit);
+  if ((emphasis_written & bit) == 0) return;
+  // The end goes right after the text it ends; kinds opened inside this one
+  // stay open (the markup carries each kind on its own).
+  emit_markup_number(false, "$eme%d ", kind);
+  emphasis_written = uint16_t(emphasis_written & ~bit);
+  int8_t kept = 0;
+  for (int8_t i = 0; i < emphasis_open_count; ++i)
+    if (emphasis_opened[i] != kind) emphasis_opened[kept++] = emphasis_opened[i];
+  emphasis_open_count = kept;
 }
 
 void markup_writer::script_on(script_kind kind) {
@@ -786,63 +814,11 @@ void markup_writer::font_change(const char* name) {
   font_mode = font_mode_of(name, opt.courier_detect);
 }
 
-namespace {
-
-// Forward to the next word marker (the cursor may stand on one already).
-bool forward_to_marker() {
-  for (int c = out_store_peek(); c != WORD_MARKER; c = out_store_forward())
-    if (c == OUT_END || out_store_on_end_mark()) return false;
-  return true;
-}
-
-void back_to_end_mark() {
-  while (!out_store_on_end_mark())
-    if (out_store_forward() == OUT_END) break;
-}
-
-}  // namespace
-
-// Rewrites the word markers of the last n emphasised words: one "_" before
-// each of up to three words, "__" and "_" around a longer passage.
-void markup_writer::rewrite_emphasis(int n) {
-  for (int i = 0; i < n; ++i) {
-    int c;
-    do {
-      c = out_store_back();
-    } while (c != WORD_MARKER && c != OUT_END);
-    if (c == OUT_END) {
-      // Fewer markers than counted: leave the text as it is.
-      back_to_end_mark();
-      return;
-    }
-    out_store_back();
-  }
-  if (out_store_peek() != WORD_MARKER) out_store_forward();
-  if (n > 3) {
-    if (!forward_to_marker()) return back_to_end_mark();
-    out_store_delete();
-    emit_markup("__", false);
-    for (int i = 0; i < n - 2; ++i) {
-      if (!forward_to_marker()) return back_to_end_mark();
-      out_store_delete();
-    }
-    if (!forward_to_marker()) return back_to_end_mark();
-    out_store_delete();
-    emit_markup("_", false);
-  } else {
-    for (int i = 0; i < n; ++i) {
-      if (!forward_to_marker()) return back_to_end_mark();
-      out_store_delete();
-      emit_markup("_", false);
-    }
-  }
-  back_to_end_mark();
-}
-
 // --- headers, footers and notes -----------------------------------------------
 
 void markup_writer::header_footer_start(header_footer_kind kind) {
   close_script();
+  close_emphasis();
   emit_markup(kind == HEADER_TEXT ? "$tls " : "$rfs ", true);
 }
 
@@ -858,6 +834,7 @@ void markup_writer::header_footer_end(header_footer_kind kind, const header_foot
   in_header_footer = saved.outer_in_header_footer;
   if (halted) return;
   close_script();
+  close_emphasis();
   script = saved.script;
   text_codes_due = true;
   // The header's text is not text of the page.
@@ -905,13 +882,10 @@ void markup_writer::note(int flags, int number, const uint8_t* bytes, int length
   for (int i = 0; i < length; ++i) record[NOTE_HEADER_BYTES + i] = bytes[i];
   note_free = int16_t(note_free - size);
   note_count = inc16(note_count);
-  // The reference is joined to the word before it: emphasis that ended on
-  // that word must end before the reference, and a raised text must not
-  // hold a raised number.
-  if (emphasis_ended) {
-    emit_markup("$ee ", false);
-    emphasis_ended = false;
-  }
+  // The reference is joined to the word before it: it takes no emphasis of
+  // that word (the next character opens it again), and a raised text must
+  // not hold a raised number.
+  close_emphasis();
   close_script();
   note_number(flags, number);
 }
@@ -950,6 +924,7 @@ void markup_writer::note_end(const script_state& around) {
   note_depth = dec16(note_depth);
   const int size = wp_le16(note_buffer + note_read);
   close_script();
+  close_emphasis();
   script = around;
   text_codes_due = true;
   pending_spaces = 0;

@@ -123,8 +123,10 @@ struct markup_writer {
   // Centred justification starts a heading, any other kind ends one.
   void justification(bool centred);
 
-  void emphasis_on();
-  void emphasis_off();
+  // An attribute of typeform kind (common/typeforms.h) on or off; an off
+  // code with none of its kind open is ignored.
+  void emphasis_on(int kind);
+  void emphasis_off(int kind);
   void script_on(script_kind kind);
   void script_off(script_kind kind);
   // The font in effect changes to the one of that name (nullptr: unknown).
@@ -187,18 +189,16 @@ struct markup_writer {
   int16_t font_mode_written = FONT_PLAIN;
   int16_t courier_state = 0;
   int16_t line_font_modes = 0;
-  int16_t attribute_depth = 0;
-  // Emphasis has just been rewritten: the next character, if it follows with
-  // no blank between, gets the emphasis end in front of it.
-  bool emphasis_ended = false;
   script_state script;
+  // The kinds whose "$ems<K> " is written and not yet closed, as bits, and
+  // in the order they were opened (closed innermost first).
+  uint16_t emphasis_written = 0;
+  int8_t emphasis_opened[TYPEFORM_KINDS] = {};
+  int8_t emphasis_open_count = 0;
   int8_t script_written = SCRIPT_NONE;  // the kind whose start code is open
   // The emphasis or script state changed: the next character takes the
   // full path, which writes what is due and clears this.
   bool text_codes_due = false;
-  // Wider than the other counters: every marker it counts must be rewritten,
-  // or the marker bytes would stay in the output.
-  int32_t word_count = 0;
   int16_t pending_spaces = 0;
   char tab_letter = 0;
   bool flush_right = false;
@@ -229,6 +229,8 @@ struct markup_writer {
   void emit_markup_number(bool separated, const char* format, int a, int b = 0);
   void emit_literal(const char* s);
   void close_script();
+  void close_emphasis(bool blank_after = false);
+  void open_emphasis(uint16_t kinds);
   void script_changed();
   bool paragraph_decision();
   void layout_markup();
@@ -240,7 +242,6 @@ struct markup_writer {
   void soft_page_at_line_end();
   void page_marker();
   void note_number(int flags, int number);
-  void rewrite_emphasis(int n);
   int cell_of(int32_t p) const { return (p - WPX_LEFT_MARGIN) / cell_width + 1; }
 };
 
@@ -268,8 +269,7 @@ inline void markup_writer::put_char_itself(int c) {
 
 inline void markup_writer::text_char(int c) {
   if (TEXT_CHAR_ESCAPED[size_t(c & 0xFF)] || line.at_line_start || line.soft_page || line.soft_return ||
-      font_mode != font_mode_written || attribute_depth > 0 || text_codes_due || layout_pending() ||
-      line.mark_open)
+      font_mode != font_mode_written || text_codes_due || layout_pending() || line.mark_open)
     return text_char_steps(c);
   if (pending_spaces > 0) put_pending_spaces();
   put_char_itself(c);

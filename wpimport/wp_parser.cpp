@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/messages.h"
+#include "common/typeforms.h"
 #include "wpimport/charsets.h"
 #include "wpimport/dates.h"
 #include "wpimport/fonts.h"
@@ -46,8 +47,9 @@ void attribute_on(markup_writer& w, int attribute) {
     w.script_on(SCRIPT_SUPER);
   else if (attribute == WP_ATTRIBUTE_SUBSCRIPT)
     w.script_on(SCRIPT_SUB);
-  else
-    w.emphasis_on();
+  else if (const int kind = wp_typeform_kind(attribute); kind != TYPEFORM_NONE) w.emphasis_on(kind);
+  // Type sizes, outline, shadow and small capitals are no emphasis braille
+  // shows (common/typeforms.h).
 }
 
 void attribute_off(markup_writer& w, int attribute) {
@@ -55,8 +57,7 @@ void attribute_off(markup_writer& w, int attribute) {
     w.script_off(SCRIPT_SUPER);
   else if (attribute == WP_ATTRIBUTE_SUBSCRIPT)
     w.script_off(SCRIPT_SUB);
-  else
-    w.emphasis_off();
+  else if (const int kind = wp_typeform_kind(attribute); kind != TYPEFORM_NONE) w.emphasis_off(kind);
 }
 
 void fixed_code(wpx_parser& p, markup_writer& w, int code) {

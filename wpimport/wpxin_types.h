@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "common/typeforms.h"
+
 constexpr int WPX_TOKEN_BYTES = 8192;
 constexpr int WPX_NOTE_BYTES = 2048;
 constexpr int WPX_TEXT_BYTES = 100;      // charset_text / format_date results
@@ -13,17 +15,19 @@ constexpr int16_t FONT_BRAILLE = 1;
 constexpr int16_t FONT_COURIER = 2;
 constexpr int16_t FONT_PLAIN = 4;
 
-constexpr uint8_t WORD_MARKER = 6;       // placed before emphasised words
-
 // Which of the two a stretch of text is in.
 enum script_kind : int8_t { SCRIPT_NONE = 0, SCRIPT_SUPER = 1, SCRIPT_SUB = 2 };
 
-// The superscript and subscript attributes that are on. A header, a footer
-// or a note has its own: the text around it is kept aside meanwhile.
+// The superscript, subscript and emphasis attributes that are on. A header,
+// a footer or a note has its own: the text around it is kept aside meanwhile.
 struct script_state {
   int16_t super_depth = 0;
   int16_t sub_depth = 0;
   int8_t wanted = SCRIPT_NONE;     // the kind the next character is in
+  // On codes still open of each typeform kind, and the kinds with any open
+  // as bits (1 << kind): the emphasis the next character is in.
+  int16_t emphasis_depth[TYPEFORM_KINDS] = {};
+  uint16_t emphasis_wanted = 0;
 };
 constexpr uint8_t END_MARK = 12;         // the form feed the text is built in front of
 

@@ -40,7 +40,8 @@ const code_name CODE_NAMES[] = {
     {"p", false, false, true},     {"l", false, false, true},     {":", false, false, false},
     {";", false, false, false},    {"sps", false, false, true},   {"spe", false, false, true},
     {"sbs", false, false, true},   {"sbe", false, false, true},   {"nts", false, false, true},
-    {"nte", false, false, true},   {"ee", false, false, true},
+    {"nte", false, false, true},   {"ee", false, false, true},    {"ems", true, false, true},
+    {"eme", true, false, true},    {"tyi", true, false, true},
 };
 
 bool read_number(markup_reader& r, long& out) {

@@ -16,6 +16,7 @@
 #include "braille/vorten/vorten_divide.h"
 #include "braille/vorten/vorten_text.h"
 #include "braille/vorten/vorten_typeform.h"
+#include "braille/vorten/vorten_words.h"
 #include "platform/host_workers.h"
 
 namespace {
@@ -40,14 +41,13 @@ struct conversion_run {
   int grade = 2;
   text_mode mode = MODE_PLAIN;
   std::u32string seg;
-  std::vector<uint8_t> attr;  // beside seg: VORTEN_EMPHASIS, VORTEN_SUPERSCRIPT ...
+  std::vector<vorten_attr> attr;  // beside seg: the typeform kinds, VORTEN_SUPERSCRIPT ...
   bool marked = false;        // some character of seg has an attribute
-  int underscores = 0;        // emphasis marks seen, not yet applied to a character
-  bool word_emphasis = false; // "_": emphasis to the end of this word
-  bool in_passage = false;    // "__" seen and the passage not yet ended
-  bool last_word = false;     // the closing "_" of a passage: it ends with this word
-  uint8_t level = 0;          // VORTEN_SUPERSCRIPT or VORTEN_SUBSCRIPT while open
-  bool passage_in = false;    // the passage was open where seg began
+  vorten_emphasis_state emph;  // carried: the passages open where seg began
+  // Where out stood after the last segment whose passages run on: an end
+  // code before the next character puts their terminators there.
+  size_t carried_end = NO_CELL;
+  vorten_attr level = 0;  // VORTEN_SUPERSCRIPT or VORTEN_SUBSCRIPT while open
   bool in_heading = false;
   vorten_text_state text;
   bool computer_written = false;
@@ -108,29 +108,49 @@ void put_cells(conversion_run& r, const std::string& cells) {
 // Moves the attributes along with vorten_prepare_text's rewriting: each new
 // character takes the attribute of the old one it came from.
 void follow_moves(conversion_run& r, const std::vector<size_t>& moved) {
-  std::vector<uint8_t> attr(r.seg.size(), 0);
+  std::vector<vorten_attr> attr(r.seg.size(), 0);
   for (size_t i = 0; i + 1 < moved.size() && i < r.attr.size(); ++i)
     for (size_t j = moved[i]; j < moved[i + 1] && j < attr.size(); ++j) attr[j] = r.attr[i];
   r.attr.swap(attr);
 }
 
 // A heading is set apart by its layout; a typeform that only marks it
-// as a heading is not brailled (Formats 4.3, 5.3).
-void drop_heading_emphasis(conversion_run& r) {
-  if (r.passage_in || (r.in_passage && !r.last_word)) return;
+// as a heading is not brailled (Formats 4.3, 5.3). keep: kinds whose
+// passage runs on past the heading.
+void drop_heading_emphasis(conversion_run& r, vorten_attr keep) {
+  vorten_attr whole = static_cast<vorten_attr>(VORTEN_EMPHASIS & ~keep);
   bool any = false;
   for (size_t i = 0; i < r.seg.size(); ++i) {
     if (r.seg[i] == U' ') continue;
-    if (!(r.attr[i] & VORTEN_EMPHASIS)) return;
+    whole &= r.attr[i];
     any = true;
   }
-  if (!any) return;
-  for (uint8_t& a : r.attr) a &= static_cast<uint8_t>(~VORTEN_EMPHASIS);
+  if (!any || whole == 0) return;
+  for (vorten_attr& a : r.attr) a = static_cast<vorten_attr>(a & ~whole);
+}
+
+// The kinds whose passage ran on from the last segment as carried, where
+// nothing has come since: an end code here ends them there.
+void end_carried(conversion_run& r, vorten_attr before) {
+  vorten_attr ended = static_cast<vorten_attr>(before & ~vorten_shown_kinds(*r.tables, r.emph.open) &
+                                               r.emph.carried_open);
+  // A passage of the older marks goes on whatever the codes say.
+  if (r.emph.in_passage && !r.emph.last_word)
+    ended &= static_cast<vorten_attr>(~vorten_shown_kinds(*r.tables, vorten_kind_bit(TYPEFORM_ITALIC)));
+  if (ended == 0 || !r.seg.empty()) return;
+  r.emph.carried = static_cast<vorten_attr>(r.emph.carried & ~ended);
+  r.emph.carried_open = static_cast<vorten_attr>(r.emph.carried_open & ~ended);
+  if (r.dry || r.carried_end == NO_CELL || r.carried_end > r.out.size()) return;
+  std::string cells;
+  for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k)
+    if (ended & vorten_kind_bit(k)) cells = r.tables->typeforms[k].terminator + cells;
+  r.out.insert(r.carried_end, cells);
+  if (r.computer_end != NO_CELL && r.computer_end >= r.carried_end) r.computer_end += cells.size();
 }
 
 void write_braille(conversion_run& r, const std::string& cells, std::vector<vorten_insert>& inserts) {
   std::stable_sort(inserts.begin(), inserts.end(), [](const vorten_insert& a, const vorten_insert& b) {
-    return a.at != b.at ? a.at < b.at : a.order < b.order;
+    return a.at != b.at ? a.at < b.at : a.order != b.order ? a.order < b.order : a.nest < b.nest;
   });
   size_t done = 0;
   for (const vorten_insert& ins : inserts) {
@@ -151,11 +171,22 @@ void write_braille(conversion_run& r, const std::string& cells, std::vector<vort
   if (done < cells.size()) put_cells(r, cells.substr(done));
 }
 
+// A segment with no text: passages go on past it while their emphasis does.
+void carry_over_empty(conversion_run& r) {
+  vorten_attr carried =
+      static_cast<vorten_attr>(r.emph.carried & vorten_shown_kinds(*r.tables, r.emph.open));
+  if (r.emph.in_passage)
+    carried = static_cast<vorten_attr>(carried |
+                                       vorten_shown_kinds(*r.tables, vorten_kind_bit(TYPEFORM_ITALIC)));
+  r.emph.carried = carried;
+  r.emph.carried_open = static_cast<vorten_attr>(r.emph.carried_open & carried);
+}
+
 void translate_segment(conversion_run& r) {
   if (r.seg.empty()) {
     r.attr.clear();
     r.marked = false;
-    r.passage_in = r.in_passage;
+    carry_over_empty(r);
     return;
   }
   // Blanks at the end, no-break spaces among them (the text step would make
@@ -171,12 +202,15 @@ void translate_segment(conversion_run& r) {
   if (r.seg.empty()) {
     r.attr.clear();
     r.marked = false;
-    r.passage_in = r.in_passage;
+    carry_over_empty(r);
     if (trailing_space) r.pending_space = true;
     return;
   }
   const vorten_tables& t = *r.tables;
   bool computer = r.mode == MODE_COMPUTER;
+  // Decided on the text as the markup gives it, as the dry pass sees it too.
+  vorten_passage_ends ends{r.emph.carried,
+                           computer ? vorten_attr(0) : vorten_passages_on(t, r.seg, r.attr, r.emph)};
   const std::string& table = computer ? t.computer : (r.grade == 1 ? t.grade1 : t.grade2);
   std::vector<vorten_text_note> char_notes;  // characters without braille
   if (!computer) {
@@ -186,15 +220,14 @@ void translate_segment(conversion_run& r) {
     for (const vorten_note& n : text_notes) note(r, n.code, n.level, n.extra);
     if (!r.dry) follow_moves(r, moved);
   }
-  // A passage whose closing mark the last word had ends with this segment.
-  bool runs_on = r.in_passage && !r.last_word;
-  vorten_passage_ends ends{r.passage_in, runs_on};
   if (!r.dry && !r.seg.empty()) {
     bool marked = !computer && (r.marked || ends.passage_in);
-    if (marked && r.in_heading) drop_heading_emphasis(r);
+    if (marked && r.in_heading) drop_heading_emphasis(r, ends.passage_in | ends.passage_out);
     vorten_braille plain;
     const bool digit_letter = !computer && vorten_has_digit_letter(r.seg);
-    bool positions = marked || digit_letter || !char_notes.empty();
+    // Words our own rules mend need the positions.
+    const bool words = !computer && !t.ebae && r.grade != 1 && vorten_words_may_apply(r.seg);
+    bool positions = marked || digit_letter || !char_notes.empty() || words;
     bool ok = louis_translate(table, r.seg, plain.cells, positions ? &plain.positions : nullptr);
     const bool capital_signs = ok && !computer && !t.ebae && vorten_may_need_capital_mend(plain.cells);
     if (ok && !positions && (capital_signs || vorten_needs_divisions(plain.cells))) {
@@ -208,6 +241,7 @@ void translate_segment(conversion_run& r) {
     // Mended in the braille as it stands, parted by emphasis or not, before
     // any indicator is placed by its positions.
     if (ok && capital_signs) ok = vorten_capital_groupsigns(table, r.seg, braille);
+    if (ok && words) ok = vorten_mend_words(table, t.grade1, r.seg, r.attr, braille);
     std::vector<vorten_unit> units;
     if (ok && !char_notes.empty()) vorten_place_notes(char_notes, braille, inserts, units);
     if (ok && marked)
@@ -241,24 +275,20 @@ void translate_segment(conversion_run& r) {
   r.seg.clear();
   r.attr.clear();
   r.marked = false;
-  r.passage_in = runs_on;
+  r.emph.carried = ends.passage_out;
+  r.emph.carried_open = static_cast<vorten_attr>(ends.passage_out & vorten_shown_kinds(t, r.emph.open));
+  r.carried_end = r.emph.carried_open ? r.out.size() : NO_CELL;
   if (trailing_space) r.pending_space = true;
 }
 
 void flush(conversion_run& r) {
-  r.underscores = 0;  // marks before a code mark nothing
+  r.emph.underscores = 0;  // marks before a code mark nothing
   translate_segment(r);
 }
 
-// The end of a word: a word's emphasis ends, and a passage whose closing mark
-// this word had.
-void end_word(conversion_run& r) {
-  r.underscores = 0;
-  r.word_emphasis = false;
-  if (r.last_word) r.in_passage = r.last_word = false;
-}
+void end_word(conversion_run& r) { vorten_emphasis_word_end(r.emph); }
 
-void push_char(conversion_run& r, char32_t c, uint8_t attr) {
+void push_char(conversion_run& r, char32_t c, vorten_attr attr) {
   r.seg += c;
   r.attr.push_back(attr);
   if (attr) r.marked = true;
@@ -282,22 +312,16 @@ void append_plain(conversion_run& r, char32_t c, bool literal) {
     if (r.seg.empty()) {
       r.pending_space = true;
     } else if (r.seg.back() != U' ') {
-      push_char(r, U' ', r.in_passage ? VORTEN_EMPHASIS : 0);
+      push_char(r, U' ', vorten_emphasis_next(*r.tables, r.emph));
       if (r.seg.size() > SEGMENT_LIMIT) translate_segment(r);
     }
     return;
   }
   if (c == U'_' && !literal) {
-    if (r.underscores < 2) ++r.underscores;
+    if (r.emph.underscores < 2) ++r.emph.underscores;
     return;
   }
-  if (r.underscores > 0) {
-    if (r.underscores == 2) r.in_passage = true;
-    else if (r.in_passage) r.last_word = true;
-    else r.word_emphasis = true;
-    r.underscores = 0;
-  }
-  uint8_t attr = static_cast<uint8_t>(((r.word_emphasis || r.in_passage) ? VORTEN_EMPHASIS : 0) | r.level);
+  const vorten_attr attr = static_cast<vorten_attr>(vorten_emphasis_next(*r.tables, r.emph) | r.level);
   for (const vorten_replace& rep : r.tables->replace) {
     if (rep.from == c) {
       for (char32_t d : rep.to) push_char(r, d, attr);
@@ -307,13 +331,13 @@ void append_plain(conversion_run& r, char32_t c, bool literal) {
   push_char(r, c, attr);
 }
 
-// "$ee", "$sps" and the like: they change what the next characters are,
+// "$ems2", "$sps" and the like: they change what the next characters are,
 // inside a word, so they neither flush nor end the word.
-bool attribute_code(conversion_run& r, const std::string& n) {
-  if (n == "ee") {
-    r.underscores = 0;
-    r.word_emphasis = false;
-    r.in_passage = r.last_word = false;
+bool attribute_code(conversion_run& r, const markup_token& t) {
+  const std::string& n = t.name;
+  const vorten_attr before = vorten_shown_kinds(*r.tables, r.emph.open);
+  if (vorten_emphasis_code(r.emph, n, t.has_number ? t.number : 0)) {
+    end_carried(r, before);
   } else if (n == "sps" || n == "sbs") {
     r.level = n == "sps" ? VORTEN_SUPERSCRIPT : VORTEN_SUBSCRIPT;
   } else if (n == "spe" || n == "sbe") {
@@ -396,7 +420,10 @@ void layout_code(conversion_run& r, const markup_token& t) {
   } else if (n == "p" || n == "l" || n == "pg") {
     put_code(r, brl_code(n.c_str()), true);
     // A passage over several paragraphs opens again in each (UEB 9.9.1).
-    if (n == "p") r.passage_in = false;
+    if (n == "p") {
+      r.emph.carried = r.emph.carried_open = 0;
+      r.carried_end = NO_CELL;
+    }
   } else if (n == "ind") {
     put_code(r, t.has_number && t.number > 0 ? brl_code("ind", {num(t.number)}) : brl_code("ind"),
              false);
@@ -437,6 +464,16 @@ void layout_code(conversion_run& r, const markup_token& t) {
     // The end of tab-aligned or flush-right text: what follows on the line
     // is ordinary text again.
     put_code(r, brl_code("ae"), false);
+  } else if (n == "tyi") {
+    // A typeform's word indicator as a braille word of its own, for the
+    // transcriber's notes that say what it stands for.
+    flush(r);
+    end_word(r);
+    if (t.has_number && t.number > TYPEFORM_NONE && t.number < TYPEFORM_KINDS) {
+      r.pending_space = true;
+      put_cells(r, r.tables->typeforms[t.number].word);
+      r.pending_space = true;
+    }
   } else if (n == "leaf-") {
     std::string page;
     for (char c : t.text)
@@ -451,13 +488,10 @@ void layout_code(conversion_run& r, const markup_token& t) {
 // The state a part starts from, taken where a cut may fall, and put back
 // at the start of the part: the two lists must stay one.
 vorten_state state_of(const conversion_run& r) {
-  vorten_state at{r.grade, r.mode, r.in_passage, r.passage_in, r.level, r.in_heading, r.text};
+  vorten_state at{r.grade, r.mode, r.emph, r.level, r.in_heading, r.text};
   at.pending_space = r.pending_space;
   at.mid_line = r.mid_line;
   at.after_cell = r.after_cell;
-  at.underscores = r.underscores;
-  at.word_emphasis = r.word_emphasis;
-  at.last_word = r.last_word;
   at.computer_written = r.computer_written;
   at.computer_nonblank = r.computer_nonblank;
   return at;
@@ -466,17 +500,13 @@ vorten_state state_of(const conversion_run& r) {
 void start_from(conversion_run& r, const vorten_state& at) {
   r.grade = at.grade;
   r.mode = static_cast<text_mode>(at.mode);
-  r.in_passage = at.in_passage;
-  r.passage_in = at.passage_carried;
+  r.emph = at.emphasis;
   r.level = at.level;
   r.in_heading = at.in_heading;
   r.text = at.text;
   r.pending_space = at.pending_space;
   r.mid_line = at.mid_line;
   r.after_cell = at.after_cell;
-  r.underscores = at.underscores;
-  r.word_emphasis = at.word_emphasis;
-  r.last_word = at.last_word;
   if (r.mode == MODE_COMPUTER) {
     // A part starts inside computer text only right after a stretch of it
     // was written: its closing indicator belongs at the part's start.
@@ -513,7 +543,7 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
         else append_plain(r, t.ch, t.literal);
         break;
       case MARKUP_CODE:
-        if (attribute_code(r, t.name)) break;
+        if (attribute_code(r, t)) break;
         layout_code(r, t);
         break;
       case MARKUP_UNKNOWN:
@@ -545,6 +575,9 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
     // was written at a blank, anywhere in a braille font.
     bool free = r.mode == MODE_BRAILLE || (r.mode == MODE_PLAIN && r.seg.empty()) ||
                 (r.mode == MODE_COMPUTER && r.computer_cut);
+    // Nor where an end code may still put a passage's terminator into the
+    // braille before.
+    if (r.emph.carried_open != 0) free = false;
     if (cuts && reader.pos >= next_cut && free) {
       cuts->push_back({reader.pos, part.end, state_of(r)});
       next_cut = reader.pos + every;

@@ -45,20 +45,15 @@ struct vorten_note {
 struct vorten_state {
   int grade = 2;
   int mode = 0;           // plain text
-  bool in_passage = false; // an emphasised passage runs on
-  bool passage_carried = false;  // ... and needs no new passage indicator
-  uint8_t level = 0;       // raised or lowered text runs on
+  vorten_emphasis_state emphasis;  // what is emphasised, and which passages run on
+  uint16_t level = 0;              // raised or lowered text runs on
   bool in_heading = false;
   vorten_text_state text;
   // Inside a line (a part may start in the middle of one): a word space is
-  // due before the next cell, the stream's line holds cells already, and
-  // what the emphasis marks before the cut said of the next word.
+  // due before the next cell, and the stream's line holds cells already.
   bool pending_space = false;
   bool mid_line = false;
   bool after_cell = false;  // ... and ends in a cell that is no blank
-  int underscores = 0;
-  bool word_emphasis = false;
-  bool last_word = false;
   // In computer braille: its opening indicator is written (its closing one
   // then goes at the part's start when the passage ends there).
   bool computer_written = false;

@@ -17,7 +17,10 @@ const table_key SCT_KEYS[] = {
     {nullptr, "word", 1, 1},       {nullptr, "passage", 1, 1},       {nullptr, "last", 1, 1},
     {nullptr, "terminator", 1, 1}, {nullptr, "passage_words", 1, 1}, {nullptr, "superscript", 1, 1},
     {nullptr, "subscript", 1, 1},  {nullptr, "computer_open", 1, 1}, {nullptr, "computer_close", 1, 1},
-    {nullptr, "char", 2, 2},
+    {nullptr, "char", 2, 2},       {nullptr, "italic", 1, 1},        {nullptr, "bold", 1, 1},
+    {nullptr, "underline", 1, 1},  {nullptr, "script", 1, 1},        {nullptr, "td1", 1, 1},
+    {nullptr, "td2", 1, 1},        {nullptr, "td3", 1, 1},           {nullptr, "td4", 1, 1},
+    {nullptr, "td5", 1, 1},
 };
 
 // Decodes a whole UTF-8 value; false when it is not valid UTF-8.
@@ -83,6 +86,47 @@ bool read_slots(const table_file& sct, const std::string& section, const cell_sl
   return true;
 }
 
+// The code's line for each typeform kind names the section of its
+// indicators. Italic's line may still be called "typeform", as in tables
+// from before the kinds; a kind without a line is shown as italic.
+bool read_typeforms(const table_file& sct, const std::string& code, vorten_tables& out,
+                    table_error& error) {
+  std::string names[TYPEFORM_KINDS];
+  for (int kind = TYPEFORM_ITALIC; kind < TYPEFORM_KINDS; ++kind) {
+    const table_entry* e = table_find(sct, code.c_str(), typeform_name(kind));
+    if (e == nullptr && kind == TYPEFORM_ITALIC) e = table_find(sct, code.c_str(), "typeform");
+    if (e == nullptr && kind == TYPEFORM_ITALIC) {
+      error = {sct.name, 0, "section [" + code + "] lacks \"italic\""};
+      return false;
+    }
+    if (e == nullptr) {
+      names[kind] = names[TYPEFORM_ITALIC];
+      out.shown_as[kind] = TYPEFORM_ITALIC;
+      out.typeforms[kind] = out.typeforms[TYPEFORM_ITALIC];
+      continue;
+    }
+    names[kind] = lower(e->values[0]);
+    if (names[kind] == "replace" || names[kind] == code) {
+      table_fail(sct, *e, "\"" + e->values[0] + "\" is not a typeform section", error);
+      return false;
+    }
+    out.shown_as[kind] = kind;
+    for (int before = TYPEFORM_ITALIC; before < kind; ++before)
+      if (names[before] == names[kind]) {
+        out.shown_as[kind] = out.shown_as[before];
+        break;
+      }
+    vorten_indicators& ind = out.typeforms[kind];
+    const cell_slot slots[] = {{"symbol", &ind.symbol},
+                               {"word", &ind.word},
+                               {"passage", &ind.passage},
+                               {"last", &ind.last},
+                               {"terminator", &ind.terminator}};
+    if (!read_slots(sct, names[kind], slots, std::size(slots), error)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tables& out,
@@ -129,17 +173,7 @@ int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tabl
                                   {"computer_open", &out.computer_open},
                                   {"computer_close", &out.computer_close}};
   if (!read_slots(sct, es, code_slots, std::size(code_slots), error)) return TABLE_MALFORMED;
-  const table_entry* tf = need(sct, es, "typeform", error);
-  if (tf == nullptr) return TABLE_MALFORMED;
-  std::string ts = lower(tf->values[0]);
-  if (ts == "replace" || ts == es)
-    return table_fail(sct, *tf, "\"" + tf->values[0] + "\" is not a typeform section", error);
-  const cell_slot typeform_slots[] = {{"symbol", &out.symbol},
-                                      {"word", &out.word},
-                                      {"passage", &out.passage},
-                                      {"last", &out.last},
-                                      {"terminator", &out.terminator}};
-  if (!read_slots(sct, ts, typeform_slots, std::size(typeform_slots), error)) return TABLE_MALFORMED;
+  if (!read_typeforms(sct, es, out, error)) return TABLE_MALFORMED;
   const table_entry* pw = need(sct, es, "passage_words", error);
   if (pw == nullptr) return TABLE_MALFORMED;
   const std::string& n = pw->values[0];

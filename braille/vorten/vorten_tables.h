@@ -6,10 +6,22 @@
 #include <vector>
 
 #include "braille/shared/table_file.h"
+#include "common/typeforms.h"
 
 struct vorten_replace {
   char32_t from = 0;
   std::u32string to;
+};
+
+// One typeform's indicators in ASCII braille: before one emphasised symbol,
+// before a word or the rest of one, before the first word of a passage,
+// before its last word, after its last symbol.
+struct vorten_indicators {
+  std::string symbol;
+  std::string word;
+  std::string passage;
+  std::string last;
+  std::string terminator;
 };
 
 struct vorten_tables {
@@ -20,14 +32,14 @@ struct vorten_tables {
   // How emphasis is shown: by UEB's symbol, word and passage indicators, or
   // by EBAE's sign before each word.
   bool ebae = false;
-  // Emphasis indicators in ASCII braille, of the typeform OLMIN.SCT names:
-  // before one emphasised symbol, before a word or the rest of one, before
-  // the first word of a passage, before its last word, after its last symbol.
-  std::string symbol;
-  std::string word;
-  std::string passage;
-  std::string last;
-  std::string terminator;
+  // The indicators of each typeform kind (common/typeforms.h: 1 italic to
+  // 9 the fifth transcriber-defined one), from the section the code's line
+  // for the kind names.
+  vorten_indicators typeforms[TYPEFORM_KINDS];
+  // For each kind, the first kind whose line names the same section: kinds
+  // of one section are one typeform (EBAE has its italic sign alone), so
+  // bold inside italic there is no second emphasis.
+  int shown_as[TYPEFORM_KINDS] = {};
   int passage_words = 0;        // this many emphasised words in a row are a passage
   std::string superscript;      // level indicators; empty: the text stays on the line
   std::string subscript;

@@ -213,6 +213,10 @@ quote_role judge_quote(const std::u32string& seg, size_t i, quote_role before_ro
   }
   bool open = c == U'"' ? state.double_open : state.single_open;
   if (open && may_close(seg, i)) return QUOTE_CLOSING;
+  // Letters of a word may stand in double quotes ("just"ice, UEB 10.12.12):
+  // inside an open quotation the mark closes it though a letter follows.
+  if (c == U'"' && open && i > 0 && is_letter(seg[i - 1]) && i + 1 < n && is_letter(seg[i + 1]))
+    return QUOTE_CLOSING;
   return QUOTE_NONE;  // an apostrophe, or a mark that is no quotation mark
 }
 
@@ -320,7 +324,7 @@ bool word_character(char32_t c) { return is_letter(c) || is_digit(c); }
 void vorten_prepare_text(const vorten_tables& tables, const std::string& table, vorten_text_state& state,
                          std::u32string& seg, std::vector<size_t>& moved,
                          std::vector<vorten_note>& notes, bool dry,
-                         const std::vector<uint8_t>* attributes, std::vector<vorten_text_note>* placed) {
+                         const std::vector<vorten_attr>* attributes, std::vector<vorten_text_note>* placed) {
   const size_t n = seg.size();
   std::u32string out;
   if (!dry) {
@@ -381,7 +385,7 @@ void vorten_prepare_text(const vorten_tables& tables, const std::string& table, 
       // Raised or emphasised digits on one side only are another number
       // ("8 ³⁰²"): the blank parts them. Raised or lowered digits are an
       // item each, so a blank between them is never inside one number.
-      const uint8_t levels = VORTEN_SUPERSCRIPT | VORTEN_SUBSCRIPT;
+      const vorten_attr levels = VORTEN_SUPERSCRIPT | VORTEN_SUBSCRIPT;
       bool same_kind = !attributes || attributes->size() != n ||
                        ((*attributes)[i - 1] == (*attributes)[i + 1] && ((*attributes)[i - 1] & levels) == 0);
       if (same_kind && (c == NO_BREAK_SPACE || thousands_blank(seg, i, prev_numeric))) {

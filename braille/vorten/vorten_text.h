@@ -8,6 +8,7 @@
 
 #include "braille/vorten/vorten_chars.h"
 #include "braille/vorten/vorten_tables.h"
+#include "braille/vorten/vorten_typeform.h"
 
 struct vorten_note;
 
@@ -40,5 +41,5 @@ struct vorten_text_state {
 void vorten_prepare_text(const vorten_tables& tables, const std::string& table, vorten_text_state& state,
                          std::u32string& seg, std::vector<size_t>& moved,
                          std::vector<vorten_note>& notes, bool dry,
-                         const std::vector<uint8_t>* attributes = nullptr,
+                         const std::vector<vorten_attr>* attributes = nullptr,
                          std::vector<vorten_text_note>* placed = nullptr);

@@ -43,8 +43,8 @@ bool is_word_char(char32_t c) { return is_letter(c) || is_digit(c); }
 // The letters a to j, which read as digits right after a number.
 bool is_digit_letter(char32_t c) { return (c >= U'a' && c <= U'j') || (c >= U'A' && c <= U'J'); }
 
-bool emphasised(const std::vector<uint8_t>& attr, size_t i) {
-  return i < attr.size() && (attr[i] & VORTEN_EMPHASIS) != 0;
+bool emphasised(const std::vector<vorten_attr>& attr, size_t i, vorten_attr kind) {
+  return i < attr.size() && (attr[i] & kind) != 0;
 }
 
 // Cell index where the braille of text[i] starts; the end of the braille past
@@ -76,17 +76,18 @@ std::vector<text_span> sequences(const std::u32string& text) {
 // Runs of emphasised characters inside one sequence. A numeric space between
 // emphasised digits is emphasised with them: print emphasises the number,
 // and the blank it stands for took no emphasis of its own.
-std::vector<text_span> emphasis_runs(const std::u32string& text, const std::vector<uint8_t>& attr,
-                                     const text_span& seq) {
+std::vector<text_span> emphasis_runs(const std::u32string& text, const std::vector<vorten_attr>& attr,
+                                     const text_span& seq, vorten_attr kind) {
   std::vector<text_span> out;
   for (size_t i = seq.begin; i < seq.end;) {
-    if (!emphasised(attr, i)) {
+    if (!emphasised(attr, i, kind)) {
       ++i;
       continue;
     }
     size_t j = i;
-    while (j < seq.end && (emphasised(attr, j) || (text[j] == VORTEN_NUMERIC_SPACE &&
-                                                   j + 1 < seq.end && emphasised(attr, j + 1))))
+    while (j < seq.end &&
+           (emphasised(attr, j, kind) ||
+            (text[j] == VORTEN_NUMERIC_SPACE && j + 1 < seq.end && emphasised(attr, j + 1, kind))))
       ++j;
     out.push_back({i, j});
     i = j;
@@ -101,7 +102,7 @@ bool has_word_char(const std::u32string& text, size_t from, size_t to) {
 }
 
 // Runs of characters that share one level.
-std::vector<text_span> level_runs(const std::vector<uint8_t>& attr) {
+std::vector<text_span> level_runs(const std::vector<vorten_attr>& attr) {
   std::vector<text_span> out;
   for (size_t i = 0; i < attr.size();) {
     uint8_t level = attr[i] & VORTEN_LEVEL;
@@ -170,7 +171,7 @@ bool final_groupsign(const std::string& cells) {
 // number or word before it. One emphasised letter may begin a contraction
 // that runs past it: the symbol indicator then applies to the contraction
 // (UEB 9.2.2, 9.2.3).
-std::vector<parting> partings(const std::u32string& text, const std::vector<uint8_t>& attr,
+std::vector<parting> partings(const std::u32string& text, const std::vector<vorten_attr>& attr,
                               const vorten_braille& plain) {
   std::vector<parting> out;
   auto inside = [&](size_t k) {
@@ -181,10 +182,15 @@ std::vector<parting> partings(const std::u32string& text, const std::vector<uint
     const std::string after = contraction_cells(text, plain, group_at(plain, k));
     return lower_groupsign(before) || lower_groupsign(after) || final_groupsign(after);
   };
+  vorten_attr kinds = 0;
+  for (vorten_attr a : attr) kinds = static_cast<vorten_attr>(kinds | (a & VORTEN_EMPHASIS));
   for (const text_span& seq : sequences(text)) {
-    for (const text_span& run : emphasis_runs(text, attr, seq)) {
-      if (inside(run.begin)) out.push_back({run.begin, false});
-      if (run.end - run.begin > 1 && inside(run.end)) out.push_back({run.end, false});
+    for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k) {
+      if ((kinds & vorten_kind_bit(k)) == 0) continue;
+      for (const text_span& run : emphasis_runs(text, attr, seq, vorten_kind_bit(k))) {
+        if (inside(run.begin)) out.push_back({run.begin, false});
+        if (run.end - run.begin > 1 && inside(run.end)) out.push_back({run.end, false});
+      }
     }
   }
   for (const text_span& run : level_runs(attr)) {
@@ -243,7 +249,7 @@ void drop_cells(vorten_braille& b, const std::vector<bool>& drop) {
 }  // namespace
 
 bool vorten_translate_marked(const std::string& table, const std::u32string& text,
-                             const std::vector<uint8_t>& attr, const vorten_braille& plain,
+                             const std::vector<vorten_attr>& attr, const vorten_braille& plain,
                              vorten_braille& out) {
   out = plain;
   std::vector<parting> parts = partings(text, attr, plain);
@@ -319,26 +325,48 @@ bool vorten_translate_marked(const std::string& table, const std::u32string& tex
 
 namespace {
 
+// Typeforms nest (UEB 9.8.1): the first opened is the last closed. Of
+// indicators at one place, the one whose emphasis reaches further opens
+// first, and the one opened later closes first; where two kinds cover the
+// same text, the lower kind (italic before bold, as the rulebook's examples
+// write them) is the outer one.
+constexpr int NEST_KINDS = 16;  // more than the kinds
+int open_nest(int kind, size_t reach) { return kind - static_cast<int>(reach) * NEST_KINDS; }
+int close_nest(int kind, long opened) { return -static_cast<int>(opened * NEST_KINDS + kind); }
+constexpr long OPENED_BEFORE = -1;  // a passage carried into the segment
+
 struct placer {
   const vorten_tables& t;
   const std::u32string& text;
-  const std::vector<uint8_t>& attr;
+  const std::vector<vorten_attr>& attr;
   const vorten_braille& b;
   std::vector<vorten_insert>& out;
+  int kind = TYPEFORM_ITALIC;  // the kind being placed, and its indicators
+  const vorten_indicators* ind = nullptr;
 
-  void put(size_t at, int order, const std::string& cells) {
-    if (!cells.empty()) out.push_back({at, order, cells});
+  bool emphasised_at(size_t i) const { return emphasised(attr, i, vorten_kind_bit(kind)); }
+
+  void put(size_t at, int order, const std::string& cells, int nest = 0) {
+    if (!cells.empty()) out.push_back({at, order, cells, nest});
+  }
+  // An indicator opening emphasis at text[from] that reaches to text[reach].
+  void open(size_t from, size_t reach, const std::string& cells) {
+    put(cell_at(b, from), VORTEN_ORDER_OPEN, cells, open_nest(kind, reach));
+  }
+  // A terminator after text[at - 1] of emphasis opened at text[opened].
+  void close(size_t at, long opened) {
+    put(cell_at(b, at), VORTEN_ORDER_CLOSE, ind->terminator, close_nest(kind, opened));
   }
 
   // One emphasised run inside a sequence, not part of a passage.
   void ueb_run(const text_span& seq, const text_span& run) {
     if (run.end - run.begin == 1) {
-      put(cell_at(b, run.begin), VORTEN_ORDER_OPEN, t.symbol);
+      open(run.begin, run.end, ind->symbol);
       return;
     }
-    put(cell_at(b, run.begin), VORTEN_ORDER_OPEN, t.word);
+    open(run.begin, run.end, ind->word);
     if (run.end < seq.end && has_word_char(text, run.end, seq.end))
-      put(cell_at(b, run.end), VORTEN_ORDER_CLOSE, t.terminator);
+      close(run.end, static_cast<long>(run.begin));
   }
 
   void ueb(const vorten_passage_ends& ends) {
@@ -352,7 +380,7 @@ struct placer {
     std::vector<look> looks(seqs.size());
     for (size_t i = 0; i < seqs.size(); ++i) {
       look& l = looks[i];
-      l.runs = emphasis_runs(text, attr, seqs[i]);
+      l.runs = emphasis_runs(text, attr, seqs[i], vorten_kind_bit(kind));
       if (l.runs.empty()) continue;
       l.head = !has_word_char(text, seqs[i].begin, l.runs.front().begin);
       l.tail = !has_word_char(text, l.runs.back().end, seqs[i].end);
@@ -364,8 +392,9 @@ struct placer {
     std::vector<bool> done(seqs.size(), false);
     // Passages: a sequence emphasised to its end, whole ones, and one
     // emphasised from its start.
+    const vorten_attr bit = vorten_kind_bit(kind);
     for (size_t i = 0; i < seqs.size();) {
-      bool carried_in = i == 0 && ends.passage_in && looks[0].head;
+      bool carried_in = i == 0 && (ends.passage_in & bit) && looks[0].head;
       if (!carried_in && !looks[i].tail) {
         ++i;
         continue;
@@ -376,7 +405,7 @@ struct placer {
         while (j < seqs.size() && looks[j].whole) ++j;
         last = j < seqs.size() && looks[j].head ? j : j - 1;
       }
-      bool carried_out = ends.passage_out && last == seqs.size() - 1 && looks[last].tail;
+      bool carried_out = (ends.passage_out & bit) && last == seqs.size() - 1 && looks[last].tail;
       if (!carried_in && !carried_out && last - i + 1 < static_cast<size_t>(t.passage_words)) {
         ++i;
         continue;
@@ -384,17 +413,20 @@ struct placer {
       // The first sequence's last run opens the passage; runs before it in
       // that sequence stand on their own; likewise after the last's first run.
       const look& first = looks[i];
+      const look& end = looks[last];
+      const size_t closing = end.whole ? end.runs.size() - 1 : 0;
+      const size_t reach = carried_out ? text.size() + 1 : end.runs[closing].end;
+      long opened = OPENED_BEFORE;
       // Punctuation between runs of a whole sequence is incidental (9.7.3).
       if (!carried_in) {
-        size_t open = first.whole ? 0 : first.runs.size() - 1;
-        for (size_t r = 0; r < open; ++r) ueb_run(seqs[i], first.runs[r]);
-        put(cell_at(b, first.runs[open].begin), VORTEN_ORDER_OPEN, t.passage);
+        size_t opening = first.whole ? 0 : first.runs.size() - 1;
+        for (size_t r = 0; r < opening; ++r) ueb_run(seqs[i], first.runs[r]);
+        opened = static_cast<long>(first.runs[opening].begin);
+        open(first.runs[opening].begin, reach, ind->passage);
       }
       if (!carried_out) {
-        const look& end = looks[last];
-        size_t close = end.whole ? end.runs.size() - 1 : 0;
-        put(cell_at(b, end.runs[close].end), VORTEN_ORDER_CLOSE, t.terminator);
-        for (size_t r = close + 1; r < end.runs.size(); ++r) ueb_run(seqs[last], end.runs[r]);
+        close(end.runs[closing].end, opened);
+        for (size_t r = closing + 1; r < end.runs.size(); ++r) ueb_run(seqs[last], end.runs[r]);
       }
       for (size_t k = i; k <= last; ++k) done[k] = true;
       i = last + 1;
@@ -409,7 +441,7 @@ struct placer {
     std::vector<size_t> starts(seqs.size(), NO_INDEX);
     for (size_t i = 0; i < seqs.size(); ++i)
       for (size_t k = seqs[i].begin; k < seqs[i].end; ++k)
-        if (emphasised(attr, k)) {
+        if (emphasised_at(k)) {
           starts[i] = k;
           break;
         }
@@ -420,13 +452,14 @@ struct placer {
       }
       size_t j = i;
       while (j < seqs.size() && starts[j] != NO_INDEX) ++j;
-      bool carried_in = i == 0 && ends.passage_in;
-      bool carried_out = j == seqs.size() && ends.passage_out;
+      const vorten_attr bit = vorten_kind_bit(kind);
+      bool carried_in = i == 0 && (ends.passage_in & bit);
+      bool carried_out = j == seqs.size() && (ends.passage_out & bit);
       if (!carried_in && !carried_out && j - i < static_cast<size_t>(t.passage_words)) {
-        for (size_t k = i; k < j; ++k) put(cell_at(b, starts[k]), VORTEN_ORDER_OPEN, t.word);
+        for (size_t k = i; k < j; ++k) open(starts[k], seqs[k].end, ind->word);
       } else {
-        if (!carried_in) put(cell_at(b, starts[i]), VORTEN_ORDER_OPEN, t.passage);
-        if (!carried_out && j - 1 > i) put(cell_at(b, starts[j - 1]), VORTEN_ORDER_OPEN, t.last);
+        if (!carried_in) open(starts[i], carried_out ? text.size() + 1 : seqs[j - 1].end, ind->passage);
+        if (!carried_out && j - 1 > i) open(starts[j - 1], seqs[j - 1].end, ind->last);
       }
       i = j;
     }
@@ -480,12 +513,21 @@ struct placer {
 }  // namespace
 
 void vorten_typeform_inserts(const vorten_tables& tables, bool grade1, const std::u32string& text,
-                             const std::vector<uint8_t>& attr, const vorten_braille& braille,
+                             const std::vector<vorten_attr>& attr, const vorten_braille& braille,
                              const vorten_passage_ends& ends, std::vector<vorten_insert>& out) {
   const size_t from = out.size();
   placer p{tables, text, attr, braille, out};
-  if (tables.ebae) p.ebae(ends);
-  else p.ueb(ends);
+  vorten_attr kinds = 0;
+  for (vorten_attr a : attr) kinds = static_cast<vorten_attr>(kinds | (a & VORTEN_EMPHASIS));
+  kinds = static_cast<vorten_attr>(kinds | ends.passage_in | ends.passage_out);
+  // Each kind by itself; the nesting orders their indicators where they meet.
+  for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k) {
+    if ((kinds & vorten_kind_bit(k)) == 0) continue;
+    p.kind = k;
+    p.ind = &tables.typeforms[k];
+    if (tables.ebae) p.ebae(ends);
+    else p.ueb(ends);
+  }
   p.levels(grade1);
   vorten_digit_letter_inserts(text, attr, braille, from, out);
 }
@@ -496,9 +538,8 @@ bool vorten_has_digit_letter(const std::u32string& text) {
   return false;
 }
 
-void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<uint8_t>& attr,
-                                 const vorten_braille& b, size_t from,
-                                 std::vector<vorten_insert>& out) {
+void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<vorten_attr>& attr,
+                                 const vorten_braille& b, size_t from, std::vector<vorten_insert>& out) {
   for (size_t i = 1; i < text.size(); ++i) {
     if (!is_digit(text[i - 1]) || !is_digit_letter(text[i])) continue;
     // A level that begins at the letter puts its indicator between.
@@ -587,4 +628,80 @@ bool vorten_may_need_capital_mend(const std::string& cells) {
       return true;
   }
   return false;
+}
+
+vorten_attr vorten_shown_kinds(const vorten_tables& tables, vorten_attr kinds) {
+  if (kinds == 0) return 0;  // most characters
+  vorten_attr shown = 0;
+  for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k)
+    if (kinds & vorten_kind_bit(k)) {
+      const int as = tables.shown_as[k] > 0 ? tables.shown_as[k] : k;
+      shown = static_cast<vorten_attr>(shown | vorten_kind_bit(as));
+    }
+  return shown;
+}
+
+bool vorten_emphasis_code(vorten_emphasis_state& state, const std::string& name, long kind) {
+  if (name == "ee") {
+    state.underscores = 0;
+    state.word_emphasis = false;
+    state.in_passage = state.last_word = false;
+    return true;
+  }
+  if (name != "ems" && name != "eme") return false;
+  // A kind the code does not know marks nothing.
+  if (kind <= TYPEFORM_NONE || kind >= TYPEFORM_KINDS) return true;
+  const vorten_attr bit = vorten_kind_bit(static_cast<int>(kind));
+  if (name == "ems") state.open = static_cast<vorten_attr>(state.open | bit);
+  else state.open = static_cast<vorten_attr>(state.open & ~bit);
+  return true;
+}
+
+vorten_attr vorten_emphasis_next(const vorten_tables& tables, vorten_emphasis_state& state) {
+  if (state.underscores > 0) {
+    if (state.underscores == 2) state.in_passage = true;
+    else if (state.in_passage) state.last_word = true;
+    else state.word_emphasis = true;
+    state.underscores = 0;
+  }
+  vorten_attr kinds = state.open;
+  if (state.word_emphasis || state.in_passage)
+    kinds = static_cast<vorten_attr>(kinds | vorten_kind_bit(TYPEFORM_ITALIC));
+  return vorten_shown_kinds(tables, kinds);
+}
+
+void vorten_emphasis_word_end(vorten_emphasis_state& state) {
+  state.underscores = 0;
+  state.word_emphasis = false;
+  if (state.last_word) state.in_passage = state.last_word = false;
+}
+
+vorten_attr vorten_passages_on(const vorten_tables& tables, const std::u32string& text,
+                               const std::vector<vorten_attr>& attr,
+                               const vorten_emphasis_state& state) {
+  vorten_attr on = 0;
+  if (state.in_passage && !state.last_word)
+    on = vorten_shown_kinds(tables, vorten_kind_bit(TYPEFORM_ITALIC));
+  const vorten_attr open = vorten_shown_kinds(tables, state.open);
+  if (open == 0) return on;
+  const std::vector<text_span> seqs = sequences(text);
+  for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k) {
+    const vorten_attr bit = vorten_kind_bit(k);
+    if ((open & bit) == 0) continue;
+    // The emphasised sequences at the end, the last one emphasised to its
+    // last character.
+    size_t n = 0;
+    if (!seqs.empty() && emphasised(attr, seqs.back().end - 1, bit))
+      while (n < seqs.size()) {
+        const text_span& seq = seqs[seqs.size() - 1 - n];
+        bool any = false;
+        for (size_t i = seq.begin; i < seq.end && !any; ++i) any = emphasised(attr, i, bit);
+        if (!any) break;
+        ++n;
+      }
+    const bool continued = (state.carried & bit) && n == seqs.size();
+    if (continued || n >= static_cast<size_t>(tables.passage_words))
+      on = static_cast<vorten_attr>(on | bit);
+  }
+  return on;
 }

@@ -9,12 +9,48 @@
 #include <vector>
 
 #include "braille/vorten/vorten_tables.h"
+#include "common/typeforms.h"
 
-// What the markup says of one character of a segment.
-constexpr uint8_t VORTEN_EMPHASIS = 1;
-constexpr uint8_t VORTEN_SUPERSCRIPT = 2;
-constexpr uint8_t VORTEN_SUBSCRIPT = 4;
-constexpr uint8_t VORTEN_LEVEL = VORTEN_SUPERSCRIPT | VORTEN_SUBSCRIPT;
+// What the markup says of one character of a segment: its level, and a bit
+// for each typeform kind (common/typeforms.h) it is emphasised in.
+using vorten_attr = uint16_t;
+constexpr vorten_attr VORTEN_SUPERSCRIPT = 2;
+constexpr vorten_attr VORTEN_SUBSCRIPT = 4;
+constexpr vorten_attr VORTEN_LEVEL = VORTEN_SUPERSCRIPT | VORTEN_SUBSCRIPT;
+constexpr int VORTEN_KIND_SHIFT = 2;
+constexpr vorten_attr vorten_kind_bit(int kind) {
+  return static_cast<vorten_attr>(1u << (kind + VORTEN_KIND_SHIFT));
+}
+// Emphasised in any kind.
+constexpr vorten_attr VORTEN_EMPHASIS =
+    static_cast<vorten_attr>(vorten_kind_bit(TYPEFORM_KINDS) - vorten_kind_bit(TYPEFORM_ITALIC));
+
+// What the markup has said of emphasis up to a place; carried from one
+// segment, and one part of the markup, to the next.
+struct vorten_emphasis_state {
+  // Older markup's marks, which are italic: "_" before a word, "__" and "_"
+  // around a passage (ending with that word), "$ee" ending it at once.
+  int underscores = 0;
+  bool word_emphasis = false;
+  bool in_passage = false;
+  bool last_word = false;
+  vorten_attr open = 0;     // kinds opened by "$ems<K> " and not closed
+  vorten_attr carried = 0;  // kinds shown whose passage runs on into the next segment
+  // Of those, the ones carried by "$ems<K> " that no character has followed
+  // yet: an end code now ends the passage at the last segment's end.
+  vorten_attr carried_open = 0;
+};
+
+// An emphasis code ("ems", "eme" with the kind as number, "ee"); false for
+// any other name.
+bool vorten_emphasis_code(vorten_emphasis_state& state, const std::string& name, long kind);
+// The bits of the kinds, each as the kind shown for it (tables.shown_as).
+vorten_attr vorten_shown_kinds(const vorten_tables& tables, vorten_attr kinds);
+// The emphasis of the next character of a word: bare underscores before it
+// (counted in state.underscores) take effect.
+vorten_attr vorten_emphasis_next(const vorten_tables& tables, vorten_emphasis_state& state);
+// A blank: the word's emphasis ends, and a passage whose closing mark it had.
+void vorten_emphasis_word_end(vorten_emphasis_state& state);
 
 // Cells to put before cell at of the segment's braille; lower order first
 // where several share a place.
@@ -22,6 +58,7 @@ struct vorten_insert {
   size_t at;
   int order;
   std::string cells;
+  int nest = 0;  // among typeform indicators of one place and order: lower first
 };
 constexpr int VORTEN_ORDER_DIVISION = 0;
 constexpr int VORTEN_ORDER_CLOSE = 1;   // terminators, the end of a level group
@@ -40,21 +77,31 @@ struct vorten_braille {
 // gives it whole; out is plain itself or the braille with the words that need
 // it parted at their boundaries. False when liblouis fails.
 bool vorten_translate_marked(const std::string& table, const std::u32string& text,
-                             const std::vector<uint8_t>& attr, const vorten_braille& plain,
+                             const std::vector<vorten_attr>& attr, const vorten_braille& plain,
                              vorten_braille& out);
 
-// Where the passage state stands at the segment's ends: passage_in, a passage
-// opened before the segment runs on into it; passage_out, the passage goes on
-// past the segment's end.
+// Where the passage state stands at the segment's ends, as kind bits:
+// passage_in, a passage opened before the segment runs on into it;
+// passage_out, the passage goes on past the segment's end.
 struct vorten_passage_ends {
-  bool passage_in = false;
-  bool passage_out = false;
+  vorten_attr passage_in = 0;
+  vorten_attr passage_out = 0;
 };
+
+// The kinds whose passage goes on past the end of a segment (text, before
+// the text step) that ends with their emphasis open: a passage carried into
+// it that the segment continues to its end, or three or more emphasised
+// symbols-sequences (the code's passage length) at its end. Any other
+// emphasis left open ends with the segment by word indicators, and starts
+// anew after it. An open passage of the older marks always goes on. Text
+// alone decides, so that the dry pass that finds the cuts agrees.
+vorten_attr vorten_passages_on(const vorten_tables& tables, const std::u32string& text,
+                               const std::vector<vorten_attr>& attr, const vorten_emphasis_state& state);
 
 // Appends the inserts of the emphasis and level indicators. grade1: the
 // segment is uncontracted (no grade 1 indicator before a level indicator).
 void vorten_typeform_inserts(const vorten_tables& tables, bool grade1, const std::u32string& text,
-                             const std::vector<uint8_t>& attr, const vorten_braille& braille,
+                             const std::vector<vorten_attr>& attr, const vorten_braille& braille,
                              const vorten_passage_ends& ends, std::vector<vorten_insert>& out);
 
 // A letter a-j right after a digit would read as one more digit: the grade
@@ -65,7 +112,7 @@ void vorten_typeform_inserts(const vorten_tables& tables, bool grade1, const std
 // between. The check needs the braille's positions; text without such a
 // pair needs none.
 bool vorten_has_digit_letter(const std::u32string& text);
-void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<uint8_t>& attr,
+void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<vorten_attr>& attr,
                                  const vorten_braille& braille, size_t from,
                                  std::vector<vorten_insert>& out);
 

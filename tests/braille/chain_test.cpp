@@ -112,7 +112,7 @@ TEST(Chain, TableFaultsStopTheRunNamingFileAndLine) {
       {"KESTRA.BTB", "grade2    en-ueb-g2.ctb,UEBPLUS.UTB", "grade2", "vorten", "KESTRA.BTB line 16: \"grade2\" takes 1 values, not 0"},
       {"KESTRA.BTB", "code ueb", "code braille", "vorten", "KESTRA.BTB: section [braille] lacks \"grade1\""},
       {"KESTRA.BTB", "en-ueb-g2.ctb", "no-such-table.ctb", "vorten", "no-such-table.ctb"},
-      {"OLMIN.SCT", "word            \".1\"", "word \"x y\"", "vorten", "OLMIN.SCT line 33: \"x y\" is not ASCII braille without blanks"},
+      {"OLMIN.SCT", "word            \".1\"", "word \"x y\"", "vorten", "OLMIN.SCT line 47: \"x y\" is not ASCII braille without blanks"},
       {"DORIC.FCT", "first     3", "first     x", "paglin", "DORIC.FCT line 5: \"x\" is not a number from 1 to 20"},
       {"PALIS.OCT", "map \"0123456789:;<=>?\"   \"0123456789:;<=>?\"", "", "paglin", "PALIS.OCT: cell '0' has no output byte"},
   };
@@ -266,13 +266,20 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
   note_text.text("The horn.");
   note.insert(note.end(), note_text.bytes.begin(), note_text.bytes.end());
   const uint8_t ITALIC_ATTR = 8, SUPERSCRIPT_ATTR = 5, SUBSCRIPT_ATTR = 6;
+  const uint8_t BOLD_ATTR = 12, LARGE_ATTR = 2, DOUBLE_UNDERLINE_ATTR = 11;
   wpt::wp_body body;
   body.text("It was un").attr_on(ITALIC_ATTR).text("believ").attr_off(ITALIC_ATTR).text("able.")
       .byte(0x0A).byte(0x0A)
       .text("E=mc").attr_on(SUPERSCRIPT_ATTR).text("2").attr_off(SUPERSCRIPT_ATTR).text(" and H")
       .attr_on(SUBSCRIPT_ATTR).text("2").attr_off(SUBSCRIPT_ATTR).text("O.").byte(0x0A).byte(0x0A)
       .text("the clarion").var(0xD6, 0, note).text(" horn").byte(0x0A).byte(0x0A)
-      .text("Price ").ext_char(4, 57).text("5, 'Why?' -- yes.").byte(0x0A).byte(0x0A);
+      .text("Price ").ext_char(4, 57).text("5, 'Why?' -- yes.").byte(0x0A).byte(0x0A)
+      .attr_on(LARGE_ATTR).attr_on(BOLD_ATTR).text("REPORT").attr_off(BOLD_ATTR).attr_off(LARGE_ATTR)
+      .byte(0x0A).byte(0x0A)
+      .text("waves or ").attr_on(BOLD_ATTR).attr_on(ITALIC_ATTR).text("tsunami").attr_off(ITALIC_ATTR)
+      .attr_off(BOLD_ATTR).text(".").byte(0x0A).byte(0x0A)
+      .text("a ").attr_on(DOUBLE_UNDERLINE_ATTR).text("second").attr_off(DOUBLE_UNDERLINE_ATTR)
+      .text(" line").byte(0x0A).byte(0x0A);
   wpt::wp_document doc;
   doc.body = body;
   doc.write(dir + "/RULES.WP");
@@ -291,6 +298,10 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
       {"UEB 3.24.1 a note reference raised, unspaced", "  ! CL>ION;9#A HORN"},
       {"UEB 7.6.1, 7.2.1 the document's quotation marks and the dash; the dollar sign",
        "  ,PRICE @S#E1 8,:Y80 ,- YES4"},
+      // Bold is bold, not italic; a larger type is no emphasis.
+      {"UEB 9.3.1 a bold word of capitals (capitals word indicator, UEB 8)", "  ^1,,REPORT"},
+      {"UEB 9.8.1 bold and italic on one word, nested", "  WAVES OR .1^1TSUNAMI4"},
+      {"UEB 9.5.1 double underline by the first transcriber-defined typeform", "  A @#1SECOND L9E"},
       // The note: after the separation line, 7-5, its number raised and
       // spaced from its text.
       {"Formats 16 the note separation line", "      \"333333"},

@@ -34,6 +34,8 @@ std::string mixed_document() {
     m += "$p The children knew the river " + std::to_string(i) + ". ";
     if (i % 7 == 0) m += "$g1 uncontracted words here $l\nstill grade one $g2 ";
     if (i % 5 == 0) m += "__one two three four $l\r\nfive _six ";  // a passage over a line end
+    // Emphasis codes open over a line end, and one closing right after it.
+    if (i % 8 == 0) m += "$ems2 bold one two three $l\nfour$eme2  $ems3 a b c$l\n$eme3 after ";
     if (i % 9 == 0) m += "$cbi code{x} $l\n more code $l\r\n$txi ";  // courier over line ends
     if (i % 11 == 0) m += "$cz ,BRL $l\n,MORE $tx ";                  // braille font likewise
     if (i % 4 == 0) m += "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve$l\n\xC3\xA9t\xC3\xA9 ";
@@ -73,6 +75,9 @@ TEST(VortenStream, AnyPieceReadOrWorkerCountGivesTheWholeStream) {
   // No-break spaces that end a text before a code part it from the next word
   // also when a piece starts after the code (a fuzz finding).
   documents.push_back("$g2 a b\xC2\xA0\xC2\xA0$g1 g i");
+  // An end code right after a code ends only a passage its own start code
+  // carried there, not one of the older marks (a fuzz finding).
+  documents.push_back("$g2 __one two three $tyi5 $ems1 $eme1 four_ five");
   for (const std::string& markup : documents) {
     std::string whole;
     std::vector<vorten_note> notes;

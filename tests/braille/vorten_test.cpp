@@ -104,24 +104,6 @@ struct rule_row {
   std::string braille;
 };
 
-// The shipped tables with the indicators of OLMIN.SCT's typeform section
-// in place of italics.
-vorten_tables tables_with_typeform(const std::string& section) {
-  vorten_tables tables = fixture_vorten_tables();
-  std::string text = braille_test::read_file(std::string(TRV_SOURCE_DIR) + "/data/OLMIN.SCT");
-  table_file sct;
-  table_error error;
-  EXPECT_EQ(table_file_parse("OLMIN.SCT", text.data(), text.size(), sct, error), TABLE_OK);
-  std::string* slots[] = {&tables.symbol, &tables.word, &tables.passage, &tables.terminator};
-  const char* keys[] = {"symbol", "word", "passage", "terminator"};
-  for (size_t i = 0; i < std::size(keys); ++i) {
-    const table_entry* e = table_find(sct, section.c_str(), keys[i]);
-    EXPECT_NE(e, nullptr) << section << " " << keys[i];
-    if (e) *slots[i] = e->values[0];
-  }
-  return tables;
-}
-
 void expect_rule_cases(const vorten_tables& tables, const std::vector<rule_row>& cases) {
   for (const rule_row& c : cases)
     EXPECT_EQ(without_divisions(convert(tables, "$g2 " + c.markup)), c.braille + "\n")
@@ -245,8 +227,8 @@ TEST(VortenUeb, NumericSpaceByRule) {
   expect_rule_cases(keeping_no_break_space(fixture_vorten_tables()), no_break);
   // UEB 9.3.2, the rulebook's example: a number with numeric spaces is one
   // symbols-sequence, and two of them are no passage.
-  expect_rule_cases(keeping_no_break_space(tables_with_typeform("underline")),
-                    {{"UEB 9.3.2", "_1,500,000 _1\xC2\xA0" "500\xC2\xA0" "000",
+  expect_rule_cases(keeping_no_break_space(fixture_vorten_tables()),
+                    {{"UEB 9.3.2", "$ems3 1,500,000 1\xC2\xA0" "500\xC2\xA0" "000$eme3 ",
                       "_1#A1EJJ1JJJ _1#A\"EJJ\"JJJ"}});
 }
 
@@ -316,25 +298,148 @@ TEST(VortenUeb, HeadingsNotesAndTheOtherTypeforms) {
            "{l}\n{ind}{nte}"},
   };
   expect_rule_cases(ueb, cases);
-  // UEB 9.1: bold, underline and script take their own prefix with the same
-  // symbol, word, passage indicators and terminator.
+}
+
+// UEB 9.1: bold, underline and script have prefixes of their own (dots 45,
+// 456, 4) before the symbol (23), word (2) and passage (2356) indicators and
+// the terminator (3). The rulebook's examples, in the markup wpxin writes.
+TEST(VortenUeb, TypeformKindsByRule) {
+  const std::vector<rule_row> cases = {
+      {"UEB 9.2.1 bold symbols", "$ems2 b$eme2 right $ems2 b$eme2 lue $ems2 b$eme2 all",
+       "^2B\"R ^2BLUE ^2BALL"},
+      {"UEB 9.2.1 bold punctuation", "Stop$ems2 !$eme2  May I help$ems2 ?$eme2 ",
+       ",/OP^26 ,MAY ,I HELP^28"},
+      {"UEB 9.2.1 bold currency signs",
+       "It will cost $ems2 $$$eme2 45 not $ems2 \xE2\x82\xAC$eme2 45.", ",X W CO/ ^2@S#DE N ^2@E#DE4"},
+      {"UEB 9.2.2 bold before groupsigns",
+       "$ems2 W$eme2 hi$ems2 c$eme2 h b$ems2 o$eme2 wl is brok$ems2 e$eme2 n?",
+       "^2,:I^2* B^2[L IS BROK^258"},
+      {"UEB 9.3.2 a bold word", "She $ems2 was$eme2  right.", ",%E ^10 \"R4"},
+      {"UEB 9.4.1 a bold passage", "Click the $ems2 Up One Level$eme2  button.",
+       ",CLICK ! ^7,UP ,\"O ,LEVEL^' BUTTON4"},
+      {"UEB 9.7.1 a bold word terminated", "$ems2 text$eme2 book", "^1TEXT^'BOOK"},
+      {"UEB 9.2.1 underlined letters", "stor$ems3 y$eme3  stor$ems3 i$eme3 es", "/OR_2Y /OR_2IES"},
+      {"UEB 9.2.1 an underlined sign", "83$ems3 %$eme3 ", "#HC_2.0"},
+      {"UEB 9.2.2 underlined wordsigns",
+       "$ems3 I$eme3  $ems3 h$eme3 ave $ems3 e$eme3 nough $ems3 k$eme3 nowledge.", "_2,I _2H _25 _2K4"},
+      {"UEB 9.3.2 an underlined word", "Who is $ems3 for$eme3  the people?", ",:O IS _1= ! P8"},
+      {"UEB 9.3.2 the rest of a word underlined", "day$ems3 time$eme3 ", "\"D_1\"T"},
+      {"UEB 9.7.1 underline terminated", "$ems3 and$eme3 /or", "_1&_'_/OR"},
+      {"UEB 9.7.1 underline terminated", "$ems3 syl$eme3 lable $ems3 em$eme3 phasis",
+       "_1SYL_'LABLE _1EM_'PHASIS"},
+      {"UEB 9.4.1 an underlined and an italic passage",
+       "When using the typewriter, $ems3 words were underlined$eme3  but, when using a word "
+       "processor, $ems1 the italic font is preferred.$eme1 ",
+       ",:5 US+ ! TYPEWRIT]1 _7^WS 7 \"UL9$_' B1 :5 US+ A ^W PROCESSOR1 .7! ITALIC FONT IS "
+       "PREF]R$4.'"},
+      {"UEB 9.4.1 bold words and italic passages",
+       "$ems2 Maybe$eme2  as an adverb is one word: $ems1 Maybe it will rain tomorrow.$eme1  $ems2 May "
+       "be$eme2  as a verb phrase is two words: $ems1 He may be home soon.$eme1 ",
+       "^1,MAYBE Z AN ADV]B IS \"O ^W3 .7,MAYBE X W RA9 TM4.' ^1,MAY ^12 Z A V]B PHRASE IS TWO ^WS3 "
+       ".7,HE MAY 2 HOME SOON4.'"},
+      {"UEB 3.6.1 a script passage",
+       "$ems4 My favourite pets are my dog^ my cat ^ my hamster. My job ^ to feed them.$eme4 ",
+       "@7,MY FAV\\RITE PETS >E MY DOG@5 MY CAT @5 MY HAM/]4 ,MY JOB @5 TO FE$ !M4@'"},
+      {"UEB 9.2.1 a script symbol", "$ems4 p$eme4 neumonia", "@2PNEUMONIA"},
+      {"UEB 9.3.2 a script word", "$ems4 textbook$eme4 s", "@1TEXTBOOK@'S"},
+      // Older markup's marks are italic.
+      {"UEB 9.2.1 the older marks", "_p$ee neumonia _good day", ".2PNEUMONIA .1GD \"D"},
+  };
+  expect_rule_cases(fixture_vorten_tables(), cases);
+}
+
+// UEB 9.1, 9.5: the five transcriber-defined typeforms put a prefix (dots
+// 4, 45, 456, 5, 46) and dots 3456 before the same indicators.
+TEST(VortenUeb, TranscriberDefinedTypeformsByRule) {
   const struct {
-    const char* section;
+    int kind;
     const char* prefix;
-  } kinds[] = {{"bold", "^"}, {"underline", "_"}, {"script", "@"}};
+  } kinds[] = {{5, "@#"}, {6, "^#"}, {7, "_#"}, {8, "\"#"}, {9, ".#"}};
+  vorten_tables ueb = fixture_vorten_tables();
   for (const auto& k : kinds) {
-    vorten_tables t = tables_with_typeform(k.section);
-    std::string p = k.prefix;
-    EXPECT_EQ(convert(t, "$g2 _p$ee neumonia _was right, _textbook$ee s __one two _three"),
-              p + "2PNEUMONIA " + p + "10 \"R1 " + p + "1TEXTBOOK" + p + "'S " + p + "7\"O TWO ?REE" +
-                  p + "'\n")
-        << k.section;
-    // UEB 9.2.2, the rulebook's bold example: the symbol indicator before
-    // the groupsign its letter begins.
-    EXPECT_EQ(convert(t, "$g2 _W$ee hi_c$ee h b_o$ee wl is brok_e$ee n?"),
-              p + "2,:I" + p + "2* B" + p + "2[L IS BROK" + p + "258\n")
-        << k.section;
+    const std::string ems = "$ems" + std::to_string(k.kind) + " ";
+    const std::string eme = "$eme" + std::to_string(k.kind) + " ";
+    const std::string p = k.prefix;
+    const std::vector<rule_row> cases = {
+        {"UEB 9.2.1 symbol", ems + "p" + eme + "neumonia", p + "2PNEUMONIA"},
+        {"UEB 9.7.1 word and terminator", ems + "text" + eme + "book", p + "1TEXT" + p + "'BOOK"},
+        {"UEB 9.4.1 passage", "Click the " + ems + "Up One Level" + eme + " button.",
+         ",CLICK ! " + p + "7,UP ,\"O ,LEVEL" + p + "' BUTTON4"},
+    };
+    expect_rule_cases(ueb, cases);
   }
+}
+
+// UEB 9.8.1: indicators of two typeforms on one text nest, the first opened
+// closed last. The rulebook's examples (where both cover the same text it
+// writes italic outside); the markup's order of the codes does not matter.
+TEST(VortenUeb, NestedTypeformsByRule) {
+  const std::vector<rule_row> cases = {
+      {"UEB 9.8.1 italic and underline on one passage",
+       "wrote $ems1 $ems3 Anne of Green Gables.$eme3 $eme1 ",
+       "WROTE .7_7,ANNE ( ,GRE5 ,GABLES4_'.'"},
+      {"UEB 9.8.1 the same, the codes the other way round",
+       "wrote $ems3 $ems1 Anne of Green Gables.$eme1 $eme3 ",
+       "WROTE .7_7,ANNE ( ,GRE5 ,GABLES4_'.'"},
+      {"UEB 9.8.1 bold inside an italic passage",
+       "the bank's dictum: $ems1 $ems2 Pecunia Felicitatibus Honoratur.$eme2  Money welcomed "
+       "gladly.$eme1 ",
+       "! BANK'S DICTUM3 .7^7,PECUNIA ,FELICITATIBUS ,HONORATUR4^' ,M\"OY WELCOM$ GLADLY4.'"},
+      {"UEB 9.3.2 a bold and italic word",
+       "... referred to as $ems2 sea waves$eme2  or (from the Japanese) $ems2 $ems1 tsunami$eme1 "
+       "$eme2 .",
+       "444 REF]R$ TO Z ^1SEA ^1WAVES OR \"<F ! ,JAPANESE\"> .1^1TSUNAMI4"},
+      {"UEB 9.3.2 an italic symbol inside a bold word",
+       "$ems2 N($ems1 S$eme1 )$eme2  is called the $ems2 empty set$eme2  or $ems2 null set$eme2 .",
+       "^1,N\"<.2,S\"> IS CALL$ ! ^1EMPTY ^1SET OR ^1NULL ^1SET4"},
+  };
+  expect_rule_cases(fixture_vorten_tables(), cases);
+}
+
+// Emphasis open over a layout code: three or more symbols-sequences are one
+// passage on past it (UEB 9.4.1), fewer take a word indicator each (9.3.1),
+// and an end code right after the code ends the passage before it.
+TEST(VortenUeb, EmphasisOverLayoutCodes) {
+  auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
+  const std::vector<rule_row> cases = {
+      {"UEB 9.4.1 a passage over a tab", "$ems2 one two three$tas9 $:four$eme2  five",
+       "^7" + g2("one two three") + "{tab 9}" + g2("four") + "^' " + g2("five")},
+      {"UEB 9.3.1 two words over a tab", "$ems2 Name:$tas9 $:John$eme2 ",
+       "^1" + g2("Name:") + "{tab 9}^1" + g2("John")},
+      {"UEB 9.4.1 a passage ended after a line end", "$ems2 one two three$l\n$eme2 four",
+       "^7" + g2("one two three") + "^'{l}\n" + g2("four")},
+      {"UEB 9.9.1 a passage over paragraphs", "$ems2 one two three$p four$eme2  five",
+       "^7" + g2("one two three") + "{p}\n^1" + g2("four") + " " + g2("five")},
+  };
+  expect_rule_cases(fixture_vorten_tables(), cases);
+}
+
+// EBAE has the italic sign alone: every kind is shown by it, and a word in
+// two kinds takes it once; more than three words are a passage, the sign
+// doubled before the first and single before the last.
+TEST(VortenEbae, EveryTypeformIsTheItalicSign) {
+  vorten_tables ebae = fixture_vorten_tables("ebae");
+  auto g2 = [](const std::string& s) { return fixture_louis_brf("en-us-g2.ctb", s); };
+  const std::vector<rule_row> cases = {
+      {"EBAE one sign a word", "$ems2 good $ems1 long$eme1  day$eme2  now",
+       "." + g2("good") + " ." + g2("long") + " ." + g2("day") + " " + g2("now")},
+      {"EBAE a passage", "$ems3 one two $ems5 three$eme5  four$eme3 ",
+       ".." + g2("one two three") + " ." + g2("four")},
+      {"EBAE the older marks", "_good day", "." + g2("good day")},
+  };
+  expect_rule_cases(ebae, cases);
+}
+
+// "$tyi<K>" writes the kind's word indicator as a word of its own, for the
+// transcriber's notes that say what it stands for.
+TEST(Vorten, TypeformIndicatorAlone) {
+  auto ueb2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
+  EXPECT_EQ(convert(fixture_vorten_tables(), "$g2 $tyi2 bold, $tyi5 double underline"),
+            "^1 " + ueb2("bold,") + " @#1 " + ueb2("double underline") + "\n");
+  EXPECT_EQ(convert(fixture_vorten_tables("ebae"), "$g2 $tyi2 bold"),
+            ". " + fixture_louis_brf("en-us-g2.ctb", "bold") + "\n");
+  // A kind the code does not know writes nothing.
+  EXPECT_EQ(convert(fixture_vorten_tables(), "$g2 a $tyi12 b"), ueb2("a b") + "\n");
 }
 
 // UEB 10.13: a word may be divided between its symbols, never inside one:
@@ -347,7 +452,8 @@ TEST(VortenUeb, DivisionPointsNeverSplitAnIndicator) {
       "$g2 __extraordinarily disproportionate counterrevolutionary _institutionalisation",
       "$g2 H$sbs 2$sbe SO$sbs 4$sbe  deoxyribonucleic$sps 12345678$spe  www.example.com/a/b/c/d",
   };
-  const std::string indicators[] = {ueb.symbol, ueb.word, ueb.passage, ";9", ";5"};
+  const vorten_indicators& italic = ueb.typeforms[TYPEFORM_ITALIC];
+  const std::string indicators[] = {italic.symbol, italic.word, italic.passage, ";9", ";5"};
   for (const char* m : markups) {
     std::string out = convert(ueb, m);
     for (const char* code : {"{hy}", "{lc}"})
@@ -427,6 +533,12 @@ TEST(Vorten, TablesRefuseWhatTheyDoNotUse) {
       {btb_ok, "[e]\nstyle braille\n", "S line 2: \"braille\" is not ueb or ebae"},
       {btb_ok, std::string(sct_ok).replace(sct_ok.find("typeform i"), 10, "typeform j"),
        "S: section [j] lacks \"symbol\""},
+      {btb_ok, std::string(sct_ok).replace(sct_ok.find("typeform i"), 10, "bold i\ntd3 k"),
+       "S: section [e] lacks \"italic\""},
+      {btb_ok, std::string(sct_ok).replace(sct_ok.find("typeform i"), 10, "typeform i\ntd3 k"),
+       "S: section [k] lacks \"symbol\""},
+      {btb_ok, std::string(sct_ok).replace(sct_ok.find("typeform i"), 10, "italic replace"),
+       "S line 3: \"replace\" is not a typeform section"},
   };
   for (const row& c : cases) {
     table_file btb, sct;
@@ -437,7 +549,11 @@ TEST(Vorten, TablesRefuseWhatTheyDoNotUse) {
     int rc = vorten_tables_from(btb, sct, t, error);
     if (c.fault.empty()) {
       EXPECT_EQ(rc, TABLE_OK) << table_error_text(error);
-      EXPECT_EQ(t.passage, "..");
+      // "typeform" is italic's line of older tables; kinds without a line
+      // are shown as italic.
+      EXPECT_EQ(t.typeforms[TYPEFORM_ITALIC].passage, "..");
+      EXPECT_EQ(t.typeforms[TYPEFORM_BOLD].passage, "..");
+      EXPECT_EQ(t.shown_as[TYPEFORM_TD5], TYPEFORM_ITALIC);
       ASSERT_EQ(t.replace.size(), 1u);
       EXPECT_EQ(t.replace[0].to, U" ");
     } else {
@@ -454,6 +570,8 @@ TEST(Vorten, WorkersGiveTheSameStream) {
     markup += "$p The children knew the river " + std::to_string(i) + ". ";
     if (i % 7 == 0) markup += "$g1 uncontracted words here $g2 ";
     if (i % 11 == 0) markup += "__one two three four $l\r\nfive _six ";  // a passage over a line end
+    if (i % 5 == 0) markup += "$ems2 bold $ems1 and$eme1  italic$eme2  ";
+    if (i % 9 == 0) markup += "$ems3 one two three$tas9 $:four$eme3 ";  // a passage over a code
     if (i % 13 == 0) markup += "$cbi code{x} $txi ";
     if (i % 17 == 0) markup += "$cz ,BRL $tx ";
     markup += "and more words follow.$l\r\n";
@@ -467,6 +585,8 @@ TEST(Vorten, WorkersGiveTheSameStream) {
   EXPECT_EQ(vorten_convert_parallel(ueb, markup.data(), markup.size(), 4, parallel, n2), VORTEN_OK);
   EXPECT_EQ(parallel, serial);
   EXPECT_NE(serial.find(".7"), std::string::npos);
+  EXPECT_NE(serial.find("^7"), std::string::npos);
+  EXPECT_NE(serial.find("_7"), std::string::npos);
 }
 
 }  // namespace

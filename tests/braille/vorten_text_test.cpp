@@ -132,7 +132,7 @@ TEST(VortenText, MarksMoveWithTheRewrites) {
   // Emphasis marks land on the rewritten words (UEB 9.2: the word indicator
   // before the word, after the quotation mark).
   EXPECT_EQ(braille_of(ueb, "$g2 \xE2\x98\x9E 'so _bold' x", notes),
-            "@.<:ITE{nb}\"R{nb}PO9T+{nb}9DEX@.> 8S " + ueb.word + "BOLD0 ;X");
+            "@.<:ITE{nb}\"R{nb}PO9T+{nb}9DEX@.> 8S " + ueb.typeforms[TYPEFORM_ITALIC].word + "BOLD0 ;X");
 }
 
 TEST(VortenText, EbaeNumbersAndSigns) {

@@ -33,7 +33,8 @@ const char* const MARKUP_PIECES[] = {
     "abcdefgh",  "e",        " ",    "the ",   "$p ",   "$l\r\n", "_",    "__",    "$ee ",
     "$sps ",     "$spe ",    "12",   "$cb ",   "$tx ",  "$cz ",   ",brl", "$g1 ",  "$g2 ",
     "$hds ",     "$hde ",    "$tls ", "$tle ", "\xC3\xA9", "e\xCC\x81", "\xFF", "$zz ",
-    "$leaf- 12", "$ind5 ",   "-",    "'",      "x  ",   "$$",
+    "$leaf- 12", "$ind5 ",   "-",    "'",      "x  ",   "$$",     "$ems2 ", "$eme2 ", "$ems1 ",
+    "$eme1 ",    "$tyi5 ",
 };
 const char* const STREAM_PIECES[] = {
     "ABCDEFGH", "A",     " ",      "THE ",   "{p}",  "{l}",   "\n",    "{hy}",   "{lc}",

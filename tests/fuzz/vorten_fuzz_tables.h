@@ -8,10 +8,12 @@ inline vorten_tables fuzz_vorten_tables() {
   t.grade1 = "en-ueb-g1.ctb";
   t.grade2 = "en-ueb-g2.ctb";
   t.computer = "en-us-comp6.ctb";
-  t.symbol = ".2";
-  t.word = ".1";
-  t.passage = ".7";
-  t.terminator = ".'";
+  // Italic's indicators for every kind, as a table without lines for the
+  // other kinds gives.
+  for (int kind = TYPEFORM_ITALIC; kind < TYPEFORM_KINDS; ++kind) {
+    t.typeforms[kind] = {".2", ".1", ".7", "", ".'"};
+    t.shown_as[kind] = TYPEFORM_ITALIC;
+  }
   t.passage_words = 3;
   t.superscript = "9";
   t.subscript = "5";

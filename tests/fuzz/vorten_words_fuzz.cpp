@@ -195,7 +195,9 @@ constexpr char LEVEL_MARK = '|';  // where a level indicator or a group's end wa
 // the closing grouping indicator (";>", or in grade 1 mode a ">" that closes
 // no round bracket). Level indicators and group ends leave LEVEL_MARK behind.
 std::string without_indicators(const vorten_tables& t, bool grade1, const std::string& cells) {
-  const std::string typeforms[] = {t.symbol, t.word, t.passage, t.last, t.terminator};
+  const vorten_indicators& italic = t.typeforms[TYPEFORM_ITALIC];
+  const std::string typeforms[] = {italic.symbol, italic.word, italic.passage, italic.last,
+                                   italic.terminator};
   std::string out;
   std::string close;  // the closing grouping indicator awaited, if any
   for (size_t i = 0; i < cells.size();) {
@@ -256,6 +258,23 @@ std::string level_places(const std::string& cells, bool part) {
   return out;
 }
 
+// liblouis' reading of cells. After a number vorten may end grade 1 mode by
+// the grade 1 terminator and contract the letters after it (UEB 6.5);
+// liblouis reads the terminator as an apostrophe and what follows as if in
+// grade 1 still, so each piece after one is read on its own and joined on.
+// terminated tells whether there was such a piece.
+std::string read_back(const std::string& table, const std::string& cells, bool* terminated) {
+  std::string out;
+  size_t from = 0;
+  for (size_t at = cells.find(";'"); at != std::string::npos; at = cells.find(";'", at + 2)) {
+    if (!in_number(cells.substr(0, at))) continue;
+    out += louis(true, table, cells.substr(from, at - from));
+    from = at + 2;
+    *terminated = true;
+  }
+  return out + louis(true, table, cells.substr(from));
+}
+
 void show(const char* what, const std::vector<std::string>& words) {
   std::fprintf(stderr, "%s:", what);
   for (const std::string& w : words) std::fprintf(stderr, " %s", w.c_str());
@@ -293,11 +312,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<vorten_note> notes;
   if (vorten_convert(t, s.markup.data(), s.markup.size(), stream, notes) != VORTEN_OK) return 0;
   std::string cells = without_indicators(t, !grade2, cells_of(stream));
-  std::string back = louis(true, table, level_places(cells, false));
+  bool terminated = false;
+  std::string back = read_back(table, level_places(cells, false), &terminated);
   std::vector<std::string> got = words_of(back);
   if (got == want) return 0;
-  std::string back_parted = louis(true, table, level_places(cells, true));
+  std::string back_parted = read_back(table, level_places(cells, true), &terminated);
   if (words_of(back_parted) == words_of(s.parted)) return 0;
+  // liblouis does not always read back what it writes after a number
+  // (capitals with "cc" come back as colons): such a sample tells nothing.
+  if (terminated) return 0;
   std::fprintf(stderr, "markup: %s\nstream: %s\ncells:  %s\nback:   %s\nparted: %s\n",
                s.markup.c_str(), stream.c_str(), cells.c_str(), back.c_str(), back_parted.c_str());
   show("input words", want);

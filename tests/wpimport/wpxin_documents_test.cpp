@@ -80,10 +80,10 @@ std::vector<doc_case> cases() {
        "$g2 \r\n$leaf- III\r\na\r\n$l $sl-1\r\n$leaf- IV\r\nb $l\r\n"},
       {"emphasis on two words",
        text("see ") + bold_on + text("two words") + bold_off + text(" end") + NL, DEFAULTS,
-       "$g2 see _two _words end $l\r\n"},
+       "$g2 see $ems2 two words$eme2  end $l\r\n"},
       {"emphasis on five words",
        bold_on + text("one two three four five") + bold_off + NL, DEFAULTS,
-       "$g2 __one two three four _five $l\r\n"},
+       "$g2 $ems2 one two three four five$eme2 $l\r\n"},
       {"paragraph with two footnotes",
        text("Text") + footnote(1, text(" First.")) + text(" more") +
            footnote(2, text(" Second.")) + text(".") + NL,
@@ -216,6 +216,12 @@ std::vector<doc_case> markup_cases() {
   const wp_body sup_on = wp_body{}.attr_on(5), sup_off = wp_body{}.attr_off(5);
   const wp_body sub_on = wp_body{}.attr_on(6), sub_off = wp_body{}.attr_off(6);
   const wp_body bold_on = wp_body{}.attr_on(12), bold_off = wp_body{}.attr_off(12);
+  const wp_body italic_on = wp_body{}.attr_on(8), italic_off = wp_body{}.attr_off(8);
+  wp_body every_attribute;
+  for (int a : {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 13, 14, 15})
+    every_attribute = every_attribute + attribute(uint8_t(a), text("w" + std::to_string(a))) +
+                      text(" ");
+  every_attribute = every_attribute + NL;
   const auto markers = [](std::vector<std::pair<int, std::string>> more) {
     more.insert(more.begin(), {50, "+"});
     return with(more);
@@ -231,7 +237,7 @@ std::vector<doc_case> markup_cases() {
        "$g2 a$sps b c$spe  d $l\r\n"},
       {"superscript inside emphasis",
        bold_on + text("x") + sup("2") + text(" y") + bold_off + NL, DEFAULTS,
-       "$g2 _x$sps 2$spe  _y $l\r\n"},
+       "$g2 $ems2 x$sps 2$spe  y$eme2 $l\r\n"},
       {"subscript and superscript on one letter",
        text("x") + sub_on + text("i") + sup_on + text("2") + sup_off + sub_off + NL, DEFAULTS,
        "$g2 x$sbs i$sbe $sps 2$spe $l\r\n"},
@@ -255,28 +261,71 @@ std::vector<doc_case> markup_cases() {
 
       // Emphasis that begins or ends inside a word.
       {"emphasis inside a word", text("un") + bold("believ") + text("able") + NL, DEFAULTS,
-       "$g2 un_believ$ee able $l\r\n"},
+       "$g2 un$ems2 believ$eme2 able $l\r\n"},
       {"emphasis before a comma", bold("word") + text(", next") + NL, DEFAULTS,
-       "$g2 _word$ee , next $l\r\n"},
+       "$g2 $ems2 word$eme2 , next $l\r\n"},
       {"emphasis of two words ending inside a word", bold("one two") + text("s") + NL,
-       DEFAULTS, "$g2 _one _two$ee s $l\r\n"},
+       DEFAULTS, "$g2 $ems2 one two$eme2 s $l\r\n"},
       {"emphasis of four words ending inside a word",
        bold("one two three four") + text("s") + NL, DEFAULTS,
-       "$g2 __one two three _four$ee s $l\r\n"},
+       "$g2 $ems2 one two three four$eme2 s $l\r\n"},
       {"emphasis ended by a space", bold("word") + text(" next") + NL, DEFAULTS,
-       "$g2 _word next $l\r\n"},
+       "$g2 $ems2 word$eme2  next $l\r\n"},
       {"emphasis ended by the line end", bold("word") + NL + text("next") + NL, DEFAULTS,
-       "$g2 _word $l\r\nnext $l\r\n"},
+       "$g2 $ems2 word$eme2 $l\r\nnext $l\r\n"},
       {"emphasis before a note reference", bold("word") + footnote(1, text(" N.")) + NL,
-       DEFAULTS, "$g2 _word$ee $sps 1$spe $l\r\n$nts $ind5\r\n$tab7\r\n$sps 1$spe  N. "
+       DEFAULTS, "$g2 $ems2 word$eme2 $sps 1$spe $l\r\n$nts $ind5\r\n$tab7\r\n$sps 1$spe  N. "
        "$l\r\n$ind\r\n$nte "},
+
+      // Every attribute but the levels around a word of its number: italic
+      // 8, bold 12 and underline 14 are their typeforms, double underline
+      // 11, strikeout 13 and redline 10 the first three transcriber-defined
+      // ones; the sizes 0-4, outline 7, shadow 9 and small capitals 15 are
+      // no emphasis.
+      {"each attribute as its typeform", every_attribute, DEFAULTS,
+       "$g2 w0 w1 w2 w3 w4 w7 $ems1 w8$eme1  w9 $ems7 w10$eme7  $ems5 w11$eme5  $ems2 w12$eme2  "
+       "$ems6 w13$eme6  $ems3 w14$eme3  w15 $l\r\n"},
+      // Each kind opens and closes on its own, nested or overlapping; a kind
+      // open at a line end, a note reference or a header closes there and
+      // opens again with the next character of its text.
+      {"italic inside bold",
+       bold_on + text("a ") + italic_on + text("b") + italic_off + text(" c") + bold_off + NL,
+       DEFAULTS, "$g2 $ems2 a $ems1 b$eme1  c$eme2 $l\r\n"},
+      {"bold and italic overlapping",
+       bold_on + text("a ") + italic_on + text("b ") + bold_off + text("c") + italic_off + NL,
+       DEFAULTS, "$g2 $ems2 a $ems1 b$eme2  c$eme1 $l\r\n"},
+      {"two on codes of one kind", bold_on + bold_on + text("a") + bold_off + text("b") + bold_off +
+           text("c") + NL, DEFAULTS, "$g2 $ems2 ab$eme2 c $l\r\n"},
+      {"unmatched off codes", bold_off + text("a ") + bold_on + text("b") + italic_off + text("c") +
+           bold_off + bold_off + text("d") + NL, DEFAULTS, "$g2 a $ems2 bc$eme2 d $l\r\n"},
+      {"emphasis across a line end", bold_on + text("a") + NL + text("b") + bold_off + NL,
+       DEFAULTS, "$g2 $ems2 a$eme2 $l\r\n$ems2 b$eme2 $l\r\n"},
+      {"emphasis across a soft return",
+       bold_on + text("a") + B(0x0D) + text("b") + bold_off + NL, DEFAULTS,
+       "$g2 $ems2 a\r\nb$eme2 $l\r\n"},
+      {"emphasis across a print page marker", bold_on + text("a") + B(0x0B) + text("b") + bold_off + NL,
+       markers({}), "$g2 $ems2 a$eme2 \r\n$leaf- 2\r\n$ems2 b$eme2 $l\r\n"},
+      {"emphasis around a note reference",
+       bold_on + text("a") + footnote(1, text(" x")) + text(" b") + bold_off + NL, DEFAULTS,
+       "$g2 $ems2 a$eme2 $sps 1$spe  $ems2 b$eme2 $l\r\n$nts $ind5\r\n$tab7\r\n$sps 1$spe  x "
+       "$l\r\n$ind\r\n$nte "},
+      {"emphasis around a header",
+       bold_on + header(0, text("Title") + NL) + text("Body") + bold_off + NL, DEFAULTS,
+       "$g2 $tls Title $l\r\n$tle $ems2 Body$eme2 $l\r\n"},
+      // A grade code parts words by the blank before it, which the end code
+      // before it must not take for its own.
+      {"emphasis around a language change",
+       bold_on + text("a ") + language("NL") + text("b") + bold_off + NL, DEFAULTS,
+       "$g2 $ems2 a$eme2` $g1  $ems2 b$eme2 $l\r\n"},
+      {"emphasis in a tab-aligned column", bold_on + text("a") + tab(0x00, 2400) + text("b") +
+           bold_off + NL, DEFAULTS, "$g2 $ems2 a$eme2 $tas5L $ems2 b$eme2 $l\r\n"},
 
       // Dollar signs and underscores of the text are no codes nor marks.
       {"underscore", text("snake_case") + NL, DEFAULTS, "$g2 snake$_case $l\r\n"},
-      {"underscore in emphasis", bold("a_b") + NL, DEFAULTS, "$g2 _a$_b $l\r\n"},
+      {"underscore in emphasis", bold("a_b") + NL, DEFAULTS, "$g2 $ems2 a$_b$eme2 $l\r\n"},
       {"control bytes of a date format inside emphasis",
        bold_on + date("a\x06\x10" "b") + text(" c") + bold_off + NL, DEFAULTS,
-       "$g2 _ab _c $l\r\n"},
+       "$g2 $ems2 ab c$eme2 $l\r\n"},
       {"dollar sign of character set 4", text("Price ") + wp_body{}.ext_char(4, 57) +
            text("5") + NL, DEFAULTS, "$g2 Price $$5 $l\r\n"},
 

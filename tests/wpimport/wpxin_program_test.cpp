@@ -145,17 +145,22 @@ std::vector<std::string> document_words(const std::string& path) {
 }
 
 // The words of wpxin's output with the markup taken out.
-std::vector<std::string> output_words(const std::string& output) {
+std::vector<std::string> output_words(std::string output) {
+  // Emphasis codes are joined to the words they open and close, and their
+  // blank is no word space; a code after one parts words still.
+  for (const char* code : {"$ems", "$eme"})
+    for (size_t at; (at = output.find(code)) != std::string::npos;) {
+      output.erase(at, 6);
+      if (at + 1 < output.size() && output[at] == '$' && output[at + 1] != '$') output.insert(at, 1, ' ');
+    }
   std::vector<std::string> words;
   std::string word;
   for (size_t i = 0; i <= output.size(); ++i) {
     char c = i < output.size() ? output[i] : ' ';
     if (c == ' ' || c == '\r' || c == '\n') {
       // Markup codes begin with a single dollar sign; "$$" is a dollar.
-      if (!word.empty() && !(word[0] == '$' && (word.size() < 2 || word[1] != '$'))) {
-        size_t start = word.find_first_not_of('_');
-        words.push_back(word.substr(start == std::string::npos ? 0 : start));
-      }
+      if (!word.empty() && !(word[0] == '$' && (word.size() < 2 || word[1] != '$')))
+        words.push_back(word);
       word.clear();
     } else {
       word += c;
@@ -212,6 +217,14 @@ TEST(wpxin_fonts, braille_and_courier) {
       {"courier to plain after the line end closed it",
        text("a ") + font(1) + text("b") + NL + text("c") + font(0) + text(" d") + NL, "+",
        "$g2 a $cbi b$txi $l\r\nc$txi` d $l\r\n"},
+      // Braille-font and courier text show no emphasis: it ends before
+      // their code and opens again after it.
+      {"bold over a braille font",
+       attribute(12, text("a") + font(2) + text("b") + font(0) + text("c")) + NL, "-",
+       "$g2 $ems2 a$eme2 $cz b$tx $ems2 c$eme2 $l\r\n"},
+      {"bold over courier",
+       attribute(12, text("a ") + font(1) + text("b") + font(0) + text(" c")) + NL, "+",
+       "$g2 $ems2 a$eme2` $cbi b$txi` $ems2 c$eme2 $l\r\n"},
   };
   for (const font_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,18 +245,16 @@ TEST(wpxin_fonts, footnote_text_is_the_same_with_courier_detection) {
                     "$l\r\nof two lines. $l\r\n$ind\r\n$nte "));
 }
 
-// The rewrite walks back over text that has long left the store's window.
+// A run far longer than the store's window opens and closes once.
 TEST(wpxin_emphasis, long_run_across_the_store_window) {
-  std::string words, expected = "$g2 start ";
+  std::string words, expected = "$g2 start $ems2 ";
   for (int i = 0; i < 900; ++i) {
     std::string w = std::to_string(i);
     w.insert(w.begin(), 'w');
     if (i) words += ' ';
     words += w;
-    expected += i == 0 ? "__" : i == 899 ? " _" : " ";
-    expected += w;
   }
-  expected += " end $l\r\n";
+  expected += words + "$eme2  end $l\r\n";
   wp_body body = text("start ") + wp_body{}.attr_on(12) + text(words) + wp_body{}.attr_off(12) +
                  text(" end") + NL;
   run_result r = convert(with_fonts(body), DEFAULTS);
@@ -254,7 +265,7 @@ TEST(wpxin_emphasis, long_run_across_the_store_window) {
 TEST(wpxin_emphasis, open_at_the_end_of_the_document) {
   wp_body body = text("plain ") + wp_body{}.attr_on(12) + text("still bold") + NL;
   run_result r = convert(with_fonts(body), DEFAULTS);
-  EXPECT_EQ(visible(r.output), visible("$g2 plain _still _bold $l\r\n"));
+  EXPECT_EQ(visible(r.output), visible("$g2 plain $ems2 still bold$eme2 $l\r\n"));
 }
 
 TEST(wpxin_dates, date_code_uses_todays_date) {
