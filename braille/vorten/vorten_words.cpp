@@ -116,7 +116,7 @@ void replace_braille(vorten_braille& b, size_t begin, size_t end, size_t from, c
 // Whether emphasis and level stay the same along s: where they change, the
 // braille is parted there (vorten_translate_marked), which translating a
 // piece again would undo.
-bool uniform(const std::vector<uint8_t>& attr, span s) {
+bool uniform(const std::vector<vorten_attr>& attr, span s) {
   for (size_t i = s.begin + 1; i < s.end && i < attr.size(); ++i)
     if (attr[i] != attr[s.begin]) return false;
   return true;
@@ -255,7 +255,7 @@ bool single_capital(const std::u32string& text, span seq) {
 // letters ("C. P. E. Bach", "N O W!") take a capital sign each, as they do
 // alone. Only a passage that begins and ends within such letters is undone.
 bool mend_single_capitals(const std::string& table, const std::u32string& text,
-                          const std::vector<uint8_t>& attr, const std::vector<span>& seqs, size_t first,
+                          const std::vector<vorten_attr>& attr, const std::vector<span>& seqs, size_t first,
                           size_t last, vorten_braille& b) {
   if (!in_order(b, {seqs[first].begin, seqs[last].end}) ||
       !uniform(attr, {seqs[first].begin, seqs[last].end}))
@@ -465,7 +465,7 @@ bool vorten_words_may_apply(const std::u32string& text) {
 }
 
 bool vorten_mend_words(const std::string& table, const std::string& grade1, const std::u32string& text,
-                       const std::vector<uint8_t>& attr, vorten_braille& b) {
+                       const std::vector<vorten_attr>& attr, vorten_braille& b) {
   if (b.positions.size() < text.size()) return true;
   const std::vector<span> seqs = sequences(text);
   for (size_t s = 0; s < seqs.size(); ++s) {

@@ -24,4 +24,4 @@ bool vorten_words_may_apply(const std::u32string& text);
 // says of each character (a word whose emphasis or level changes inside is
 // left as it is). False when liblouis fails.
 bool vorten_mend_words(const std::string& table, const std::string& grade1, const std::u32string& text,
-                       const std::vector<uint8_t>& attr, vorten_braille& b);
+                       const std::vector<vorten_attr>& attr, vorten_braille& b);
