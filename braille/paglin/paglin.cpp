@@ -976,17 +976,42 @@ void place_table(paglin_layout& l, const std::vector<table_row>& rows) {
     const int at = r.right[j] ? left_of(r.at[j]) : r.at[j];
     return static_cast<size_t>(std::lower_bound(columns.begin(), columns.end(), at) - columns.begin());
   };
+  // Entries of one row at one tab cell follow each other, a blank between:
+  // the column holds them all.
   std::vector<size_t> widths(columns.size(), 0);
-  for (const table_row& r : rows)
+  for (const table_row& r : rows) {
+    std::vector<size_t> used(columns.size(), 0);
     for (size_t j = 0; j < r.cells.size(); ++j) {
       size_t c = column_of(r, j);
-      widths[c] = std::max(widths[c], r.cells[j].size());
+      used[c] += (used[c] > 0 ? 1 : 0) + r.cells[j].size();
+      widths[c] = std::max(widths[c], used[c]);
     }
-  size_t total = 0;
-  for (size_t w : widths) total += w;
-  if (!widths.empty()) total += static_cast<size_t>(l.t->table_gap) * (widths.size() - 1);
+  }
   const int start = l.margin;
-  if (static_cast<int>(total) > l.cells - (start - 1)) {
+  std::vector<size_t> cell_of(columns.size(), static_cast<size_t>(start - 1));
+  for (size_t c = 1; c < columns.size(); ++c)
+    cell_of[c] = cell_of[c - 1] + widths[c - 1] + static_cast<size_t>(l.t->table_gap);
+  std::vector<std::string> lines;
+  bool fits = true;
+  for (const table_row& r : rows) {
+    std::string line;
+    for (size_t j = 0; j < r.cells.size(); ++j) {
+      const size_t c = column_of(r, j);
+      size_t at = cell_of[c];
+      // Numbers line up at their right as print has them.
+      if (r.right[j]) at += widths[c] - r.cells[j].size();
+      // Two entries at one tab cell (or a tab back to an earlier column):
+      // the second follows the first.
+      if (line.size() > at) at = line.size() + 1;
+      line.resize(at, ' ');
+      line += r.cells[j];
+    }
+    size_t end = line.find_last_not_of(' ');
+    line.resize(end == std::string::npos ? 0 : end + 1);
+    fits = fits && static_cast<int>(line.size()) <= l.cells;
+    lines.push_back(std::move(line));
+  }
+  if (!fits) {
     start_linear_table(l);
     for (const table_row& r : rows) put_linear_row(l, r);
     return;
@@ -996,23 +1021,7 @@ void place_table(paglin_layout& l, const std::vector<table_row>& rows) {
   const int count = static_cast<int>(rows.size());
   const int blank = pager_blank_need(l.pager, l.t->table_blank);
   keep_lines(l, blank + (blank + count < l.pager.settings.lines - 2 ? count : 2), l.t->table_blank);
-  std::vector<size_t> cell_of(columns.size(), static_cast<size_t>(start - 1));
-  for (size_t c = 1; c < columns.size(); ++c)
-    cell_of[c] = cell_of[c - 1] + widths[c - 1] + static_cast<size_t>(l.t->table_gap);
-  for (const table_row& r : rows) {
-    std::string line;
-    for (size_t j = 0; j < r.cells.size(); ++j) {
-      const size_t c = column_of(r, j);
-      size_t at = cell_of[c];
-      // Numbers line up at their right as print has them.
-      if (r.right[j]) at += widths[c] - r.cells[j].size();
-      // Two entries at one tab cell: the second follows the first.
-      if (line.size() > at) at = line.size() + 1;
-      line.resize(at, ' ');
-      line += r.cells[j];
-    }
-    put_text_line(l, line, start);
-  }
+  for (const std::string& line : lines) put_text_line(l, line, start);
 }
 
 // The table ends: laid out, with a blank line after it; a single row is

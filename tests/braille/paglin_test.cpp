@@ -115,6 +115,10 @@ TEST(Paglin, Tables) {
       {"Formats 11 numbers at right tabs stand under their heading, lined up at their right",
        page(25, 20), "ITEM{tab 10 l}COST{l}PEN{tab 13 r}#B{l}BOOK{tab 13 r}#AB{l}",
        "ITEM  COST\nPEN     #B\nBOOK   #AB\n~"},
+      {"Formats 11 two entries at one tab stop share its column, which is as wide as both with "
+       "the blank between them; the next column keeps two blank cells from it",
+       page(25, 20), "A{tab 5}B{tab 5}C{tab 9}D{l}E{tab 5}F{tab 9}G{l}",
+       "A  B C  D\nE  F    G\n~"},
       {"one row of tab columns is no table", page(25, 20), "{p}NAME{tab 10 l}PAGE{l}{p}TEXT",
        "NAME     PAGE\n  TEXT\n~"},
       {"a tab with a dot leader is a contents line, not a table column", page(25, 20),
