@@ -270,7 +270,12 @@ void translate_segment(conversion_run& r) {
     r.after_cell = true;
     r.pending_space = false;
     if (!r.prefix.empty() && r.computer_nonblank) r.prefix.clear();
-    if (computer) r.computer_written = true;
+    // Where the cells would end: a code written after them (a line end)
+    // keeps the closing indicator from being the last thing on the line.
+    if (computer) {
+      r.computer_written = true;
+      r.computer_end = r.out.size();
+    }
   }
   r.seg.clear();
   r.attr.clear();

@@ -78,6 +78,11 @@ TEST(VortenStream, AnyPieceReadOrWorkerCountGivesTheWholeStream) {
   // An end code right after a code ends only a passage its own start code
   // carried there, not one of the older marks (a fuzz finding).
   documents.push_back("$g2 __one two three $tyi5 $ems1 $eme1 four_ five");
+  // Computer text closed after its line end: the closing indicator goes
+  // before the line code, so the blanks that start the next computer text
+  // on the new line are kept blanks also when a piece starts after the
+  // line end (a fuzz finding).
+  documents.push_back("$cb.$l$tx$cb\t g");
   for (const std::string& markup : documents) {
     std::string whole;
     std::vector<vorten_note> notes;
