@@ -297,12 +297,13 @@ settings_load load_settings() {
       kept.number = SETTINGS_BYTES;
       said.notices.push_back(kept);
     }
-    if (got == SETTINGS_BYTES) {
-      std::string repaired;
-      if (settings_repair(&settings, &repaired) > 0)
-        said.notices.push_back(notice(MSG_SETTINGS_REPAIRED, remembered_path, repaired));
-      return said;
-    }
+    // The fields a short file ends before take their defaults; those it
+    // lends (a page range among them) are repaired as a whole record's.
+    if (got < SETTINGS_BYTES) settings_apply_defaults(&settings);
+    std::string repaired;
+    if (settings_repair(&settings, &repaired) > 0)
+      said.notices.push_back(notice(MSG_SETTINGS_REPAIRED, remembered_path, repaired));
+    return said;
   }
   settings_apply_defaults(&settings);
   if (saveable) said.error = save_settings();

@@ -408,6 +408,14 @@ TEST_F(SettingsTest, UnwritableFileKeepsTheRecordAndSays811) {
 // Loading and saving only say what happened; the shell shows it. Each
 // case leaves one thing under the name before the load, then saves.
 TEST_F(SettingsTest, LoadingAndSavingTellTheirCallerAndShowNothingThemselves) {
+  // A short file still lends the page range it holds: a range that ends
+  // before it starts is repaired as in a whole record.
+  job_settings backwards{};
+  settings_apply_defaults(&backwards);
+  backwards.page_range_on = 1;
+  backwards.page_from = 5;
+  backwards.page_to = 3;
+  const std::string short_backwards = settings_image(backwards).substr(0, SETTINGS_BYTES - 6);
   const struct {
     const char* what;
     std::string bytes;                 // TRVWP.SET in the current directory; "-" none
@@ -420,6 +428,8 @@ TEST_F(SettingsTest, LoadingAndSavingTellTheirCallerAndShowNothingThemselves) {
       {"all zero", std::string(SETTINGS_BYTES, '\0'), {MSG_SETTINGS_REPAIRED}, 0},
       {"long and zero", std::string(SETTINGS_BYTES + 1, '\0'),
        {MSG_SETTINGS_NOT_A_RECORD, MSG_SETTINGS_REPAIRED}, MSG_SETTINGS_NOT_SAVED},
+      {"short, range backwards", short_backwards, {MSG_SETTINGS_NOT_A_RECORD, MSG_SETTINGS_REPAIRED},
+       MSG_SETTINGS_NOT_SAVED},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
