@@ -14,18 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string stream;
   std::vector<vorten_note> notes;
   vorten_convert(t, reinterpret_cast<const char*>(data), size, stream, notes);
-  bool in_code = false;
-  for (char c : stream) {
-    if (c == '{') {
-      if (in_code) std::abort();
-      in_code = true;
-    } else if (c == '}') {
-      if (!in_code) std::abort();
-      in_code = false;
-    } else if (!in_code && c != '\n' && (c < 0x20 || c > 0x5F)) {
-      std::abort();
-    }
-  }
-  if (in_code) std::abort();
+  fuzz_check_stream(stream);
   return 0;
 }

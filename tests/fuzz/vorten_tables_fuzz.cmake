@@ -1,0 +1,1 @@
+set(FUZZ_LIBS_vorten_tables vortenlib brlshared PkgConfig::LOUIS)
