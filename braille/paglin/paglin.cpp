@@ -530,10 +530,10 @@ void list_item(paglin_layout& l, int level) {
   l.lead_tab = 0;
   l.row = false;
   if (mark.empty()) return;
-  start_line(l, first);
-  l.line += mark;
-  l.has_text = true;
-  l.glue = false;
+  // A line too narrow for the level's cell and the mark: the mark starts
+  // where it still fits, or is divided as any word longer than a line.
+  l.next_start = std::max(1, std::min(first, l.cells - static_cast<int>(mark.size()) + 1));
+  put_word(l, mark);
 }
 
 // The list ends: a blank line after it (Formats 8.3).

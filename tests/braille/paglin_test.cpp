@@ -459,6 +459,20 @@ TEST(Paglin, StreamFaults) {
 
 // Numbers at every corner of a tiny page leave no cell free beside them:
 // the text still never runs past the line's last cell (a fuzz finding).
+// Every line of the BRF ends with CR LF and holds at most cells cells.
+void expect_lines_inside(const std::string& brf, int cells) {
+  for (size_t a = 0; a < brf.size();) {
+    if (brf[a] == '\f') {
+      ++a;
+      continue;
+    }
+    size_t b = brf.find("\r\n", a);
+    ASSERT_NE(b, std::string::npos);
+    EXPECT_LE(static_cast<int>(b - a), cells) << brf.substr(a, b - a);
+    a = b + 2;
+  }
+}
+
 TEST(Paglin, NumbersThatFillTheLineKeepTextInsideIt) {
   paglin_tables tables = fixture_paglin_tables();
   paglin_settings s = numbered(3, 3, NUM_BOTTOM_RIGHT, NUM_BOTTOM_LEFT);
@@ -470,16 +484,25 @@ TEST(Paglin, NumbersThatFillTheLineKeepTextInsideIt) {
   for (int i = 0; i < 40; ++i) body += "AB C{l}";
   std::string brf = format(tables, s, body);
   ASSERT_FALSE(brf.empty());
-  for (size_t a = 0; a < brf.size();) {
-    if (brf[a] == '\f') {
-      ++a;
-      continue;
-    }
-    size_t b = brf.find("\r\n", a);
-    ASSERT_NE(b, std::string::npos);
-    EXPECT_LE(static_cast<int>(b - a), s.cells) << brf.substr(a, b - a);
-    a = b + 2;
-  }
+  expect_lines_inside(brf, s.cells);
+}
+
+// A list item's mark moves to its level's cell (Formats 8.3); on a line
+// too narrow for that cell and the mark, the mark still ends inside the
+// line (a fuzz finding: it was put after the cell, past the line's end).
+TEST(Paglin, ListMarksOnANarrowLineStayInsideIt) {
+  paglin_tables tables = fixture_paglin_tables();
+  for (int cells = 1; cells <= 8; ++cells)
+    for (int level = 1; level <= 3; ++level)
+      for (const std::string mark : {"_4", "#AB4", ",,ABCDEFGH"}) {
+        paglin_settings s = page(25, cells);
+        const std::string body = "{p}" + mark + "{li " + std::to_string(level) + "}ONE TWO{l}{lie}";
+        const std::string brf = format(tables, s, body);
+        SCOPED_TRACE(testing::Message() << "cells " << cells << ": " << body);
+        // The whole mark stays together once the line holds it.
+        if (cells >= static_cast<int>(mark.size()) + 2) EXPECT_NE(brf.find(mark), std::string::npos);
+        expect_lines_inside(brf, cells);
+      }
 }
 
 }  // namespace
