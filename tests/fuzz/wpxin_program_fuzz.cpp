@@ -95,7 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::_Exit(99);  // wpxin_main never returns
   }
   int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) std::abort();
+  if (::waitpid(child, &status, 0) != child) std::abort();
+  if (!WIFEXITED(status)) {
+    std::fprintf(stderr, "wpxin ended by signal %d\n", WIFSIGNALED(status) ? WTERMSIG(status) : -1);
+    std::abort();
+  }
   const int code = WEXITSTATUS(status);
   if (code != 0 && code != 1 && code != 2 && code != 4) std::abort();
   bool markup = false;
