@@ -17,6 +17,8 @@ constexpr int VORTEN_ASK_TABLE = 10;          // translation table file
 constexpr int VORTEN_ASK_SPECIAL = 20;        // special-character table
 constexpr int VORTEN_ASK_INPUT = 30;          // markup file
 constexpr int VORTEN_ASK_OUTPUT = 40;         // braille stream file
+constexpr int VORTEN_ASK_CODE = 50;           // braille code: a section of the table file
+constexpr const char* VORTEN_CODE_OF_FILE = "-";  // the table file's own "code" line
 constexpr int VORTEN_MSG_TABLE_MISSING = 1010;  // LEVEL_FATAL, the file name
 constexpr int VORTEN_MSG_TABLE_BAD = 1020;      // LEVEL_FATAL, "FILE line N: fault"
 constexpr int VORTEN_MSG_LOUIS_TABLE = 1030;    // LEVEL_FATAL, the liblouis table list
@@ -57,6 +59,7 @@ struct vorten_state {
   // then goes at the part's start when the passage ends there).
   bool computer_written = false;
   bool computer_nonblank = false;
+  int language = -1;  // the code's own; a passage in another (vorten.cpp)
 };
 struct vorten_part {
   size_t begin;

@@ -110,7 +110,7 @@ TEST(Chain, TableFaultsStopTheRunNamingFileAndLine) {
     const char* expect;
   };
   const row cases[] = {
-      {"KESTRA.BTB", "grade2    en-ueb-g2.ctb,UEBPLUS.UTB", "grade2", "vorten", "KESTRA.BTB line 16: \"grade2\" takes 1 values, not 0"},
+      {"KESTRA.BTB", "grade2    en-ueb-g2.ctb,UEBPLUS.UTB", "grade2", "vorten", "KESTRA.BTB line 33: \"grade2\" takes 1 values, not 0"},
       {"KESTRA.BTB", "code ueb", "code braille", "vorten", "KESTRA.BTB: section [braille] lacks \"grade1\""},
       {"KESTRA.BTB", "en-ueb-g2.ctb", "no-such-table.ctb", "vorten", "no-such-table.ctb"},
       {"OLMIN.SCT", "word            \".1\"", "word \"x y\"", "vorten", "OLMIN.SCT line 47: \"x y\" is not ASCII braille without blanks"},
