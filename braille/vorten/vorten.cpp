@@ -238,7 +238,8 @@ void translate_segment(conversion_run& r) {
     bool marked = !computer && (r.marked || ends.passage_in);
     if (marked && r.in_heading) drop_heading_emphasis(r, ends.passage_in | ends.passage_out);
     vorten_braille plain;
-    const bool digit_letter = !computer && t.ueb_rules && !other && vorten_has_digit_letter(r.seg);
+    // The grade 1 indicator before a-j after a number is the English codes'.
+    const bool digit_letter = !computer && t.english && !other && vorten_has_digit_letter(r.seg);
     // Words our own rules mend need the positions.
     const bool words = !computer && t.ueb_rules && !grade1 && vorten_words_may_apply(r.seg);
     bool positions = marked || digit_letter || !char_notes.empty() || words;
@@ -712,12 +713,11 @@ int vorten_convert_parallel(const vorten_tables& tables, const char* markup, siz
       codes[i] = vorten_convert_part(tables, markup, parts[i], streams[i], part_notes[i]);
     }
   }
-  size_t total = std::strlen(BRL_STREAM_HEADER) + 2;
+  size_t total = std::strlen(BRL_STREAM_HEADER) + 2 + tables.language.size() + 8;
   for (const std::string& s : streams) total += s.size();
   stream.clear();
   stream.reserve(total);
-  stream = BRL_STREAM_HEADER;
-  stream += '\n';
+  stream = vorten_stream_head(tables);
   std::set<std::string> seen;
   int rc = VORTEN_OK;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -731,4 +731,20 @@ int vorten_convert_parallel(const vorten_tables& tables, const char* markup, siz
   }
   if (stream.back() != '\n') stream += '\n';
   return rc;
+}
+
+std::string vorten_stream_head(const vorten_tables& tables) {
+  std::string head = std::string(BRL_STREAM_HEADER) + "\n";
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : tables.language + "-") {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      part += c;
+    } else if (!part.empty()) {
+      parts.push_back(part);
+      part.clear();
+    }
+  }
+  if (!parts.empty() && !tables.english) head += brl_code("lang", parts) + "\n";
+  return head;
 }

@@ -92,6 +92,11 @@ int vorten_convert_parallel(const vorten_tables& tables, const char* markup, siz
 int vorten_convert(const vorten_tables& tables, const char* markup, size_t size, std::string& stream,
                    std::vector<vorten_note>& notes);
 
+// The stream's first line, and for a code of another language than English
+// the line "{lang nl NL}" after it (the code's language, its parts as words,
+// for the PEF's dc:language).
+std::string vorten_stream_head(const vorten_tables& tables);
+
 // A part's result as bytes, as a worker hands it back, and read back.
 std::string vorten_pack_result(int rc, const std::string& stream, const std::vector<vorten_note>& notes);
 bool vorten_unpack_result(const std::string& s, int& rc, std::string& stream,

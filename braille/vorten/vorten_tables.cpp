@@ -219,6 +219,7 @@ int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tabl
   if (read_language(btb, section, own, error) != TABLE_OK) return TABLE_MALFORMED;
   out.hyphenation = own.hyphenation;
   out.language = own.language;
+  out.english = lower(own.language).rfind("en", 0) == 0;
   out.wp = own.wp;
   if (const table_entry* e = table_find(btb, section.c_str(), "foreign")) {
     std::string f = lower(e->values[0]);
@@ -270,8 +271,8 @@ int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tabl
   const table_entry* pw = need(sct, es, "passage_words", error);
   if (pw == nullptr) return TABLE_MALFORMED;
   const std::string& n = pw->values[0];
-  if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), ::isdigit) || std::stoi(n) < 2)
-    return table_fail(sct, *pw, "\"" + n + "\" is not a number from 2 to 99", error);
+  if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), ::isdigit) || std::stoi(n) < 1)
+    return table_fail(sct, *pw, "\"" + n + "\" is not a number from 1 to 99", error);
   out.passage_words = std::stoi(n);
   for (const table_entry* e : table_find_all(sct, "replace", "char")) {
     vorten_replace r;

@@ -52,6 +52,7 @@ struct vorten_tables {
   // UEB's own rules that vorten adds to liblouis (the grade 1 indicator
   // after a number, capital groupsigns, shortforms): off for other codes.
   bool ueb_rules = true;
+  bool english = true;                  // the code is UEB or EBAE (its language is English)
   std::string capital;                  // the capital sign and the numeric indicator the
   std::string number;                   // code's tables give, as KESTRA.BTB states them
   std::vector<vorten_language> others;  // every other section, for passages
