@@ -123,8 +123,8 @@ TEST(BrailleCodes, PassageInEachCodeIsItsTablesWithItsEmphasis) {
       {"da-g1", {"Den", "lille", "hund"}, ".", ".", "da: fremhaevelse 46"},
       // Finnish: dots 46 before an emphasised word.
       {"fi", {"Pieni", "koira", "juoksee"}, ".", "", "fi: korostus 46"},
-      // Norwegian: dots 23 before emphasised text.
-      {"no-g0", {"Den", "lille", "hunden"}, "2", "", "no: utheving 23"},
+      // Norwegian: italic opens with dots 23 and closes with 56.
+      {"no-g0", {"Den", "lille", "hunden"}, "2", ";", "no: utheving 23 ... 56"},
   };
   for (const row& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + c.rule);
