@@ -292,3 +292,7 @@ void vorten_divisions(const std::string& table, bool computer, const std::u32str
     else sequence_points(text, cells, positions, w, out);
   }
 }
+
+bool vorten_divisions_ready(const std::string& table, const std::string& dictionary) {
+  return dictionary.empty() || table_hyphenates(louis_table_list(table) + "," + dictionary);
+}
