@@ -45,6 +45,7 @@ struct conversion_run {
   const vorten_tables* tables;
   int grade = 2;
   int language = LANGUAGE_OWN;
+  int passage = -1;  // the code of the passage's language among others, for its dictionary
   text_mode mode = MODE_PLAIN;
   std::u32string seg;
   std::vector<vorten_attr> attr;  // beside seg: the typeform kinds, VORTEN_SUPERSCRIPT ...
@@ -225,7 +226,10 @@ void translate_segment(conversion_run& r) {
   const std::string& table = computer ? t.computer
                              : other  ? other->grade1
                                       : (grade1 ? t.grade1 : t.grade2);
-  const std::string& dictionary = other ? other->hyphenation : t.hyphenation;
+  // Words divide by their language's dictionary, whatever tables write them.
+  const std::string& dictionary = own_language || r.passage < 0
+                                      ? t.hyphenation
+                                      : t.others[static_cast<size_t>(r.passage)].hyphenation;
   std::vector<vorten_text_note> char_notes;  // characters without braille
   if (!computer) {
     std::vector<size_t> moved;
@@ -433,6 +437,7 @@ void layout_code(conversion_run& r, const markup_token& t) {
     flush(r);
     const vorten_tables& tables = *r.tables;
     const vorten_language* other = vorten_language_of(tables, t.text);
+    r.passage = other ? static_cast<int>(other - tables.others.data()) : -1;
     if (vorten_own_language(tables, t.text)) r.language = LANGUAGE_OWN;
     else if (other != nullptr && tables.foreign == FOREIGN_OWN)
       r.language = static_cast<int>(other - tables.others.data());
@@ -516,6 +521,7 @@ void layout_code(conversion_run& r, const markup_token& t) {
 vorten_state state_of(const conversion_run& r) {
   vorten_state at{r.grade, r.mode, r.emph, r.level, r.in_heading, r.text};
   at.language = r.language;
+  at.passage = r.passage;
   at.pending_space = r.pending_space;
   at.mid_line = r.mid_line;
   at.after_cell = r.after_cell;
@@ -527,6 +533,7 @@ vorten_state state_of(const conversion_run& r) {
 void start_from(conversion_run& r, const vorten_state& at) {
   r.grade = at.grade;
   r.language = at.language;
+  r.passage = at.passage;
   r.mode = static_cast<text_mode>(at.mode);
   r.emph = at.emphasis;
   r.level = at.level;

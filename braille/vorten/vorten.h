@@ -61,6 +61,7 @@ struct vorten_state {
   bool computer_written = false;
   bool computer_nonblank = false;
   int language = -1;  // the code's own; a passage in another (vorten.cpp)
+  int passage = -1;   // the code of that passage's language, for its dictionary
 };
 struct vorten_part {
   size_t begin;

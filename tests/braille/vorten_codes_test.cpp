@@ -182,6 +182,26 @@ TEST(BrailleCodes, ForeignPassageInsideEnglishIsUncontractedUeb) {
   EXPECT_NE(louis("en-ueb-g2.ctb", "moeder"), louis("en-ueb-g1.ctb", "moeder"));
 }
 
+// A passage's long words divide by its own language's dictionary, whatever
+// tables write it: a French word inside English text at French syllables.
+TEST(BrailleCodes, APassageDividesByItsLanguagesDictionary) {
+  vorten_tables ueb = fixture_vorten_tables();
+  auto points = [&](const std::string& language) {
+    std::string stream;
+    std::vector<vorten_note> notes;
+    const std::string markup = "$g2 $p $lang" + language + " anticonstitutionnellement $l\r\n";
+    EXPECT_EQ(vorten_convert(ueb, markup.data(), markup.size(), stream, notes), VORTEN_OK);
+    std::string marks;
+    for (size_t at = 0; (at = stream.find("{hy}", at)) != std::string::npos; at += 4)
+      marks += std::to_string(at) + " ";
+    return marks;
+  };
+  const std::string french = points("FR"), unknown = points("XQ");
+  EXPECT_FALSE(french.empty());
+  EXPECT_FALSE(unknown.empty());
+  EXPECT_NE(french, unknown);  // hyph_fr_FR.dic, not hyph_en_US.dic
+}
+
 // In a national code, an English passage is foreign material written
 // uncontracted in the code's own tables, so its capitals keep the code's
 // sign; with "foreign own" it is written in the code of its language.
