@@ -426,7 +426,7 @@ void vorten_prepare_text(const vorten_tables& tables, const std::string& table, 
     } else if (c == MODIFIER_APOSTROPHE &&
                ((i > 0 && word_character(seg[i - 1])) || (i + 1 < n && word_character(seg[i + 1])))) {
       out += apostrophe;
-    } else if (c == N_AFTER_APOSTROPHE) {
+    } else if (c == N_AFTER_APOSTROPHE && tables.english) {
       out += apostrophe;
       out += U'n';
     } else if ((c < 0x80 && (word_character(c) || c == U' ')) || has_symbol(c)) {

@@ -138,6 +138,34 @@ TEST(BrailleCodes, PassageInEachCodeIsItsTablesWithItsEmphasis) {
   }
 }
 
+// The codes with a sign before each word: it follows opening punctuation
+// but not an elision's apostrophe, and emphasis that ends inside a word is
+// closed by the code's terminator (Dutch dot 6, French 6-3, Finnish the
+// sign again), as the codes' own examples in liblouis' test files show.
+TEST(BrailleCodes, SignBeforeTheWordSitsByItsLetters) {
+  struct row {
+    const char* code;
+    const char* markup;
+    const char* expected;  // ours around liblouis' words, in ASCII braille
+  };
+  const row cases[] = {
+      {"nl-nl-g0", "'$ems1 cursief'$eme1 ", "'_CURSIEF'"},
+      {"nl-nl-g0", "($ems1 cursief)$eme1 ", "8_CURSIEF0"},
+      {"nl-nl-g0", "$ems3 water$eme3 plant", "_WATER,PLANT"},
+      {"fr-bfu-comp6", "$ems2 G$eme2 ras", "_.G,'RAS"},
+      {"fi", "$ems1 valtion$eme1 paamies", ".VALTION.PAAMIES"},
+  };
+  for (const row& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.markup);
+    vorten_tables t = fixture_vorten_tables(c.code);
+    EXPECT_EQ(convert(t, std::string("$g2 $p ") + c.markup + " $l\r\n"),
+              std::string("{p}\n") + c.expected + "{l}\n");
+  }
+  // The elision keeps its sign before it: 't is one word.
+  vorten_tables nl = fixture_vorten_tables("nl-nl-g0");
+  EXPECT_EQ(convert(nl, "$g2 $p $ems2 't$eme2  is $l\r\n"), "{p}\n_'T IS{l}\n");
+}
+
 // A document with no language code is in the job's code: the sample's
 // Dutch sentence in Dutch braille, capital sign dots 46 and no English
 // contraction ("slager", not the "er" groupsign).
