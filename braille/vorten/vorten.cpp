@@ -53,6 +53,10 @@ struct conversion_run {
   // Kinds open at a line end or paragraph code that the next paragraph's
   // text goes on in: the segment that code ends takes them as passages.
   vorten_attr runs_on = 0;
+  // The markup up to here decided runs_on: no part may start before it, or
+  // its look would end sooner (NO_CELL: the look met the end of the markup
+  // held, which a later read may lengthen).
+  size_t look_until = 0;
   vorten_attr level = 0;  // VORTEN_SUPERSCRIPT or VORTEN_SUBSCRIPT while open
   bool in_heading = false;
   vorten_text_state text;
@@ -499,14 +503,20 @@ void layout_code(conversion_run& r, const markup_token& t) {
 
 // The kinds open now whose emphasis goes on at the next character of text
 // after the line end or paragraph code just read: only codes that part
-// paragraphs may stand between, and emphasis codes, which count. The part's
-// end ends the look: a cut falls there only where nothing was carried.
+// paragraphs may stand between, and emphasis codes, which count. until:
+// where the markup that decided it ends.
 vorten_attr open_at_next_text(const vorten_tables& tables, markup_reader reader,
-                              vorten_emphasis_state emph) {
+                              vorten_emphasis_state emph, size_t& until) {
   const vorten_attr now = vorten_shown_kinds(tables, emph.open);
   markup_token t;
+  until = NO_CELL;
   for (int step = 0; step < LOOK_MOST; ++step) {
     markup_next(reader, t);
+    if (t.kind == MARKUP_END) {
+      until = NO_CELL;
+      return 0;
+    }
+    until = reader.pos;
     if (t.kind == MARKUP_CHAR) {
       if (t.ch == U' ' || t.ch == U'\n' || t.ch == U'\r' || t.ch == U'\t') continue;
       return static_cast<vorten_attr>(now & vorten_shown_kinds(tables, emph.open));
@@ -580,7 +590,7 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
         if (attribute_code(r, t)) break;
         if ((t.name == "l" || t.name == "p") && r.emph.open != 0 && !r.seg.empty() &&
             r.mode == MODE_PLAIN)
-          r.runs_on = open_at_next_text(tables, reader, r.emph);
+          r.runs_on = open_at_next_text(tables, reader, r.emph, r.look_until);
         layout_code(r, t);
         break;
       case MARKUP_UNKNOWN:
@@ -614,7 +624,7 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
                 (r.mode == MODE_COMPUTER && r.computer_cut);
     // Nor where an end code may still put a passage's terminator into the
     // braille before.
-    if (r.emph.carried_open != 0) free = false;
+    if (r.emph.carried_open != 0 || reader.pos < r.look_until) free = false;
     if (cuts && reader.pos >= next_cut && free) {
       cuts->push_back({reader.pos, part.end, state_of(r)});
       next_cut = reader.pos + every;

@@ -83,6 +83,9 @@ TEST(VortenStream, AnyPieceReadOrWorkerCountGivesTheWholeStream) {
   // An end code right after a code ends only a passage its own start code
   // carried there, not one of the older marks (a fuzz finding).
   documents.push_back("$g2 __one two three $tyi5 $ems1 $eme1 four_ five");
+  // Whether emphasis goes on into the next paragraph is seen past the line
+  // end: no piece starts before what decided it (a fuzz finding).
+  documents.push_back("$g2 $ems1 two words $l\n$cp1:1 $p three more words $l\n$p end$eme1 $l\n after");
   for (const std::string& markup : documents) {
     std::string whole;
     std::vector<vorten_note> notes;
