@@ -14,7 +14,6 @@ namespace {
 constexpr int CGET_NO_HELP_FILE = -1;
 constexpr int CGET_NO_HELP_TEXT = -2;
 constexpr int CGET_PAUSE = -3;
-constexpr int CHNL_CANNOT_OPEN = -1;
 constexpr int CHNL_NAME_TOO_LONG = -2;
 constexpr int CINT_OUT_OF_RANGE = -1;
 constexpr int CTVAL_NOT_YES_NO = -1;

@@ -14,6 +14,7 @@
 #include "common/usage.h"
 #include "platform/host_env.h"
 #include "platform/host_files.h"
+#include "platform/host_output.h"
 
 namespace {
 
@@ -309,6 +310,9 @@ void qelini(const char* program, const char* version, int first_year, int last_y
   qel.message_switch = 1;
   prm_table_create(0);
   read_config_file();
+  host_output_refuse_size_signal();
+  // What a program makes among the work files is the user's alone.
+  if (qel.temp_dir[0]) host_output_private_folder(qel.temp_dir);
 
   qel.next_arg = 1;
   qel.argc = argc;

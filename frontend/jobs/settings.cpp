@@ -317,7 +317,8 @@ namespace {
 // record written in place, as before.
 bool write_settings_file(const std::string& path, const uint8_t* bytes) {
   // A file the user has write-protected stays as it is, just as it would
-  // if it were written in place.
+  // if it were written in place; for the superuser too.
+  if (host_write_protected(path.c_str())) return false;
   if (FILE* existing = host_fopen(path.c_str(), "r+b"))
     fclose(existing);
   else if (errno != ENOENT)

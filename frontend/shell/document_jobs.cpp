@@ -113,24 +113,18 @@ void show_progress(const arg_vector& vector) {
   for (const step_kind& k : STEP_KINDS)
     if (program == k.program) kind = &k;
   std::string step = kind ? ui_message_text(kind->text) : std::string();
-  if (!kind) {
-    char text[PROGRESS_LINE_BYTES];
-    std::snprintf(text, sizeof text, ui_message_text(STR_STEP_OTHER), program.c_str());
-    step = text;
-  }
-  char line[PROGRESS_LINE_BYTES];
+  if (!kind) step = filled(ui_message_text(STR_STEP_OTHER), program);
+  std::string line;
   long bytes = kind && kind->output_entry && kind->output_entry < vector.entries.size()
                    ? written_bytes(vector.entries[kind->output_entry])
                    : -1;
-  if (new_step) std::snprintf(line, sizeof line, "%s", step.c_str());
+  if (new_step) line = step;
   else if (bytes >= 0)
-    std::snprintf(line, sizeof line, ui_message_text(STR_STEP_TIME_SIZE), step.c_str(),
-                  static_cast<int>(seconds), (bytes + BYTES_PER_KB - 1) / BYTES_PER_KB);
-  else
-    std::snprintf(line, sizeof line, ui_message_text(STR_STEP_TIME), step.c_str(),
-                  static_cast<int>(seconds));
+    line = filled(ui_message_text(STR_STEP_TIME_SIZE), step, seconds,
+                  (bytes + BYTES_PER_KB - 1) / BYTES_PER_KB);
+  else line = filled(ui_message_text(STR_STEP_TIME), step, seconds);
   progress.shown_seconds = new_step ? -1 : seconds;
-  copy_bounded(rec->progress_line, line, sizeof rec->progress_line);
+  copy_bounded(rec->progress_line, line.c_str(), sizeof rec->progress_line);
   // The line at the cursor changes; the cursor stays on it.
   ui_window_invalidate(progress.window, nullptr);
   ui_window_update_now(progress.window);

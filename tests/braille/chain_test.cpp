@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -436,6 +437,75 @@ TEST(Chain, TablesAsTheFormatsLayThemOut) {
   };
   ASSERT_GE(rest.size(), tail.size()) << r.brf;
   EXPECT_EQ(std::vector<std::string>(rest.end() - static_cast<long>(tail.size()), rest.end()), tail) << r.brf;
+  std::filesystem::remove_all(dir);
+}
+
+// One document as a transcriber meets it, read cell by cell: a centred
+// heading, bold and italic labels, a list typed with a tab after each
+// bullet, a numbered list, a table whose tab stops lie close together and
+// "President's" typed with WordPerfect's comma above.
+TEST(Chain, ADocumentLaidOutAndMarkedAsPrintShowsIt) {
+  if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
+  std::string dir = fixture_temp_dir();
+  auto tab = [](uint16_t at) {
+    return wpt::wp_body{}.fixed(0xC1, {0, 0, 0, uint8_t(at), uint8_t(at >> 8), 0, 0});
+  };
+  const uint8_t NL = 0x0A, BOLD = 12, ITALIC = 8;
+  wpt::wp_body body;
+  body.fixed(0xC1, {0xE0}).text("Annual Report").byte(0x83).byte(NL).byte(NL)
+      .attr_on(BOLD).text("Summary:").attr_off(BOLD).text(" the President").ext_char(1, 9)
+      .text("s letter is ").attr_on(ITALIC).text("short").attr_off(ITALIC).text(".").byte(NL).byte(NL)
+      .ext_char(4, 3).body(tab(1800)).text("carbohydrates").byte(NL)
+      .ext_char(4, 3).body(tab(1800)).text("protein").byte(NL).byte(NL)
+      .attr_on(ITALIC).text("Steps").attr_off(ITALIC).byte(NL).byte(NL)
+      .text("1.").body(tab(1800)).text("Read").byte(NL)
+      .text("2.").body(tab(1800)).text("Sign").byte(NL).byte(NL)
+      .text("Costs").byte(NL).byte(NL);
+  // Stops 0.25 inch apart: one cell between the columns in print.
+  const char* rows[][3] = {{"Item", "Cost", "Qty"}, {"Ink", "4", "20"}, {"Paper", "12", "5"}};
+  for (const auto& row : rows)
+    body.text(row[0]).body(tab(2400)).text(row[1]).body(tab(3000)).text(row[2]).byte(NL);
+  body.byte(NL).text("The end.").byte(NL);
+  wpt::wp_document doc;
+  doc.body = body;
+  doc.write(dir + "/REPORT.WP");
+  fixture_chain r = fixture_translate_document(dir, dir + "/REPORT.WP");
+  EXPECT_EQ(r.vorten, 0) << r.messages;
+  EXPECT_EQ(r.paglin, 0) << r.messages;
+  struct want_row {
+    const char* rule;
+    std::string line;
+  };
+  const want_row wants[] = {
+      {"Formats 4.4: the centred heading, a blank line below it", std::string(12, ' ') + ",ANNUAL ,REPORT"},
+      {"", ""},
+      {"UEB 9.2, 9.3: bold word indicator (dots 45, 2), italic (dots 46, 2); UEB 7.1: the comma above "
+       "typed as the apostrophe; UEB 9.7.3: the period outside the emphasis",
+       "  ^1,SUMM>Y3 ! ,PRESID5T'S LR IS .1%ORT4"},
+      {"Formats 8.3: a blank line before the list", ""},
+      {"Formats 8.3: items in 1-3; UEB 3.5.1: the bullet, one blank after it for the tab", "_4 C>BOHYDRATES"},
+      {"", "_4 PROTE9"},
+      {"Formats 8.3: a blank line after the list", ""},
+      {"UEB 9.3: an italic label", "  .1,/EPS"},
+      {"", ""},
+      {"Formats 8.3: a numbered list typed with a tab after the number", "#A4 ,R1D"},
+      {"", "#B4 ,SIGN"},
+      {"", ""},
+      {"", "  ,CO/S"},
+      {"Formats 11: a blank line before the table", ""},
+      {"Formats 11: aligned columns, two blank cells between them though the print's stops "
+       "stand one cell apart",
+       ",ITEM  ,CO/  ,QTY"},
+      {"", ",9K    #D    #BJ"},
+      {"", ",PAP]  #AB   #E"},
+      {"Formats 11: a blank line after the table", ""},
+      {"", "  ,! 5D4"},
+  };
+  std::vector<std::string> lines = text_lines(r.brf);
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  ASSERT_EQ(lines.size(), std::size(wants)) << all << braille_test::read_file(dir + "/QLTMP000.$$$");
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], wants[i].line) << wants[i].rule << "\n" << all;
   std::filesystem::remove_all(dir);
 }
 

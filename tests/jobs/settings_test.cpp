@@ -2,6 +2,7 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/helpers.h"
@@ -379,7 +380,7 @@ TEST_F(SettingsTest, SavingWritesIntoTheVeryFileThatWasLoaded) {
 }
 
 TEST_F(SettingsTest, WriteProtectedFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes through any file mode";
+  // The superuser, whom the system lets write it, honours it as well.
   write_file(work + "/TRVWP.SET", default_bytes());
   std::filesystem::permissions(work + "/TRVWP.SET", std::filesystem::perms::owner_read);
   shown(load_settings());
@@ -467,3 +468,37 @@ TEST_F(SettingsTest, TempDirectoryThatCannotHoldTheFileIsFatal843) {
 }
 
 }  // namespace
+
+// Two front ends saving at once: the file always holds one whole record or
+// the other, never a mix of the two.
+TEST_F(SettingsTest, TwoSavingAtOnceNeverMixTheirRecords) {
+  constexpr int SAVES = 200;
+  shown(load_settings());
+  std::string file = temp + "TRVWP.SET";
+  std::vector<std::string> records;
+  std::vector<pid_t> savers;
+  for (int16_t unit : {int16_t(111), int16_t(222)}) {
+    job_settings record = settings;
+    record.wp_unit = unit;
+    records.push_back(settings_image(record));
+    pid_t pid = fork();
+    if (pid == 0) {
+      settings = record;
+      for (int i = 0; i < SAVES; ++i)
+        if (save_settings().message != 0) _exit(1);
+      _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    savers.push_back(pid);
+  }
+  bool running = true;
+  while (running) {
+    std::string bytes = read_file(file);
+    if (bytes != default_bytes()) EXPECT_TRUE(bytes == records[0] || bytes == records[1]);
+    running = false;
+    for (pid_t pid : savers)
+      if (waitpid(pid, nullptr, WNOHANG) == 0) running = true;
+  }
+  std::string last = read_file(file);
+  EXPECT_TRUE(last == records[0] || last == records[1]);
+}

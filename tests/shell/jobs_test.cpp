@@ -26,11 +26,12 @@ wpt::wp_body two_paragraphs() {
 }
 
 // A child program that leaves a message and the temporary braille file
-// and ends with status.
+// (among the run's work files, which TRVTEMP names for it) and ends with
+// status.
 void fake_child(shell_run& s, const std::string& program, int status) {
   s.fake_program(program, "echo \"" + program + " ended with " + std::to_string(status) +
-                               "\" >> \"${1#@}\"\n: > " + TEMP_BRAILLE + "\nexit " +
-                               std::to_string(status) + "\n");
+                              "\" >> \"${1#@}\"\n: > \"${TRVTEMP}" + TEMP_BRAILLE + "\"\nexit " +
+                              std::to_string(status) + "\n");
 }
 
 }  // namespace
@@ -57,7 +58,11 @@ TEST(DocumentJobs, EachOutcomeShowsItsStateAndTone) {
     s.record.sound_on = 1;
     std::string doc = s.document("MEMO.WP", two_paragraphs());
     fake_child(s, c.program, c.status);
-    auto r = s.run({doc}, "A-F E Enter Snap");
+    // Kept work files (/dbg) show the temporary braille an outcome keeps;
+    // without them nothing of the run is left.
+    std::vector<std::string> args{doc};
+    if (c.braille_kept) args.push_back("/dbg");
+    auto r = s.run(args, "A-F E Enter Snap");
     ASSERT_EQ(r.snaps.size(), 1u) << r.stderr_text;
     const std::string& shown = r.snaps[0];
     EXPECT_NE(row(shown, STATUS_ROW).find(c.heading), std::string::npos) << c.program << "\n" << shown;
@@ -68,7 +73,9 @@ TEST(DocumentJobs, EachOutcomeShowsItsStateAndTone) {
     for (int divisor : r.tones)
       if (divisor) heard.push_back(divisor);
     EXPECT_EQ(heard, c.tones) << c.program << " " << c.status;
-    EXPECT_EQ(s.exists(TEMP_BRAILLE), c.braille_kept) << c.program << " " << c.status;
+    EXPECT_EQ(s.exists(s.kept(TEMP_BRAILLE)), c.braille_kept) << c.program << " " << c.status;
+    EXPECT_EQ(s.run_folders().size(), c.braille_kept ? 1u : 0u);
+    EXPECT_FALSE(s.exists(TEMP_BRAILLE));
   }
 }
 
@@ -97,28 +104,29 @@ TEST(DocumentJobs, TemporaryBrailleFileIsReusedAndRemoved) {
   shell_run s;
   s.emboss_to(DEVICE);
   std::string doc = s.document("MEMO.WP", two_paragraphs());
-  // Emboss: the braille goes through QLTMP002.BRF to the device file, and
-  // stays while the window is open.
-  auto r = s.run({doc}, "A-F E Enter");
+  // Emboss: the braille goes through QLTMP002.BRF among the run's work
+  // files to the device file, and stays while the window is open (the
+  // kept work files show it).
+  auto r = s.run({doc, "/dbg"}, "A-F E Enter");
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   EXPECT_TRUE(r.errors.empty()) << r.errors[0];
-  EXPECT_TRUE(s.exists(TEMP_BRAILLE));
+  EXPECT_TRUE(s.exists(s.kept(TEMP_BRAILLE)));
   ASSERT_TRUE(s.exists(DEVICE));
   EXPECT_FALSE(s.read(DEVICE).empty());
   EXPECT_NE(row(r.screen, STATUS_ROW).find("Document view"), std::string::npos) << r.screen;
-  // Translating to a named file removes it.
+  // Closing the window with the work files kept keeps it.
+  s.run({doc, "/dbg"}, "A-F E Enter A-F C");
+  EXPECT_TRUE(s.exists(s.kept(TEMP_BRAILLE)));
+  // Without /dbg nothing of a run outlives it, window open or closed.
+  size_t kept_folders = s.run_folders().size();
   auto named = s.run({doc}, "A-F E Enter A-F T \"memo.brf\" Enter");
   EXPECT_TRUE(s.exists("memo.brf"));
-  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
   EXPECT_TRUE(named.errors.empty());
-  // Closing the window removes it, unless the work files are kept.
-  s.run({doc}, "A-F E Enter A-F C");
-  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
-  s.run({doc, "/dbg"}, "A-F E Enter A-F C");
-  EXPECT_TRUE(s.exists(TEMP_BRAILLE));
-  // A new run starts from a clean name for its first document.
-  s.run({doc}, "");
-  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
+  for (const char* keys : {"A-F E Enter", "A-F E Enter A-F C", ""}) {
+    s.run({doc}, keys);
+    EXPECT_EQ(s.run_folders().size(), kept_folders) << keys;
+    EXPECT_FALSE(s.exists(TEMP_BRAILLE)) << keys;
+  }
 }
 
 TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {

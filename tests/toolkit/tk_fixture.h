@@ -49,7 +49,8 @@ inline const char* tk_test_resources =
     "  edit 10 4 1 20 1 \"\"\n"
     "  list 11 5 1 30 3 \"\"\n"
     "end\n"
-    "string 834 \"Unknown event %d\"\n";
+    "string 834 \"Unknown event %d\"\n"
+    "string 835 \"File %s: %s %p %lx %n %x 100%% %d\"\n";
 
 class ToolkitTest : public testing::Test {
  protected:
