@@ -167,6 +167,29 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
   EXPECT_TRUE(quiet.tones.empty());
 }
 
+// A character without braille is written as a transcriber's note and
+// named in a caution, which keeps the exit status 0: the window still shows
+// the messages as warnings, so the transcriber reads the name before the
+// braille goes anywhere; Enter embosses anyway, and a batch goes on.
+TEST(DocumentJobs, CharactersWithoutBrailleReachTheWindowAsWarnings) {
+  shell_run s;
+  s.emboss_to(DEVICE);
+  // WordPerfect 5,0 is the black heart suit, which has no braille.
+  std::string doc =
+      s.document("MEMO.WP", wpt::wp_body().text("A heart ").ext_char(5, 0).text(" here.").byte(0x0A));
+  auto r = s.run({doc}, "A-F T \"memo.brf\" Enter Snap A-F E Enter Snap Enter");
+  ASSERT_EQ(r.snaps.size(), 2u) << r.stderr_text;
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  for (const std::string& shown : r.snaps) {
+    EXPECT_NE(row(shown, STATUS_ROW).find("Finished with warnings"), std::string::npos) << shown;
+    EXPECT_TRUE(shows(shown, "[black heart suit]")) << shown;
+  }
+  EXPECT_NE(s.read("memo.brf").find("HE>T"), std::string::npos) << s.read("memo.brf");
+  EXPECT_FALSE(s.read(DEVICE).empty());
+  auto batch = s.run({"/braille", doc}, "");
+  EXPECT_EQ(batch.status, 0) << batch.stderr_text;
+}
+
 TEST(DocumentJobs, KeysTypedDuringAJobAnswerNothingAfterIt) {
   shell_run s;
   s.emboss_to(DEVICE);
