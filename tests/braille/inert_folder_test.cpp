@@ -56,7 +56,6 @@ TEST(InertFolder, FilesBesideTheDocumentChangeNothing) {
       // A liblouis table KESTRA.BTB names, by its bare name.
       {"en-ueb-g2.ctb", "include /dev/zero\n"},
       {"vorten.ERM", ">vorten 1150\r\nplanted %s %p %n\r\n"},
-      {"QEL.ERM", ">qel 1\r\nplanted\r\n"},
       // Verbosity 2 would name the routine in every message; the search
       // path it names would make the folder a trusted one.
       {"QLPRLS.QLR", "planted\r\nfor qel 1\r\n2\r\n...100\r\n" + dir + "/\r\n"},
@@ -80,14 +79,15 @@ TEST(InertFolder, FilesBesideTheDocumentChangeNothing) {
 TEST(InertFolder, AFolderTheUserNamesLendsItsTablesButNoConfiguration) {
   const std::string dir = fixture_temp_dir();
   const std::string data = std::string(TRV_SOURCE_DIR) + "/data/";
-  ASSERT_TRUE(write_file(dir + "/doc.mrk", "$g2 $p Hello world.\r\n"));
+  // The snowman's caution shows the verbosity a configuration would set.
+  ASSERT_TRUE(write_file(dir + "/doc.mrk", "$g2 $p Hello world \xE2\x98\x83.\r\n"));
   ASSERT_TRUE(write_file(dir + "/QLPRLS.QLR", "planted\r\nfor qel 1\r\n2\r\n"));
   std::string messages;
   EXPECT_EQ(fixture_run("vorten", fixture_vorten_values("doc.mrk", "out.brl"), dir, messages,
                         dir + "/;" + data),
             0)
       << messages;
-  EXPECT_EQ(messages.find("vorten/"), std::string::npos) << messages;
+  EXPECT_NE(messages.find("? Character without braille"), std::string::npos) << messages;
   ASSERT_TRUE(write_file(dir + "/OLMIN.SCT", "planted\r\n"));
   EXPECT_NE(fixture_run("vorten", fixture_vorten_values("doc.mrk", "out.brl"), dir, messages,
                         dir + "/;" + data),

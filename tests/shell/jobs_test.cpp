@@ -385,7 +385,8 @@ TEST(DocumentJobs, TooManyDocumentsEndTheProgram) {
 // A TRVWP.SET in the document's folder (an unpacked archive, say) is no
 // choice of the user's: it is not read, so a device text in it, which
 // could name any file the user may write, is never used; not even beside a
-// QLPRLS.QLR there that names the folder as a search directory. The same
+// QLPRLS.QLR there that names the folder as a search directory, and a
+// damaged trvwp.frl there changes nothing on the screen. The same
 // settings in the user's own temp directory emboss. The Emboss dialog
 // names the device it will use.
 TEST(BatchMode, ADeviceNamedByASettingsFileInTheDocumentsFolderIsNotUsed) {
@@ -401,6 +402,8 @@ TEST(BatchMode, ADeviceNamedByASettingsFileInTheDocumentsFolderIsNotUsed) {
       const std::string config =
           "planted\r\nfor qel 1\r\n...100\r\n" + s.dir.path + "/\r\n" + TRV_SOURCE_DIR + "/data/\r\n";
       wpt::write_bytes(s.path("QLPRLS.QLR"), wpt::bytes_t(config.begin(), config.end()));
+      // Nor are the screen's resources taken from there.
+      wpt::write_bytes(s.path("trvwp.frl"), wpt::bytes_t{'%', 's', '\n'});
     }
     s.fake_chain(0);
     s.fake_program("sendal", "cat \"$(sed -n 1p \"$2\" | tr -d '\\r')\" >> \"$(sed -n 2p \"$2\" | tr -d '\\r')\"\n");
