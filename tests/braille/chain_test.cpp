@@ -143,8 +143,7 @@ TEST(Chain, TableFaultsStopTheRunNamingFileAndLine) {
     std::vector<std::string> values = fixture_vorten_values("IN.TXT", "OUT.BRL");
     values[1] = "NOSUCH.SCT";
     EXPECT_EQ(fixture_run("vorten", values, dir, messages, data), 4);
-    EXPECT_NE(messages.find("NOSUCH.SCT (looked for in the current directory, " + data), std::string::npos)
-        << messages;
+    EXPECT_NE(messages.find("NOSUCH.SCT (looked for in " + data), std::string::npos) << messages;
   }
   // With the tables whole again both programs succeed.
   std::string messages;

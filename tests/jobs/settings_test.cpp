@@ -60,6 +60,8 @@ class SettingsTest : public JobsTest {
   void SetUp() override {
     JobsTest::SetUp();
     settings = job_settings{};   // as at program start
+    // The settings file the tests write lies on the user's search path.
+    use_search_dir(work);
   }
   // A search path of one entry.
   void use_search_dir(const std::string& dir) {
@@ -135,13 +137,18 @@ TEST_F(SettingsTest, MissingEverywhereIsCreatedInTempThenFoundThereQuietly) {
   EXPECT_EQ(std::string(settings_file_path()), temp + "TRVWP.SET");
 }
 
-TEST_F(SettingsTest, CurrentDirectoryBeforeSearchPathBeforeTempAndSavedWhereFound) {
+// The current directory holds the documents, not the user's settings: a
+// TRVWP.SET there is never read unless the search path names the folder.
+TEST_F(SettingsTest, SearchPathBeforeTempNeverTheCurrentDirectoryAndSavedWhereFound) {
   std::string search = root + "/search";
   use_search_dir(search);
   job_settings record{};
   settings_apply_defaults(&record);
-  const struct { std::string dir; int16_t unit; } places[] = {
-      {work, 1111}, {search, 2222}, {temp.substr(0, temp.size() - 1), 3333}};
+  record.wp_unit = 1111;
+  const std::string planted = settings_image(record);
+  write_file(work + "/TRVWP.SET", planted);
+  const struct { std::string dir; int16_t unit;
+  } places[] = {{search, 2222}, {temp.substr(0, temp.size() - 1), 3333}};
   for (const auto& place : places) {
     record.wp_unit = place.unit;
     write_file(place.dir + "/TRVWP.SET", settings_image(record));
@@ -160,6 +167,12 @@ TEST_F(SettingsTest, CurrentDirectoryBeforeSearchPathBeforeTempAndSavedWhereFoun
     std::filesystem::remove(place.dir + "/TRVWP.SET");
   }
   EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(read_file(work + "/TRVWP.SET"), planted);
+  // Named by the user's search path, the folder counts as the user's.
+  use_search_dir(work);
+  settings = job_settings{};
+  shown(load_settings());
+  EXPECT_EQ(settings.wp_unit, 1111);
 }
 
 // Only a whole record (222 bytes) is a settings file: any other size is
