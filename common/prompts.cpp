@@ -164,7 +164,7 @@ struct searched_open {
 
 FILE* open_searched_answer(const char* answer, void* context, bool*) {
   auto* how = static_cast<searched_open*>(context);
-  return open_searched(answer, how->mode, how->path_out, QEL_NAME_MAX + 1);
+  return open_named(answer, how->mode, how->path_out, QEL_NAME_MAX + 1);
 }
 
 }  // namespace

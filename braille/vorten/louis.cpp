@@ -110,14 +110,17 @@ std::string folder_of(const std::string& path) {
 }
 
 // The file a name reaches: a path as it stands, else beside the table that
-// names it, else along liblouis' own folders. Empty when none is there.
+// names it, else along liblouis' own folders. A bare name handed at the
+// top is never tried in the current directory, where the documents are.
+// Empty when none is there.
 std::string include_path(const std::string& name, const std::string& base) {
   if (name.empty()) return std::string();
   std::vector<std::string> tries;
   if (name[0] == '/') {
     tries.push_back(name);
   } else {
-    tries.push_back(base.empty() ? name : folder_of(base) + name);
+    if (!base.empty()) tries.push_back(folder_of(base) + name);
+    else if (name.find('/') != std::string::npos) tries.push_back(name);
     for (const std::string& folder : louis_folders()) tries.push_back(folder + name);
   }
   for (const std::string& path : tries)

@@ -35,10 +35,20 @@ constexpr size_t SEGMENT_MOST = 2 * SEGMENT_LIMIT;
 // memory and leaves places to cut the markup.
 constexpr int IDLE_MOST = 4096;
 constexpr size_t NO_CELL = static_cast<size_t>(-1);
+// The language of the text (vorten_state::language): the code's own, or
+// another one that no section of KESTRA.BTB writes; from 0 up, the index of
+// the other code in vorten_tables::others.
+constexpr int LANGUAGE_OWN = -1;
+constexpr int LANGUAGE_FOREIGN = -2;
+// Tokens looked at past a line end for the next paragraph's text: the codes
+// between two paragraphs are few.
+constexpr int LOOK_MOST = 64;
 
 struct conversion_run {
   const vorten_tables* tables;
   int grade = 2;
+  int language = LANGUAGE_OWN;
+  int passage = -1;  // the code of the passage's language among others, for its dictionary
   text_mode mode = MODE_PLAIN;
   std::u32string seg;
   std::vector<vorten_attr> attr;  // beside seg: the typeform kinds, VORTEN_SUPERSCRIPT ...
@@ -47,6 +57,13 @@ struct conversion_run {
   // Where out stood after the last segment whose passages run on: an end
   // code before the next character puts their terminators there.
   size_t carried_end = NO_CELL;
+  // Kinds open at a line end or paragraph code that the next paragraph's
+  // text goes on in: the segment that code ends takes them as passages.
+  vorten_attr runs_on = 0;
+  // The markup up to here decided runs_on: no part may start before it, or
+  // its look would end sooner (NO_CELL: the look met the end of the markup
+  // held, which a later read may lengthen).
+  size_t look_until = 0;
   vorten_attr level = 0;  // VORTEN_SUPERSCRIPT or VORTEN_SUBSCRIPT while open
   bool in_heading = false;
   vorten_text_state text;
@@ -140,6 +157,7 @@ void end_carried(conversion_run& r, vorten_attr before) {
   if (ended == 0 || !r.seg.empty()) return;
   r.emph.carried = static_cast<vorten_attr>(r.emph.carried & ~ended);
   r.emph.carried_open = static_cast<vorten_attr>(r.emph.carried_open & ~ended);
+  r.emph.again = static_cast<vorten_attr>(r.emph.again & ~ended);
   if (r.dry || r.carried_end == NO_CELL || r.carried_end > r.out.size()) return;
   std::string cells;
   for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k)
@@ -180,6 +198,7 @@ void carry_over_empty(conversion_run& r) {
                                        vorten_shown_kinds(*r.tables, vorten_kind_bit(TYPEFORM_ITALIC)));
   r.emph.carried = carried;
   r.emph.carried_open = static_cast<vorten_attr>(r.emph.carried_open & carried);
+  r.emph.again = static_cast<vorten_attr>(r.emph.again & carried);
 }
 
 void translate_segment(conversion_run& r) {
@@ -209,9 +228,22 @@ void translate_segment(conversion_run& r) {
   const vorten_tables& t = *r.tables;
   bool computer = r.mode == MODE_COMPUTER;
   // Decided on the text as the markup gives it, as the dry pass sees it too.
-  vorten_passage_ends ends{r.emph.carried,
-                           computer ? vorten_attr(0) : vorten_passages_on(t, r.seg, r.attr, r.emph)};
-  const std::string& table = computer ? t.computer : (r.grade == 1 ? t.grade1 : t.grade2);
+  vorten_passage_ends ends{
+      static_cast<vorten_attr>(r.emph.carried & ~r.emph.again),
+      computer ? vorten_attr(0) : vorten_passages_on(t, r.seg, r.attr, r.emph, r.runs_on),
+      static_cast<vorten_attr>(r.emph.carried & r.emph.again)};
+  // Foreign material by the code's rule: uncontracted in its own tables
+  // (UEB 13.2.1), or in the passage's own code.
+  const bool own_language = r.language == LANGUAGE_OWN;
+  const bool grade1 = r.grade == 1 || !own_language;
+  const vorten_language* other = r.language >= 0 ? &t.others[static_cast<size_t>(r.language)] : nullptr;
+  const std::string& table = computer ? t.computer
+                             : other  ? other->grade1
+                                      : (grade1 ? t.grade1 : t.grade2);
+  // Words divide by their language's dictionary, whatever tables write them.
+  const std::string& dictionary = own_language || r.passage < 0
+                                      ? t.hyphenation
+                                      : t.others[static_cast<size_t>(r.passage)].hyphenation;
   std::vector<vorten_text_note> char_notes;  // characters without braille
   if (!computer) {
     std::vector<size_t> moved;
@@ -224,12 +256,14 @@ void translate_segment(conversion_run& r) {
     bool marked = !computer && (r.marked || ends.passage_in);
     if (marked && r.in_heading) drop_heading_emphasis(r, ends.passage_in | ends.passage_out);
     vorten_braille plain;
-    const bool digit_letter = !computer && vorten_has_digit_letter(r.seg);
+    // The grade 1 indicator before a-j after a number is the English codes'.
+    const bool digit_letter = !computer && t.english && !other && vorten_has_digit_letter(r.seg);
     // Words our own rules mend need the positions.
-    const bool words = !computer && !t.ebae && r.grade != 1 && vorten_words_may_apply(r.seg);
+    const bool words = !computer && t.ueb_rules && !grade1 && vorten_words_may_apply(r.seg);
     bool positions = marked || digit_letter || !char_notes.empty() || words;
     bool ok = louis_translate(table, r.seg, plain.cells, positions ? &plain.positions : nullptr);
-    const bool capital_signs = ok && !computer && !t.ebae && vorten_may_need_capital_mend(plain.cells);
+    const bool capital_signs =
+        ok && !computer && t.ueb_rules && !other && vorten_may_need_capital_mend(plain.cells);
     if (ok && !positions && (capital_signs || vorten_needs_divisions(plain.cells))) {
       positions = true;
       ok = louis_translate(table, r.seg, plain.cells, &plain.positions);
@@ -244,8 +278,7 @@ void translate_segment(conversion_run& r) {
     if (ok && words) ok = vorten_mend_words(table, t.grade1, r.seg, r.attr, braille);
     std::vector<vorten_unit> units;
     if (ok && !char_notes.empty()) vorten_place_notes(char_notes, braille, inserts, units);
-    if (ok && marked)
-      vorten_typeform_inserts(t, r.grade == 1, r.seg, r.attr, braille, ends, inserts);
+    if (ok && marked) vorten_typeform_inserts(t, grade1, r.seg, r.attr, braille, ends, inserts);
     else if (ok && digit_letter)
       vorten_digit_letter_inserts(r.seg, r.attr, braille, 0, inserts);
     if (!ok) {
@@ -253,7 +286,8 @@ void translate_segment(conversion_run& r) {
       r.failed = true;
     } else if (positions) {
       std::vector<vorten_division> divisions;
-      vorten_divisions(table, computer, r.seg, braille.cells, braille.positions, divisions, units);
+      vorten_divisions(table, computer, r.seg, braille.cells, braille.positions, divisions, units,
+                       dictionary);
       for (const vorten_division& d : divisions)
         inserts.push_back({d.at, VORTEN_ORDER_DIVISION, brl_code(d.syllable ? "hy" : "lc")});
     }
@@ -281,6 +315,8 @@ void translate_segment(conversion_run& r) {
   r.attr.clear();
   r.marked = false;
   r.emph.carried = ends.passage_out;
+  r.emph.again = 0;
+  r.runs_on = 0;
   r.emph.carried_open = static_cast<vorten_attr>(ends.passage_out & vorten_shown_kinds(t, r.emph.open));
   r.carried_end = r.emph.carried_open ? r.out.size() : NO_CELL;
   if (trailing_space) r.pending_space = true;
@@ -416,6 +452,17 @@ void layout_code(conversion_run& r, const markup_token& t) {
   if (n == "g1" || n == "g2") {
     flush(r);
     r.grade = n == "g1" ? 1 : 2;
+  } else if (n == "lang") {
+    // A passage in the document's language code: the code's own language,
+    // one another section writes, or foreign material in the code's own.
+    flush(r);
+    const vorten_tables& tables = *r.tables;
+    const vorten_language* other = vorten_language_of(tables, t.text);
+    r.passage = other ? static_cast<int>(other - tables.others.data()) : -1;
+    if (vorten_own_language(tables, t.text)) r.language = LANGUAGE_OWN;
+    else if (other != nullptr && tables.foreign == FOREIGN_OWN)
+      r.language = static_cast<int>(other - tables.others.data());
+    else r.language = LANGUAGE_FOREIGN;
   } else if (n == "cb" || n == "cbi") {
     set_mode(r, MODE_COMPUTER);
   } else if (n == "cz") {
@@ -424,11 +471,11 @@ void layout_code(conversion_run& r, const markup_token& t) {
     set_mode(r, MODE_PLAIN);
   } else if (n == "p" || n == "l" || n == "pg") {
     put_code(r, brl_code(n.c_str()), true);
-    // A passage over several paragraphs opens again in each (UEB 9.9.1).
-    if (n == "p") {
-      r.emph.carried = r.emph.carried_open = 0;
-      r.carried_end = NO_CELL;
-    }
+    // A passage over several paragraphs opens again in each and ends once,
+    // after the last (UEB 9.9.1): every line after a hard return is a
+    // paragraph in braille. An end code before the next text still puts its
+    // terminator where the last paragraph's text ended.
+    if (n == "p" || n == "l") r.emph.again = r.emph.carried;
   } else if (n == "ind") {
     put_code(r, t.has_number && t.number > 0 ? brl_code("ind", {num(t.number)}) : brl_code("ind"),
              false);
@@ -490,10 +537,40 @@ void layout_code(conversion_run& r, const markup_token& t) {
   // codes already say.
 }
 
+// The kinds open now whose emphasis goes on at the next character of text
+// after the line end or paragraph code just read: only codes that part
+// paragraphs may stand between, and emphasis codes, which count. until:
+// where the markup that decided it ends.
+vorten_attr open_at_next_text(const vorten_tables& tables, markup_reader reader,
+                              vorten_emphasis_state emph, size_t& until) {
+  const vorten_attr now = vorten_shown_kinds(tables, emph.open);
+  markup_token t;
+  until = NO_CELL;
+  for (int step = 0; step < LOOK_MOST; ++step) {
+    markup_next(reader, t);
+    if (t.kind == MARKUP_END) {
+      until = NO_CELL;
+      return 0;
+    }
+    until = reader.pos;
+    if (t.kind == MARKUP_CHAR) {
+      if (t.ch == U' ' || t.ch == U'\n' || t.ch == U'\r' || t.ch == U'\t') continue;
+      return static_cast<vorten_attr>(now & vorten_shown_kinds(tables, emph.open));
+    }
+    if (t.kind != MARKUP_CODE) return 0;
+    if (vorten_emphasis_code(emph, t.name, t.has_number ? t.number : 0)) continue;
+    const std::string& n = t.name;
+    if (n != "l" && n != "p" && n != "cp" && n != "ind") return 0;
+  }
+  return 0;
+}
+
 // The state a part starts from, taken where a cut may fall, and put back
 // at the start of the part: the two lists must stay one.
 vorten_state state_of(const conversion_run& r) {
   vorten_state at{r.grade, r.mode, r.emph, r.level, r.in_heading, r.text};
+  at.language = r.language;
+  at.passage = r.passage;
   at.pending_space = r.pending_space;
   at.mid_line = r.mid_line;
   at.after_cell = r.after_cell;
@@ -504,6 +581,8 @@ vorten_state state_of(const conversion_run& r) {
 
 void start_from(conversion_run& r, const vorten_state& at) {
   r.grade = at.grade;
+  r.language = at.language;
+  r.passage = at.passage;
   r.mode = static_cast<text_mode>(at.mode);
   r.emph = at.emphasis;
   r.level = at.level;
@@ -549,6 +628,9 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
         break;
       case MARKUP_CODE:
         if (attribute_code(r, t)) break;
+        if ((t.name == "l" || t.name == "p") && r.emph.open != 0 && !r.seg.empty() &&
+            r.mode == MODE_PLAIN)
+          r.runs_on = open_at_next_text(tables, reader, r.emph, r.look_until);
         layout_code(r, t);
         break;
       case MARKUP_UNKNOWN:
@@ -582,7 +664,7 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
                 (r.mode == MODE_COMPUTER && r.computer_cut);
     // Nor where an end code may still put a passage's terminator into the
     // braille before.
-    if (r.emph.carried_open != 0) free = false;
+    if (r.emph.carried_open != 0 || reader.pos < r.look_until) free = false;
     if (cuts && reader.pos >= next_cut && free) {
       cuts->push_back({reader.pos, part.end, state_of(r)});
       next_cut = reader.pos + every;
@@ -690,12 +772,11 @@ int vorten_convert_parallel(const vorten_tables& tables, const char* markup, siz
       codes[i] = vorten_convert_part(tables, markup, parts[i], streams[i], part_notes[i]);
     }
   }
-  size_t total = std::strlen(BRL_STREAM_HEADER) + 2;
+  size_t total = std::strlen(BRL_STREAM_HEADER) + 2 + tables.language.size() + 8;
   for (const std::string& s : streams) total += s.size();
   stream.clear();
   stream.reserve(total);
-  stream = BRL_STREAM_HEADER;
-  stream += '\n';
+  stream = vorten_stream_head(tables);
   std::set<std::string> seen;
   int rc = VORTEN_OK;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -709,4 +790,20 @@ int vorten_convert_parallel(const vorten_tables& tables, const char* markup, siz
   }
   if (stream.back() != '\n') stream += '\n';
   return rc;
+}
+
+std::string vorten_stream_head(const vorten_tables& tables) {
+  std::string head = std::string(BRL_STREAM_HEADER) + "\n";
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : tables.language + "-") {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      part += c;
+    } else if (!part.empty()) {
+      parts.push_back(part);
+      part.clear();
+    }
+  }
+  if (!parts.empty() && !tables.english) head += brl_code("lang", parts) + "\n";
+  return head;
 }

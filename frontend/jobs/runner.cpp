@@ -182,6 +182,20 @@ int run_program(const arg_vector& vector) {
   return status;
 }
 
+bool error_file_has_cautions() {
+  if (!runner.error_path[0]) return false;
+  FILE* f = host_fopen_regular(runner.error_path, "r");
+  if (!f) return false;
+  constexpr char CAUTION_MARK[] = "? ";
+  constexpr int LINE_BYTES = 512;
+  char line[LINE_BYTES];
+  bool found = false;
+  while (!found && read_line(line, sizeof line, f))
+    found = std::strncmp(line, CAUTION_MARK, sizeof CAUTION_MARK - 1) == 0;
+  fclose(f);
+  return found;
+}
+
 job_outcome job_failure(int message, const std::string& subject, int number,
                         const std::string& other) {
   return {.result = JOB_FAILED, .message = message, .subject = subject, .other = other,

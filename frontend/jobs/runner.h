@@ -83,3 +83,8 @@ job_outcome run_failure(int code, const char* name);
 // Judges one step's result into *level: JOB_FAILED with the failure's
 // message, JOB_STOPPED for status 4, else 0 with *level raised.
 job_outcome judge_step(int result, const char* name, int* level);
+
+// Whether a step's messages in the error file include one marked "?": a
+// caution (a character without braille, written as a transcriber's note)
+// leaves the exit status 0, yet the transcriber should read it.
+bool error_file_has_cautions();

@@ -71,15 +71,18 @@ void default_device(device_desc* device) {
 const char* settings_file_path() { return remembered_path.c_str(); }
 
 void settings_encode(const job_settings& record, uint8_t bytes[SETTINGS_BYTES]) {
-  for (const setting_layout& field : SETTING_FIELDS)
-    put16(bytes + field.offset, record.*field.member);
+  for (const setting_layout& field : SETTING_FIELDS) {
+    if (field.bytes == 1) bytes[field.offset] = uint8_t(record.*field.member);
+    else put16(bytes + field.offset, record.*field.member);
+  }
   for (const port_layout& port : PORT_FIELDS)
     encode_device(record.*port.member, bytes + port.offset);
 }
 
 void settings_decode(const uint8_t bytes[SETTINGS_BYTES], job_settings* record) {
   for (const setting_layout& field : SETTING_FIELDS)
-    record->*field.member = get16(bytes + field.offset);
+    record->*field.member =
+        field.bytes == 1 ? int16_t(bytes[field.offset]) : get16(bytes + field.offset);
   for (const port_layout& port : PORT_FIELDS)
     decode_device(bytes + port.offset, &(record->*port.member));
 }
@@ -200,34 +203,14 @@ namespace {
 // file of another size, a link to some other file of the user's) is left
 // as it is, so a planted name never gets its target replaced.
 bool saveable = false;
-// Whether the file may name a device by its text: it is the user's own and
-// not one found in a document folder (the current directory, unless that
-// is the temp directory or on the search path).
+// Whether the file may name a device by its text: it is the user's own.
+// It is only ever looked for where the user or the installation chose (the
+// search path, which nothing in a document folder can change, and the
+// temp directory), so a file of someone else's or a link to one is what
+// is left to refuse.
 // A record not read from any file (before loading) names what its maker
 // chose.
 bool device_trusted = true;
-
-std::string real_directory(const std::string& dir) {
-  std::string real = host_real_path(dir.empty() ? "." : dir.c_str());
-  if (!real.empty() && real.back() != '/') real += '/';
-  return real;
-}
-
-// A name found in the current directory counts as the user's own only
-// when that directory is also one the user named for the programs.
-bool current_directory_is_the_users() {
-  std::string here = real_directory(".");
-  if (here.empty()) return false;
-  if (real_directory(qel.temp_dir) == here) return true;
-  const char* entry = qel.search_path;
-  const char* end = qel.search_path + QEL_SEARCH_PATH_BYTES;
-  while (entry < end && *entry) {
-    size_t length = strnlen(entry, size_t(end - entry));
-    if (real_directory(std::string(entry, length)) == here) return true;
-    entry += length + 1;
-  }
-  return false;
-}
 
 // A new settings file may be read by others as any new file of the user's
 // (the umask decides).
@@ -260,7 +243,6 @@ settings_load load_settings() {
   saveable = false;
   device_trusted = false;
   FILE* file = open_searched(SETTINGS_FILE_NAME, "rb", opened);
-  bool in_current = file != nullptr && strchr(opened, '/') == nullptr;
   // Only a regular file: a FIFO under the name would hang the start.
   if (file == nullptr) {
     std::string in_temp = std::string(qel.temp_dir) + SETTINGS_FILE_NAME;
@@ -290,7 +272,7 @@ settings_load load_settings() {
     fclose(file);
     settings_decode(bytes, &settings);
     saveable = regular && got == SETTINGS_BYTES && facts.size == SETTINGS_BYTES;
-    device_trusted = regular && facts.owned && (!in_current || current_directory_is_the_users());
+    device_trusted = regular && facts.owned;
     if (!saveable) {
       job_outcome kept = notice(MSG_SETTINGS_NOT_A_RECORD, remembered_path);
       kept.bytes = regular ? facts.size : 0L;

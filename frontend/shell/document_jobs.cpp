@@ -202,6 +202,10 @@ constexpr outcome_statuses OUTPUT_STATUSES{STR_OUTPUT_WARNINGS, STR_OUTPUT_ERROR
 // The window after its job: 1 when the job went through without a
 // warning, else 0 with the error file or the last box shown.
 int show_outcome(ui_win window, int result, const outcome_statuses& statuses, int enter, int esc) {
+  // A step's cautions keep its status 0 but are shown as warnings, so the
+  // transcriber reads them before the braille goes anywhere; an unattended
+  // batch goes on.
+  if (result == JOB_CLEAN && !shell.batch_mode && error_file_has_cautions()) result = JOB_WARNINGS;
   switch (result) {
     case JOB_CLEAN:
       show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, TONE_OK);

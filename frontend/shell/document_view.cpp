@@ -22,6 +22,7 @@
 namespace {
 
 inline constexpr const char* NAME_LABEL = "Document Name: ";
+inline constexpr const char* CODE_LABEL = " Braille code: ";
 inline constexpr const char* TYPE_LABEL = "Document Type: ";
 constexpr int NAME_ROW_Y = 8;
 constexpr int TYPE_ROW_Y = 16;
@@ -185,6 +186,13 @@ void draw_document_header(ui_win window) {
     type_line = ui_message_text(!pending && not_done(status)
                                     ? STR_BACK_TO_DOCUMENT
                                     : STR_KEY_ACTIONS + 4 * rec->pending_esc + rec->pending_enter);
+  }
+  // A translation says which braille code it was made in.
+  if (status >= STR_JOB_RUNNING && status <= STR_JOB_NOT_DONE) {
+    const int code = settings.braille_code >= 0 && settings.braille_code < BRAILLE_CODE_CHOICES
+                         ? settings.braille_code
+                         : 0;
+    name_line += std::string(CODE_LABEL) + BRAILLE_CODE_NAMES[code] + ".";
   }
   ui_draw_text(window, TEXT_X, NAME_ROW_Y, name_line.c_str());
   ui_draw_text(window, TEXT_X, TYPE_ROW_Y, type_line.c_str());

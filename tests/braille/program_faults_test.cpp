@@ -65,7 +65,9 @@ started_program start(const std::string& dir, const std::string& program,
       int fd = open(stdout_file.c_str(), O_WRONLY);
       if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
     }
-    setenv("TRVSPEC", DATA_DIR.c_str(), 1);
+    // The tables a test plants in its folder are found there because the
+    // user's search path names that folder first.
+    setenv("TRVSPEC", (dir + ";" + DATA_DIR).c_str(), 1);
     std::string redirect = "@" + s.errors;
     execl(path.c_str(), program.c_str(), redirect.c_str(), params.c_str(), nullptr);
     _exit(127);
@@ -193,7 +195,7 @@ TEST_F(ProgramFaults, OutputLinksAreWrittenThroughAndCaseTwinsRefused) {
 
 // A table that is a FIFO, a device or a folder is refused with a message
 // naming it: it would never end being read, or never start. Along the
-// search path (the current directory first) and as an entry of the
+// search path and as an entry of the
 // liblouis table list alike.
 TEST_F(ProgramFaults, TablesThatAreNoRegularFileAreRefused) {
   std::string kestra = braille_test::read_file(DATA_DIR + "KESTRA.BTB");
@@ -205,7 +207,7 @@ TEST_F(ProgramFaults, TablesThatAreNoRegularFileAreRefused) {
   enum fault_kind { FIFO, ZERO, FOLDER, TEXT };
   struct row {
     const char* program;
-    const char* table;   // planted in the current directory
+    const char* table;  // planted in the first folder of the search path
     fault_kind kind;
     std::string text;    // for TEXT: the table's own text
     const char* names;   // what the message names

@@ -27,9 +27,12 @@ class ChainTest : public JobsTest {
     std::filesystem::create_directories(bin);
     std::filesystem::create_symlink(std::string(JOBS_FAKE_BIN) + "/Wpxin", bin + "/Wpxin");
     setenv("PATH", (bin + ":" + TRV_BIN_DIR).c_str(), 1);
-    // bildot rewrites the embosser table where it is found: give it a copy.
+    // bildot rewrites the embosser table where it is found: give it a copy
+    // in a folder of its search path.
     std::filesystem::copy_file(std::string(TRV_SOURCE_DIR) + "/data/VANTO.OCT",
                                work + "/VANTO.OCT");
+    first_on_child_search_path(work);
+    copy_bounded(qel.search_path, (work + "/").c_str(), sizeof qel.search_path);
     write_file(work + "/LETTER.MRK", "$p Dear reader, this is braille. $p Second paragraph.");
     set_file_ref(&document, "", "LETTER.MRK");
     set_file_ref(&braille, work.c_str(), "LETTER.BRF");

@@ -66,12 +66,21 @@ const std::vector<focus_case>& cases() {
        "Mark Tab Mark Tab Mark Tab Mark Tab Mark Esc", {{5, 3}, {7, 4}, {10, 5}, {11, 6}, {5, 3}},
        0, no_check},
       {"import options", import_options_dialog, nothing,
-       "Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark S-Tab Mark Space Mark Enter",
-       {{6, 3}, {7, 4}, {8, 5}, {9, 6}, {10, 7}, {11, 8}, {6, 3}, {11, 8}, {12, 8}}, 1,
+       "Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark Tab Mark S-Tab Mark Space Mark "
+       "Enter",
+       {{6, 3}, {14, 4}, {7, 5}, {8, 6}, {9, 7}, {10, 8}, {11, 9}, {6, 3}, {11, 9}, {12, 9}}, 1,
        [](const job_settings& s) { EXPECT_EQ(s.wp_level, 1); }},
       {"import options, contracted stepped back", import_options_dialog, nothing,
        "Space Mark Space Mark Enter", {{5, 3}, {6, 3}}, 1,
        [](const job_settings& s) { EXPECT_EQ(s.wp_opt_30, 1); }},
+      // The braille code: Space from UEB to EBAE, and from Polish round to UEB.
+      {"import options, braille code stepped", import_options_dialog, nothing,
+       "Tab Space Mark Enter", {{15, 4}}, 1,
+       [](const job_settings& s) { EXPECT_EQ(s.braille_code, 1); }},
+      {"import options, braille code round", import_options_dialog,
+       [](job_settings* s) { s->braille_code = BRAILLE_CODE_CHOICES - 1; },
+       "Tab Mark Space Mark Enter", {{36, 4}, {14, 4}}, 1,
+       [](const job_settings& s) { EXPECT_EQ(s.braille_code, 0); }},
       // One field: Tab and Shift+Tab keep the focus where it is.
       {"spare choice", spare_choice_dialog, [](job_settings* s) { s->spare_choice = 2; },
        "Mark Tab Mark S-Tab Mark Space Mark Enter", {{7, 3}, {7, 3}, {7, 3}, {5, 3}}, 1,
@@ -142,7 +151,7 @@ TEST_F(DialogTest, EveryStopsCursorLineNamesItsField) {
       {"emboss options", emboss_options_dialog,
        {"Copies", "Pages to emboss:", "From braille page", "To braille page"}},
       {"import options", import_options_dialog,
-       {"Braille:", "Courier", "hard page break", "Blank lines", "Find paragraphs",
+       {"Braille:", "Code:", "Courier", "hard page break", "Blank lines", "Find paragraphs",
         "New paragraph at a line after a blank line"}},
       {"spare choice", spare_choice_dialog, {"Choice:"}},
       {"import length", import_length_dialog, {"Width of one cell", "Unit:"}},
@@ -204,7 +213,7 @@ TEST_F(DialogTest, HugeValuesFromTheSettingsFileKeepEveryDialogUsable) {
        {{5, 3}, {6, 4}, {8, 5}, {9, 6}, {15, 7}, {16, 8}, {19, 9}, {24, 10}, {27, 11}, {29, 12}}},
       {"emboss options", emboss_options_dialog, {{5, 3}, {7, 4}, {10, 5}, {11, 6}}},
       {"import options", import_options_dialog,
-       {{6, 3}, {7, 4}, {8, 5}, {9, 6}, {10, 7}, {11, 8}}},
+       {{6, 3}, {14, 4}, {7, 5}, {8, 6}, {9, 7}, {10, 8}, {11, 9}}},
       {"spare choice", spare_choice_dialog, {{5, 3}}},
       {"import length", import_length_dialog, {{5, 3}, {6, 4}}},
       {"printer set-up", printer_setup_dialog,
@@ -250,7 +259,7 @@ TEST_F(DialogTest, ParagraphRulesFollowTheirCheckBox) {
   static std::vector<int> enabled;
   enabled.clear();
   on_mark = []() { enabled.push_back(ui_ctl_enabled(dialog.window, 12)); };
-  keys("Mark Tab Tab Tab Tab Space Mark Space Mark Enter");
+  keys("Mark Tab Tab Tab Tab Tab Space Mark Space Mark Enter");
   EXPECT_EQ(import_options_dialog(), 1);
   EXPECT_EQ(enabled, (std::vector<int>{1, 0, 1}));
   EXPECT_EQ(settings.wp_level_on, 1);

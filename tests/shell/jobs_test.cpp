@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "tests/shell/shell_fixture.h"
 
@@ -164,6 +165,29 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
   s.record.sound_on = 0;
   auto quiet = s.run({SAMPLE}, "A-F E Enter Enter");
   EXPECT_TRUE(quiet.tones.empty());
+}
+
+// A character without braille is written as a transcriber's note and
+// named in a caution, which keeps the exit status 0: the window still shows
+// the messages as warnings, so the transcriber reads the name before the
+// braille goes anywhere; Enter embosses anyway, and a batch goes on.
+TEST(DocumentJobs, CharactersWithoutBrailleReachTheWindowAsWarnings) {
+  shell_run s;
+  s.emboss_to(DEVICE);
+  // WordPerfect 5,0 is the black heart suit, which has no braille.
+  std::string doc =
+      s.document("MEMO.WP", wpt::wp_body().text("A heart ").ext_char(5, 0).text(" here.").byte(0x0A));
+  auto r = s.run({doc}, "A-F T \"memo.brf\" Enter Snap A-F E Enter Snap Enter");
+  ASSERT_EQ(r.snaps.size(), 2u) << r.stderr_text;
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  for (const std::string& shown : r.snaps) {
+    EXPECT_NE(row(shown, STATUS_ROW).find("Finished with warnings"), std::string::npos) << shown;
+    EXPECT_TRUE(shows(shown, "[black heart suit]")) << shown;
+  }
+  EXPECT_NE(s.read("memo.brf").find("HE>T"), std::string::npos) << s.read("memo.brf");
+  EXPECT_FALSE(s.read(DEVICE).empty());
+  auto batch = s.run({"/braille", doc}, "");
+  EXPECT_EQ(batch.status, 0) << batch.stderr_text;
 }
 
 TEST(DocumentJobs, KeysTypedDuringAJobAnswerNothingAfterIt) {
@@ -359,9 +383,12 @@ TEST(DocumentJobs, TooManyDocumentsEndTheProgram) {
 }
 
 // A TRVWP.SET in the document's folder (an unpacked archive, say) is no
-// choice of the user's: a device text in it, which could name any file
-// the user may write, is not used; the same settings in the user's own
-// temp directory emboss. The Emboss dialog names the device it will use.
+// choice of the user's: it is not read, so a device text in it, which
+// could name any file the user may write, is never used; not even beside a
+// QLPRLS.QLR there that names the folder as a search directory, and a
+// damaged trvwp.frl there changes nothing on the screen. The same
+// settings in the user's own temp directory emboss. The Emboss dialog
+// names the device it will use.
 TEST(BatchMode, ADeviceNamedByASettingsFileInTheDocumentsFolderIsNotUsed) {
   for (bool planted : {true, false}) {
     SCOPED_TRACE(planted);
@@ -371,20 +398,25 @@ TEST(BatchMode, ADeviceNamedByASettingsFileInTheDocumentsFolderIsNotUsed) {
     std::string doc = s.document("MEMO.WP", two_paragraphs());
     s.emboss_to(".profile");
     wpt::write_bytes(s.path(".profile"), wpt::bytes_t{'x', '=', '1', '\n'});
+    if (planted) {
+      const std::string config =
+          "planted\r\nfor qel 1\r\n...100\r\n" + s.dir.path + "/\r\n" + TRV_SOURCE_DIR + "/data/\r\n";
+      wpt::write_bytes(s.path("QLPRLS.QLR"), wpt::bytes_t(config.begin(), config.end()));
+      // Nor are the screen's resources taken from there.
+      wpt::write_bytes(s.path("trvwp.frl"), wpt::bytes_t{'%', 's', '\n'});
+    }
     s.fake_chain(0);
     s.fake_program("sendal", "cat \"$(sed -n 1p \"$2\" | tr -d '\\r')\" >> \"$(sed -n 2p \"$2\" | tr -d '\\r')\"\n");
     auto r = s.run({"/braille", doc}, "");
+    auto dialog = s.run({doc}, "A-F E Snap Esc");
+    ASSERT_EQ(dialog.snaps.size(), 1u);
     if (planted) {
-      EXPECT_EQ(r.status, 1) << r.stderr_text;
-      ASSERT_FALSE(r.errors.empty());
-      EXPECT_EQ(r.errors.back(), "The device .profile comes from " + s.path("TRVWP.SET") +
-                                     " in the document's folder: not used, nothing was sent.");
-      EXPECT_EQ(s.read(".profile"), "x=1\n");
+      EXPECT_EQ(s.read(".profile"), "x=1\n") << r.stderr_text;
+      EXPECT_FALSE(shows(dialog.snaps[0], ".profile")) << dialog.snaps[0];
+      EXPECT_TRUE(std::filesystem::exists(own.path + "/TRVWP.SET"));
     } else {
       EXPECT_EQ(r.status, 0) << r.stderr_text;
       EXPECT_TRUE(r.errors.empty()) << r.errors[0];
-      auto dialog = s.run({doc}, "A-F E Snap Esc");
-      ASSERT_EQ(dialog.snaps.size(), 1u);
       EXPECT_TRUE(shows(dialog.snaps[0], "sendal sends the braille to the embosser on .profile."))
           << dialog.snaps[0];
     }

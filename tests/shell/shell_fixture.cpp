@@ -198,7 +198,7 @@ pid_t shell_run::launch(const std::vector<std::string>& args, const std::string&
     setenv("TRVKEYS", keys.c_str(), 1);
     setenv("TRVDUMP", dump.c_str(), 1);
     setenv("TRVPROBE", probe_file.c_str(), 1);
-    setenv("TRVSPEC", TRV_SOURCE_DIR "/data/", 1);
+    setenv("TRVSPEC", spec_env.empty() ? TRV_SOURCE_DIR "/data/" : spec_env.c_str(), 1);
     setenv("TRVTEMP", temp_env.empty() ? (dir.path + "/").c_str() : temp_env.c_str(), 1);
     unsetenv("TRVDRVS");
     std::string search = std::string(TRV_BIN_DIR) + ":" + (getenv("PATH") ? getenv("PATH") : "");

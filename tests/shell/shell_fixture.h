@@ -39,6 +39,8 @@ struct shell_run {
   bool without_programs = false;
   // TRVTEMP for the run; "" is dir with its '/'.
   std::string temp_env;
+  // TRVSPEC for the run; "" the source tree's data/.
+  std::string spec_env;
 
   shell_run();
   // Runs the probe (probe) or the real trvwp with arguments after the

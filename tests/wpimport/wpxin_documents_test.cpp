@@ -98,11 +98,16 @@ std::vector<doc_case> cases() {
        "$g2 $rfs Foot $rfe Body $l\r\n"},
       {"header with byte 11 zero", header(0, text("Title") + NL, 0) + text("Body") + NL,
        DEFAULTS, "$g2 Body $l\r\n"},
+      // The language by its WordPerfect code, for vorten to write by the
+      // job's code; English keeps its grade code when contracted braille
+      // was asked for.
       {"language codes contracted",
        language("NL") + text("een") + NL + language("UK") + text("two") + NL, DEFAULTS,
-       "$g2 $g1 een $l\r\n$g2 two $l\r\n"},
+       "$g2 $langNL een $l\r\n$langUK $g2 two $l\r\n"},
       {"language codes uncontracted", language("NL") + text("een") + NL, with({{30, "-"}}),
-       "$g1 een $l\r\n"},
+       "$g1 $langNL een $l\r\n"},
+      {"language code that is no two letters",
+       language("N\x01") + text("een") + NL, DEFAULTS, "$g2 $g1 een $l\r\n"},
       {"left tab", text("a") + tab(0x00, 2400) + text("b") + NL, DEFAULTS,
        "$g2 a $tas5L b $l\r\n"},
       {"right tab", text("a") + tab(0x48, 2400) + text("b") + NL, DEFAULTS,
@@ -298,8 +303,22 @@ std::vector<doc_case> markup_cases() {
            text("c") + NL, DEFAULTS, "$g2 $ems2 ab$eme2 c $l\r\n"},
       {"unmatched off codes", bold_off + text("a ") + bold_on + text("b") + italic_off + text("c") +
            bold_off + bold_off + text("d") + NL, DEFAULTS, "$g2 a $ems2 bc$eme2 d $l\r\n"},
+      // Emphasis goes on over a hard return and the markup of the paragraph
+      // after it while the attribute does, so that vorten can open a passage
+      // again in each paragraph and end it once (UEB 9.9.1); an off code or
+      // other layout before the next character ends it right after its text.
       {"emphasis across a line end", bold_on + text("a") + NL + text("b") + bold_off + NL,
-       DEFAULTS, "$g2 $ems2 a$eme2 $l\r\n$ems2 b$eme2 $l\r\n"},
+       DEFAULTS, "$g2 $ems2 a $l\r\nb$eme2 $l\r\n"},
+      {"emphasis across paragraphs", bold_on + text("a") + NL + NL + text("b") + bold_off + NL,
+       DEFAULTS, "$g2 $ems2 a $l\r\n$p b$eme2 $l\r\n"},
+      {"emphasis ended after a line end", bold_on + text("a") + NL + NL + bold_off + text("b") + NL,
+       DEFAULTS, "$g2 $ems2 a$eme2 $l\r\n$p b $l\r\n"},
+      {"two kinds, one ended after a line end",
+       bold_on + italic_on + text("a") + NL + bold_off + text("b") + italic_off + NL, DEFAULTS,
+       "$g2 $ems1 $ems2 a$eme2 $l\r\nb$eme1 $l\r\n"},
+      {"emphasis over a line end into a centred line",
+       bold_on + text("a") + NL + tab(0xE0, 0) + text("b") + bold_off + NL, DEFAULTS,
+       "$g2 $ems2 a$eme2 $l\r\n$hds $ems2 b$eme2 $l\r\n"},
       {"emphasis across a soft return",
        bold_on + text("a") + B(0x0D) + text("b") + bold_off + NL, DEFAULTS,
        "$g2 $ems2 a\r\nb$eme2 $l\r\n"},
@@ -316,7 +335,7 @@ std::vector<doc_case> markup_cases() {
       // before it must not take for its own.
       {"emphasis around a language change",
        bold_on + text("a ") + language("NL") + text("b") + bold_off + NL, DEFAULTS,
-       "$g2 $ems2 a$eme2` $g1  $ems2 b$eme2 $l\r\n"},
+       "$g2 $ems2 a$eme2` $langNL  $ems2 b$eme2 $l\r\n"},
       {"emphasis in a tab-aligned column", bold_on + text("a") + tab(0x00, 2400) + text("b") +
            bold_off + NL, DEFAULTS, "$g2 $ems2 a$eme2 $tas5L $ems2 b$eme2 $l\r\n"},
 
