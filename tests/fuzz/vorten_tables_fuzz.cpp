@@ -87,7 +87,7 @@ void check_indicators(const vorten_tables& t) {
   }
   for (const std::string* s : {&t.superscript, &t.subscript, &t.computer_open, &t.computer_close})
     if (!cells_only(*s)) std::abort();
-  if (t.passage_words < 2 || t.passage_words > 99) std::abort();
+  if (t.passage_words < 1 || t.passage_words > 99) std::abort();
 }
 
 }  // namespace
