@@ -32,7 +32,7 @@ TEST(DeadEnds, AStepThatCannotStartSaysSoAndEnterGoesBack) {
     EXPECT_EQ(cursor(failed), std::make_pair(NAME_ROW, 2)) << failed;
     EXPECT_NE(row(failed, NAME_ROW).find("The conversion could not be done."), std::string::npos)
         << failed;
-    EXPECT_NE(row(failed, TYPE_ROW).find("Press Enter or Esc to go back to the document."),
+    EXPECT_NE(row(failed, TYPE_ROW).find("Press Enter, Esc or Ctrl+G to go back to the document."),
               std::string::npos);
     EXPECT_NE(row(failed, STATUS_ROW).find("Job not done"), std::string::npos);
     EXPECT_NE(row(failed, LIST_ROW).find("The program WPXIN cannot be found."), std::string::npos);
@@ -55,7 +55,7 @@ TEST(DeadEnds, RefusedPrintInBatchModeClosesOnEnterAndTheRunEnds) {
   const std::string& refused = r.snaps[0];
   EXPECT_NE(row(refused, NAME_ROW).find("The output could not be done."), std::string::npos)
       << refused;
-  EXPECT_NE(row(refused, TYPE_ROW).find("Press Enter or Esc to close this window."),
+  EXPECT_NE(row(refused, TYPE_ROW).find("Press Enter, Esc or Ctrl+G to close this window."),
             std::string::npos);
   EXPECT_EQ(cursor(refused), std::make_pair(NAME_ROW, 2));
   // Enter closed the last window: the run ended by itself and took its

@@ -45,7 +45,12 @@ TEST(DocumentJobs, EachOutcomeShowsItsStateAndTone) {
     std::vector<int> tones;   // the speaker's divisors, silences left out
     bool braille_kept;
   } cases[] = {
-      {"paglin", 2, "Finished with errors", "Esc to delete the braille file", {WARN_1, WARN_2}, true},
+      {"paglin",
+       2,
+       "Finished with errors",
+       "Esc or Ctrl+G to delete the braille file",
+       {WARN_1, WARN_2},
+       true},
       // A stopped translation takes its temporary braille file with it.
       {"paglin", 4, "Conversion stopped", "Up and Down", {STOP}, false},
       {"sendal", 2, "Output finished with errors", "Up and Down", {OK, WARN_1, WARN_2}, true},
@@ -131,8 +136,10 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
   ASSERT_EQ(esc.snaps.size(), 3u) << esc.stderr_text;
   const std::string& waiting = esc.snaps[0];
   EXPECT_NE(row(waiting, NAME_ROW).find("finished with warnings"), std::string::npos) << waiting;
-  EXPECT_NE(row(waiting, TYPE_ROW).find("Press Enter to emboss anyway, or Esc to delete the braille file."),
-            std::string::npos) << waiting;
+  EXPECT_NE(row(waiting, TYPE_ROW)
+                .find("Press Enter to emboss anyway, or Esc or Ctrl+G to delete the braille file."),
+            std::string::npos)
+      << waiting;
   EXPECT_TRUE(shows(waiting, "font names")) << waiting;
   EXPECT_EQ(cursor(waiting).first, NAME_ROW);
   // While the window waits, no job is offered for it.
@@ -268,8 +275,10 @@ TEST(BatchMode, WarningsKeepTheWindowUntilEnterOrEsc) {
   s.emboss_to(DEVICE);
   auto r = s.run({"/braille", SAMPLE}, "Snap Esc");
   ASSERT_EQ(r.snaps.size(), 1u);
-  EXPECT_NE(row(r.snaps[0], TYPE_ROW).find("Press Enter to emboss anyway, or Esc to close this window."),
-            std::string::npos) << r.snaps[0];
+  EXPECT_NE(row(r.snaps[0], TYPE_ROW)
+                .find("Press Enter to emboss anyway, or Esc or Ctrl+G to close this window."),
+            std::string::npos)
+      << r.snaps[0];
 }
 
 // Documents go in the order they were named, and the exit status tells
