@@ -143,12 +143,16 @@ void show_document_status(ui_win window, int status, int source, int enter, int 
   rec->pending_enter = int16_t(enter);
   rec->pending_esc = int16_t(esc);
   update_menu_state(window);
+  if (status == STR_JOB_RUNNING || status == STR_OUTPUT_RUNNING) rec->outcome_line[0] = 0;
   if (status != -1) {
     rec->status_message = int16_t(status);
     ui_window_invalidate(window, nullptr);
     ui_window_update_now(window);
   }
   if (settings.sound_on && tone != -1) play_tones(tone);
+  // Keys typed while the job ended or its tone played were typed before
+  // the outcome could be heard: none of them answers it.
+  if (tone != -1) ui_discard_typed_keys();
   ui_list list = list_of(rec);
   if (source == LIST_KEEP || !list) return;
   ui_list_suspend(list);
@@ -172,11 +176,14 @@ void draw_document_header(ui_win window) {
   if (!rec) return;
   int status = rec->status_message;
   std::string name_line, type_line;
+  bool running = status == STR_JOB_RUNNING || status == STR_OUTPUT_RUNNING;
   if (status == STR_DOCUMENT_VIEW) {
-    name_line = NAME_LABEL + shown_field(rec->summary.descriptive_name);
+    // The file's name first: with several windows open, the line the
+    // cursor is on says which document is in front.
+    name_line =
+        std::string(rec->document.name) + ", " + NAME_LABEL + shown_field(rec->summary.descriptive_name);
     type_line = TYPE_LABEL + shown_field(rec->summary.descriptive_type);
-  } else if (rec->progress_line[0] &&
-             (status == STR_JOB_RUNNING || status == STR_OUTPUT_RUNNING)) {
+  } else if (rec->progress_line[0] && running) {
     name_line = rec->progress_line;
     type_line = ui_message_text(STR_STOP_HINT);
   } else {
@@ -186,6 +193,7 @@ void draw_document_header(ui_win window) {
                                     ? STR_BACK_TO_DOCUMENT
                                     : STR_KEY_ACTIONS + 4 * rec->pending_esc + rec->pending_enter);
   }
+  if (rec->outcome_line[0] && !running) name_line = rec->outcome_line;
   ui_draw_text(window, TEXT_X, NAME_ROW_Y, name_line.c_str());
   ui_draw_text(window, TEXT_X, TYPE_ROW_Y, type_line.c_str());
   std::string heading = ui_message_text(status);
@@ -202,11 +210,15 @@ void document_key_action(ui_win window, int key) {
   if (!rec) return;
   if (rec->pending_enter == ENTER_NONE && rec->pending_esc == ESC_NONE) {
     // A job that was not done waits for nothing but an acknowledgement.
-    if ((key == KEY_CODE_ENTER || key == KEY_CODE_ESC) && not_done(rec->status_message))
+    if ((key == KEY_CODE_ENTER || key == KEY_CODE_ESC) && not_done(rec->status_message)) {
+      rec->outcome_line[0] = 0;
       show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, -1);
+    }
     return;
   }
   int enter = rec->pending_enter, esc = rec->pending_esc;
+  // The outcome has been answered: the window reads the document again.
+  rec->outcome_line[0] = 0;
   show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, -1);
   int after = shell.batch_mode ? ENTER_CLOSE : ENTER_NONE;
   int after_esc = shell.batch_mode ? ESC_CLOSE : ESC_NONE;

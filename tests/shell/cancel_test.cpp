@@ -42,7 +42,8 @@ TEST(Cancel, EscOrCtrlCDuringAJobAsksAndYesStopsIt) {
     EXPECT_TRUE(read_at_cursor(r.snaps[0], "Stop the job now?")) << r.snaps[0];
     const std::string& stopped = r.snaps[1];
     EXPECT_EQ(cursor(stopped), std::make_pair(NAME_ROW, 2)) << stopped;
-    EXPECT_NE(row(stopped, NAME_ROW).find("The conversion was stopped."), std::string::npos)
+    EXPECT_NE(row(stopped, NAME_ROW).find("MEMO.WP: the conversion was stopped; no file was made."),
+              std::string::npos)
         << stopped;
     EXPECT_NE(row(stopped, STATUS_ROW).find("Conversion stopped"), std::string::npos);
     EXPECT_TRUE(shows(stopped, "WPXIN was stopped at your request")) << stopped;

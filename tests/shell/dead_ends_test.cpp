@@ -30,7 +30,9 @@ TEST(DeadEnds, AStepThatCannotStartSaysSoAndEnterGoesBack) {
     ASSERT_EQ(r.snaps.size(), 2u);
     const std::string& failed = r.snaps[0];
     EXPECT_EQ(cursor(failed), std::make_pair(NAME_ROW, 2)) << failed;
-    EXPECT_NE(row(failed, NAME_ROW).find("The conversion could not be done."), std::string::npos)
+    EXPECT_NE(
+        row(failed, NAME_ROW).find("MEMO.WP: the conversion could not be done; the reason follows."),
+        std::string::npos)
         << failed;
     EXPECT_NE(row(failed, TYPE_ROW).find("Press Enter, Esc or Ctrl+G to go back to the document."),
               std::string::npos);
@@ -53,7 +55,8 @@ TEST(DeadEnds, RefusedPrintInBatchModeClosesOnEnterAndTheRunEnds) {
   EXPECT_NE(r.errors[0].find("No printer type is set up"), std::string::npos) << r.errors[0];
   ASSERT_EQ(r.snaps.size(), 1u);
   const std::string& refused = r.snaps[0];
-  EXPECT_NE(row(refused, NAME_ROW).find("The output could not be done."), std::string::npos)
+  EXPECT_NE(row(refused, NAME_ROW).find("MEMO.WP: the output could not be done; the reason follows."),
+            std::string::npos)
       << refused;
   EXPECT_NE(row(refused, TYPE_ROW).find("Press Enter, Esc or Ctrl+G to close this window."),
             std::string::npos);

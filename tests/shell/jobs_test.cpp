@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tests/shell/shell_fixture.h"
@@ -84,13 +85,23 @@ TEST(DocumentJobs, TranslateAndImportToNamedFiles) {
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   ASSERT_EQ(r.snaps.size(), 2u);
   EXPECT_TRUE(r.errors.empty()) << r.errors[0];
-  // Back to the document view, read from the name line.
-  for (const std::string& snap : r.snaps) {
-    EXPECT_NE(row(snap, NAME_ROW).find("Document Name: Memo"), std::string::npos) << snap;
+  // Back to the document view, the name line reading what was written
+  // and its size: the braille file's pages (each ends with a form feed),
+  // the text file's kilobytes.
+  std::string brf = s.read("memo.brf");
+  long pages = std::count(brf.begin(), brf.end(), '\f');
+  ASSERT_GE(pages, 1);
+  const std::string made[] = {
+      "MEMO.WP: memo.brf written, " +
+          (pages == 1 ? std::string("1 braille page.") : std::to_string(pages) + " braille pages."),
+      "MEMO.WP: memo.txt written, " + std::to_string((s.read("memo.txt").size() + 1023) / 1024) +
+          " KB."};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& snap = r.snaps[i];
+    EXPECT_NE(row(snap, NAME_ROW).find(made[i]), std::string::npos) << snap;
     EXPECT_NE(row(snap, STATUS_ROW).find("Document view"), std::string::npos);
     EXPECT_EQ(cursor(snap).first, NAME_ROW);
   }
-  std::string brf = s.read("memo.brf");
   EXPECT_NE(brf.find("F/ P>AGRAPH"), std::string::npos) << brf;
   EXPECT_NE(brf.find("\r\n"), std::string::npos);
   std::string text = s.read("memo.txt");
@@ -135,7 +146,8 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
   auto esc = s.run({SAMPLE}, "A-F E Enter Snap A-F Snap Esc Esc Snap");
   ASSERT_EQ(esc.snaps.size(), 3u) << esc.stderr_text;
   const std::string& waiting = esc.snaps[0];
-  EXPECT_NE(row(waiting, NAME_ROW).find("finished with warnings"), std::string::npos) << waiting;
+  EXPECT_NE(row(waiting, NAME_ROW).find("SJAANTJE.WP: the braille written, "), std::string::npos)
+      << waiting;
   EXPECT_NE(row(waiting, TYPE_ROW)
                 .find("Press Enter to emboss anyway, or Esc or Ctrl+G to delete the braille file."),
             std::string::npos)
@@ -190,10 +202,11 @@ TEST(DocumentJobs, TheOutcomeIsReadAtTheCursor) {
     int status;
     const char* outcome;
   } cases[] = {
-      {0, "Document Name: (not given)"},
-      {1, "The conversion finished with warnings. The messages follow."},
-      {2, "The conversion finished with errors. The messages follow."},
-      {4, "The conversion was stopped. The messages follow."},
+      // The fake steps make empty files.
+      {0, "MEMO.WP: memo.brf written, 0 braille pages."},
+      {1, "MEMO.WP: memo.brf written, 0 braille pages, with warnings."},
+      {2, "MEMO.WP: memo.brf written, 0 braille pages, with errors."},
+      {4, "MEMO.WP: the conversion was stopped; no file was made."},
   };
   for (const auto& c : cases) {
     shell_run s;
@@ -213,6 +226,38 @@ TEST(DocumentJobs, TheOutcomeIsReadAtTheCursor) {
   ASSERT_EQ(r.snaps.size(), 1u);
   EXPECT_EQ(cursor(r.snaps[0]), std::make_pair(NAME_ROW, 2)) << r.snaps[0];
   EXPECT_NE(row(r.snaps[0], NAME_ROW).find("Document Name:"), std::string::npos) << r.snaps[0];
+}
+
+// After an output the cursor line says how many braille pages went where:
+// the range's pages of the braille, times the copies.
+TEST(DocumentJobs, TheLineAtTheCursorCountsThePagesSent) {
+  shell_run s;
+  auto made = s.run({SAMPLE}, "A-F T \"all.brf\" Enter");
+  std::string brf = s.read("all.brf");
+  long pages = std::count(brf.begin(), brf.end(), '\f');
+  ASSERT_GE(pages, 1) << made.screen;
+  s.emboss_to(DEVICE);
+  // Copies and the range as typed in the Emboss dialog.
+  const struct {
+    const char* fields;
+    long sent;
+  } cases[] = {
+      {"", pages},
+      {"BS \"3\"", 3 * pages},
+      {"BS \"2\" Tab Space Tab \"1\" Tab \"1\"", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    // The sample's import warns: Enter sends it anyway.
+    auto r = s.run({SAMPLE}, std::string("A-F E ") + c.fields + " Enter Enter Snap");
+    ASSERT_EQ(r.snaps.size(), 1u) << r.stderr_text;
+    std::string want =
+        "SJAANTJE.WP: " +
+        (c.sent == 1 ? std::string("1 braille page") : std::to_string(c.sent) + " braille pages") +
+        " sent to " + DEVICE + ".";
+    EXPECT_NE(row(r.snaps[0], NAME_ROW).find(want), std::string::npos) << want << "\n" << r.snaps[0];
+    EXPECT_EQ(cursor(r.snaps[0]), std::make_pair(NAME_ROW, 2));
+  }
 }
 
 TEST(BatchMode, EveryDocumentIsEmbossedAndTheProgramEnds) {

@@ -72,7 +72,7 @@ TEST_F(ShellTmux, ReadTranslateAndQuitOnTheTerminal) {
   EXPECT_TRUE(shows("no font names")) << screen();
   // The cursor leaves the list line it was on for the outcome line.
   EXPECT_TRUE(cursor_at("2,13")) << cursor() << "\n" << screen();
-  EXPECT_NE(screen().find("The conversion finished with warnings."), std::string::npos);
+  EXPECT_NE(screen().find("SJAANTJE.WP: sample.brf written, "), std::string::npos);
   std::string brf = s.read("sample.brf");
   EXPECT_NE(brf.find(",SLUWE ,SJAANTJE"), std::string::npos) << brf;
   EXPECT_NE(brf.find("\r\n"), std::string::npos);
