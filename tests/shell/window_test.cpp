@@ -235,16 +235,18 @@ TEST(DocumentWindow, OneWindowAlwaysShowsAWindowWhileDocumentsAreOpen) {
       if (shows(picture, name)) shown += std::string(shown.empty() ? "" : " ") + name;
     return shown;
   };
-  // (The one after it in the ring: a window opens after the front one.)
+  // The one opened before it comes back, as a stack of papers would.
   EXPECT_EQ(titles(r.snaps[0]), "THIRD.WP") << r.snaps[0];
-  EXPECT_EQ(titles(r.snaps[1]), "FIRST.WP") << r.snaps[1];
-  EXPECT_EQ(titles(r.snaps[2]), "SECOND.WP") << r.snaps[2];
+  EXPECT_EQ(titles(r.snaps[1]), "SECOND.WP") << r.snaps[1];
+  EXPECT_EQ(titles(r.snaps[2]), "FIRST.WP") << r.snaps[2];
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(cursor(r.snaps[i]), std::make_pair(NAME_ROW, TEXT_COL)) << r.snaps[i];
-    EXPECT_NE(row(r.snaps[i], NAME_ROW).find("Document Name:"), std::string::npos);
+    // The line the cursor reads says which document is in front.
+    EXPECT_NE(row(r.snaps[i], NAME_ROW).find(titles(r.snaps[i]) + ", Document Name:"), std::string::npos)
+        << r.snaps[i];
   }
   // One window turned off with a single window left changes nothing seen.
-  EXPECT_EQ(titles(r.snaps[3]), "SECOND.WP") << r.snaps[3];
+  EXPECT_EQ(titles(r.snaps[3]), "FIRST.WP") << r.snaps[3];
   // Turned off with three open (the front one shrunk to 8 rows, so the
   // bottom frames of the others would show on row 24), every window comes
   // back; on again, only the front one stays.
