@@ -159,7 +159,9 @@ int shell_init() {
   refuse_long_temp_dir();
   if (host_setenv("ARROWKEEP", "Y") != 0)
     msg_report(PROGRAM_NAME, TRVWP_MSG_NO_ENVIRONMENT, LEVEL_FATAL, nullptr);
-  ui_menu_set_marks("(", ")", "*");
+  // Unavailable entries and controls say so in words: a screen reader
+  // speaks no brackets.
+  ui_menu_set_marks("", " (unavailable)", "*");
   install_crit_error_handler();
   shell = shell_state{};
   shell.next_document_number = FIRST_DOCUMENT_NUMBER;

@@ -155,8 +155,8 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
   EXPECT_TRUE(shows(waiting, "font names")) << waiting;
   EXPECT_EQ(cursor(waiting).first, NAME_ROW);
   // While the window waits, no job is offered for it.
-  EXPECT_TRUE(shows(esc.snaps[1], "(Translate to braille file...)")) << esc.snaps[1];
-  EXPECT_TRUE(shows(esc.snaps[1], "(Emboss...)"));
+  EXPECT_TRUE(shows(esc.snaps[1], "Translate to braille file... (unavailable)")) << esc.snaps[1];
+  EXPECT_TRUE(shows(esc.snaps[1], "Emboss... (unavailable)"));
   // Esc deletes the braille and returns to the document view.
   EXPECT_NE(row(esc.snaps[2], STATUS_ROW).find("Document view"), std::string::npos) << esc.snaps[2];
   EXPECT_FALSE(s.exists(TEMP_BRAILLE));

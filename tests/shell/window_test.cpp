@@ -180,7 +180,7 @@ TEST(DocumentWindow, RingCommandsAndOneWindow) {
     auto r = s.run({a, b}, "A-W S Up*4 A-W C A-W Snap Esc A-W N Snap A-W P Snap");
     ASSERT_EQ(r.snaps.size(), 3u) << r.stderr_text;
     EXPECT_TRUE(shows(r.snaps[0], " Next document window")) << r.snaps[0];
-    EXPECT_FALSE(shows(r.snaps[0], "(Next document window)"));
+    EXPECT_FALSE(shows(r.snaps[0], "Next document window (unavailable)"));
     // Next brings FIRST to the front.
     EXPECT_NE(row(r.snaps[1], 11).find("FIRST.WP"), std::string::npos) << r.snaps[1];
     EXPECT_EQ(cursor(r.snaps[1]), std::make_pair(NAME_ROW, TEXT_COL));
@@ -199,9 +199,10 @@ TEST(DocumentWindow, ClosingTheLastWindowKeepsTheProgramRunning) {
   auto r = s.run({a}, "A-W Snap Esc A-F C A-F Snap Esc Down Snap");
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   ASSERT_EQ(r.snaps.size(), 3u);
-  EXPECT_TRUE(shows(r.snaps[0], "(Next document window)")) << r.snaps[0];
+  EXPECT_TRUE(shows(r.snaps[0], "Next document window (unavailable)")) << r.snaps[0];
   EXPECT_FALSE(shows(r.snaps[1], "ONLY.WP"));
-  for (const char* off : {"(Close document)", "(Translate to braille file...)", "(Emboss...)"})
+  for (const char* off : {"Close document (unavailable)", "Translate to braille file... (unavailable)",
+                          "Emboss... (unavailable)"})
     EXPECT_TRUE(shows(r.snaps[1], off)) << off << "\n" << r.snaps[1];
   EXPECT_FALSE(shows(r.snaps[2], "ONLY.WP"));
 }
