@@ -167,7 +167,9 @@ void show_document_status(ui_win window, int status, int source, int enter, int 
   // New lines are read from the top: the name line then says what the
   // window shows now (a job running, its outcome, the document again), and
   // the cursor is never left on a line whose text has changed under it.
-  rec->reading_line = READ_NAME;
+  // When the outcome asks a question, the cursor is on the question (the
+  // line below the outcome), so that what a key would do is read there.
+  rec->reading_line = enter != ENTER_NONE || esc != ESC_NONE ? READ_TYPE : READ_NAME;
   locate_reading_line(window, rec);
 }
 

@@ -60,7 +60,7 @@ TEST(DeadEnds, RefusedPrintInBatchModeClosesOnEnterAndTheRunEnds) {
       << refused;
   EXPECT_NE(row(refused, TYPE_ROW).find("Press Enter, Esc or Ctrl+G to close this window."),
             std::string::npos);
-  EXPECT_EQ(cursor(refused), std::make_pair(NAME_ROW, 2));
+  EXPECT_EQ(cursor(refused), std::make_pair(TYPE_ROW, 2));
   // Enter closed the last window: the run ended by itself and took its
   // work files with it.
   EXPECT_FALSE(s.exists("CMD_PARM.$$$"));

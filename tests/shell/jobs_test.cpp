@@ -69,7 +69,9 @@ TEST(DocumentJobs, EachOutcomeShowsItsStateAndTone) {
     EXPECT_NE(row(shown, STATUS_ROW).find(c.heading), std::string::npos) << c.program << "\n" << shown;
     EXPECT_NE(row(shown, TYPE_ROW).find(c.prompt), std::string::npos) << shown;
     EXPECT_TRUE(shows(shown, std::string(c.program) + " ended with")) << shown;
-    EXPECT_EQ(cursor(shown), std::make_pair(NAME_ROW, 2));
+    // On the question when the outcome asks one, else on the outcome.
+    bool asks = std::string(c.prompt).find("Esc") != std::string::npos;
+    EXPECT_EQ(cursor(shown), std::make_pair(asks ? TYPE_ROW : NAME_ROW, 2)) << shown;
     std::vector<int> heard;
     for (int divisor : r.tones)
       if (divisor) heard.push_back(divisor);
@@ -153,7 +155,8 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
             std::string::npos)
       << waiting;
   EXPECT_TRUE(shows(waiting, "font names")) << waiting;
-  EXPECT_EQ(cursor(waiting).first, NAME_ROW);
+  // The cursor is on the question, the outcome on the line above it.
+  EXPECT_EQ(cursor(waiting).first, TYPE_ROW);
   // While the window waits, no job is offered for it.
   EXPECT_TRUE(shows(esc.snaps[1], "Translate to braille file... (unavailable)")) << esc.snaps[1];
   EXPECT_TRUE(shows(esc.snaps[1], "Emboss... (unavailable)"));

@@ -104,10 +104,12 @@ TEST_F(ShellTmux, KeysTypedDuringAJobAreDropped) {
   send("Enter");
   wpt::write_bytes(s.path("go"), wpt::bytes_t{});
   ASSERT_TRUE(shows("Press Enter to emboss anyway")) << screen();
+  // The cursor is on the question, where a screen reader reads it.
+  EXPECT_TRUE(cursor_at("2,14")) << cursor() << "\n" << screen();
   // A key typed now is read after any left from the job: once Down has
   // moved the cursor, an Enter from the job would have embossed already.
   send("Down");
-  EXPECT_TRUE(cursor_at("2,14")) << cursor() << "\n" << screen();
+  EXPECT_TRUE(cursor_at("2,16")) << cursor() << "\n" << screen();
   EXPECT_FALSE(s.exists("sent"));
   EXPECT_TRUE(shows("Press Enter to emboss anyway")) << screen();
   send("Enter");
