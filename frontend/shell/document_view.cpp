@@ -211,8 +211,12 @@ void document_key_action(ui_win window, int key) {
   document_record* rec = document_of(window);
   if (!rec) return;
   if (rec->pending_enter == ENTER_NONE && rec->pending_esc == ESC_NONE) {
-    // A job that was not done waits for nothing but an acknowledgement.
-    if ((key == KEY_CODE_ENTER || key == KEY_CODE_ESC) && not_done(rec->status_message)) {
+    // A job's messages or the reason it was not done wait for nothing but
+    // an acknowledgement: Enter or Esc goes back to the document.
+    int status = rec->status_message;
+    bool outcome =
+        status != STR_DOCUMENT_VIEW && status != STR_JOB_RUNNING && status != STR_OUTPUT_RUNNING;
+    if ((key == KEY_CODE_ENTER || key == KEY_CODE_ESC) && outcome) {
       rec->outcome_line[0] = 0;
       show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, -1);
     }

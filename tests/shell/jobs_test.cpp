@@ -231,6 +231,28 @@ TEST(DocumentJobs, TheOutcomeIsReadAtTheCursor) {
   EXPECT_NE(row(r.snaps[0], NAME_ROW).find("Document Name:"), std::string::npos) << r.snaps[0];
 }
 
+// The messages of a job that asks nothing are left with Enter, Esc or
+// Ctrl+G: the document again, read from its name line.
+TEST(DocumentJobs, EnterOrEscLeavesTheMessages) {
+  for (const char* key : {"Enter", "Esc", "C-g"}) {
+    SCOPED_TRACE(key);
+    shell_run s;
+    std::string doc = s.document("MEMO.WP", two_paragraphs());
+    s.fake_chain(1);
+    auto r = s.run({doc}, std::string("A-F T \"memo.brf\" Enter Snap ") + key + " Snap");
+    ASSERT_EQ(r.snaps.size(), 2u) << r.stderr_text;
+    EXPECT_NE(row(r.snaps[0], STATUS_ROW).find("Finished with warnings"), std::string::npos)
+        << r.snaps[0];
+    EXPECT_NE(row(r.snaps[0], TYPE_ROW).find("Enter, Esc or Ctrl+G: back to the document."),
+              std::string::npos)
+        << r.snaps[0];
+    EXPECT_NE(row(r.snaps[1], STATUS_ROW).find("Document view"), std::string::npos) << r.snaps[1];
+    EXPECT_NE(row(r.snaps[1], NAME_ROW).find("MEMO.WP, Document Name:"), std::string::npos);
+    EXPECT_EQ(cursor(r.snaps[1]), std::make_pair(NAME_ROW, 2));
+    EXPECT_TRUE(s.exists("memo.brf"));  // nothing was deleted
+  }
+}
+
 // After an output the cursor line says how many braille pages went where:
 // the range's pages of the braille, times the copies.
 TEST(DocumentJobs, TheLineAtTheCursorCountsThePagesSent) {
