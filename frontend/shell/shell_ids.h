@@ -82,6 +82,7 @@ constexpr int STR_SENT_NOT_DONE = 472;        // document
 constexpr int STR_ONE_PAGE = 473;
 constexpr int STR_PAGES = 474;      // number
 constexpr int STR_KILOBYTES = 475;  // number
+constexpr int STR_NO_ONE_TO_ANSWER = 476;  // the window's outcome line or document
 constexpr int STR_TITLE_BRAILLE_FILE = 500;
 constexpr int STR_TITLE_OPEN_DOCUMENT = 501;
 constexpr int STR_TITLE_TEXT_FILE = 502;
