@@ -32,18 +32,10 @@ FILE* open_searched(const char* name, const char* mode, char* path_out) {
   return open_searched(name, mode, path_out, PATH_BUFFER);
 }
 
-FILE* open_searched(const char* name, const char* mode, char* path_out, size_t path_size) {
-  set_path(path_out, "", path_size);
-  if (!name || !mode) return nullptr;
-  if (compare_nocase(name, "CON") == 0) {
-    set_path(path_out, name, path_size);
-    bool output = std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0;
-    return output ? stdout : stdin;
-  }
-  if (FILE* f = open_data(name, mode)) {
-    set_path(path_out, name, path_size);
-    return f;
-  }
+namespace {
+
+// The folders of the search path in turn, for a name without a folder.
+FILE* open_along_path(const char* name, const char* mode, char* path_out, size_t path_size) {
   size_t name_len = std::strlen(name);
   const char* entry = qel.search_path;
   const char* list_end = qel.search_path + QEL_SEARCH_PATH_BYTES;
@@ -60,6 +52,39 @@ FILE* open_searched(const char* name, const char* mode, char* path_out, size_t p
     entry += len + 1;
   }
   return nullptr;
+}
+
+bool is_console(const char* name) { return compare_nocase(name, "CON") == 0; }
+
+FILE* console_stream(const char* name, const char* mode, char* path_out, size_t path_size) {
+  set_path(path_out, name, path_size);
+  bool output = std::strcmp(mode, "w") == 0 || std::strcmp(mode, "wb") == 0;
+  return output ? stdout : stdin;
+}
+
+}  // namespace
+
+FILE* open_searched(const char* name, const char* mode, char* path_out, size_t path_size) {
+  set_path(path_out, "", path_size);
+  if (!name || !mode) return nullptr;
+  if (is_console(name)) return console_stream(name, mode, path_out, path_size);
+  // A data file never comes from the current directory by its bare name:
+  // that is where strangers' documents are. A path is taken as given.
+  if (!std::strchr(name, '/')) return open_along_path(name, mode, path_out, path_size);
+  FILE* f = open_data(name, mode);
+  if (f) set_path(path_out, name, path_size);
+  return f;
+}
+
+FILE* open_named(const char* name, const char* mode, char* path_out, size_t path_size) {
+  set_path(path_out, "", path_size);
+  if (!name || !mode) return nullptr;
+  if (is_console(name)) return console_stream(name, mode, path_out, path_size);
+  if (FILE* f = open_data(name, mode)) {
+    set_path(path_out, name, path_size);
+    return f;
+  }
+  return std::strchr(name, '/') ? nullptr : open_along_path(name, mode, path_out, path_size);
 }
 
 FILE* open_in_temp(const char* name, const char* mode, char* path_out) {

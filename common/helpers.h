@@ -5,10 +5,16 @@
 #include <cstdio>
 
 // Files and paths. path_out (65 bytes) may be nullptr. In a reading mode
-// only regular files are opened.
+// only regular files are opened. A data file (message, help, table,
+// configuration, resource): a bare name is looked for along the search
+// path only, never in the current directory unless the path names it; a
+// name with a folder is opened as given.
 FILE* open_searched(const char* name, const char* mode, char* path_out);
 // The same with a path_out of path_size bytes, which gets the whole path.
 FILE* open_searched(const char* name, const char* mode, char* path_out, size_t path_size);
+// A file the user named (a document, a response file): the name as given,
+// then a bare name along the search path.
+FILE* open_named(const char* name, const char* mode, char* path_out, size_t path_size);
 FILE* open_in_temp(const char* name, const char* mode, char* path_out);
 char* read_line(char* buffer, int size, FILE* stream);
 

@@ -40,6 +40,9 @@ FILE* chnl(const char* name, int code, const char* mode, const char* default_nam
 // refuses with a message of its own (level 100, so that it ends the program
 // unless the answer was typed) sets *reported; otherwise chnl reports that
 // the file cannot be opened.
+// The message (QEL.ERM) of a file that cannot be opened, for an opener
+// that reports the name with its reason.
+constexpr int CHNL_CANNOT_OPEN = -1;
 using chnl_opener = FILE* (*)(const char* answer, void* context, bool* reported);
 // chnl with the opening step given. A name longer than QEL_NAME_MAX is
 // refused with a message that names it, before anything is opened.

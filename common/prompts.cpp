@@ -14,7 +14,6 @@ namespace {
 constexpr int CGET_NO_HELP_FILE = -1;
 constexpr int CGET_NO_HELP_TEXT = -2;
 constexpr int CGET_PAUSE = -3;
-constexpr int CHNL_CANNOT_OPEN = -1;
 constexpr int CHNL_NAME_TOO_LONG = -2;
 constexpr int CINT_OUT_OF_RANGE = -1;
 constexpr int CTVAL_NOT_YES_NO = -1;
@@ -165,7 +164,7 @@ struct searched_open {
 
 FILE* open_searched_answer(const char* answer, void* context, bool*) {
   auto* how = static_cast<searched_open*>(context);
-  return open_searched(answer, how->mode, how->path_out, QEL_NAME_MAX + 1);
+  return open_named(answer, how->mode, how->path_out, QEL_NAME_MAX + 1);
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include "common/params.h"
 #include "common/qel_state.h"
 #include "common/usage.h"
+#include "platform/host_dirs.h"
 #include "platform/host_env.h"
 #include "platform/host_files.h"
+#include "platform/host_output.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ constexpr int SECTION_SEARCH_PATH = 100;
 constexpr int SECTION_PARAMETERS = 101;
 constexpr int SECTION_TEMP = 102;
 constexpr int MAX_TABLE_ENTRIES = 32767;
+constexpr const char* CONFIG_FILE_NAME = "QLPRLS.QLR";
 
 // The maker's notices; only the years and their order are fixed.
 constexpr const char* SHORT_NOTICE = "Copyright %d the trvwp developers";
@@ -243,9 +246,27 @@ void read_env_paths() {
 // for, and written, where nobody named them.
 bool takes_directories(int section) { return section == SECTION_SEARCH_PATH || section == SECTION_TEMP; }
 
+// The configuration decides the search path, the work-file directory and
+// the parameters, so it is read only from a folder the user or the
+// installation chose, and never from the current directory, where the
+// documents are, even when the search path names that folder.
+FILE* open_config_file() {
+  const std::string here = host_real_path(".");
+  const char* list_end = qel.search_path + QEL_SEARCH_PATH_BYTES;
+  for (const char* entry = qel.search_path; entry < list_end && *entry;) {
+    const std::string folder(entry, strnlen(entry, size_t(list_end - entry)));
+    entry += folder.size() + 1;
+    if (!here.empty() && host_real_path(folder.c_str()) == here) continue;
+    std::string path = folder + CONFIG_FILE_NAME;
+    if (path.size() > size_t(QEL_PATH_MAX)) continue;
+    if (FILE* f = host_fopen_regular(path.c_str(), "r")) return f;
+  }
+  return nullptr;
+}
+
 void read_config_file() {
   config_reader r;
-  r.file = open_searched("QLPRLS.QLR", "r", nullptr);
+  r.file = open_config_file();
   if (!r.file) return;
   std::vector<char> whole(QEL_NAME_MAX + 2);
   while (r.file && read_line(whole.data(), int(whole.size()), r.file)) {
@@ -276,13 +297,15 @@ void read_config_file() {
 }
 
 std::string searched_folders_text() {
-  std::string text = "the current directory";
+  std::string text;
   const char* list_end = qel.search_path + QEL_SEARCH_PATH_BYTES;
   for (const char* entry = qel.search_path; entry < list_end && *entry;) {
     const size_t len = strnlen(entry, size_t(list_end - entry));
-    text.append(", ").append(entry, len);
+    if (!text.empty()) text.append(", ");
+    text.append(entry, len);
     entry += len + 1;
   }
+  if (text.empty()) text = "no folder (the search path is empty)";
   return text;
 }
 
@@ -309,6 +332,9 @@ void qelini(const char* program, const char* version, int first_year, int last_y
   qel.message_switch = 1;
   prm_table_create(0);
   read_config_file();
+  host_output_refuse_size_signal();
+  // What a program makes among the work files is the user's alone.
+  if (qel.temp_dir[0]) host_output_private_folder(qel.temp_dir);
 
   qel.next_arg = 1;
   qel.argc = argc;
@@ -328,7 +354,7 @@ void qelini(const char* program, const char* version, int first_year, int last_y
     qel.run_mode = RUN_RESPONSE_FILE;
     short_banner(qel.program_name, version, last_year);
     if (argc < 3) msg_report("qelini", QELINI_NO_RESPONSE_NAME, LEVEL_FATAL, "");
-    qel.response_file = open_searched(argv[2], "r", nullptr);
+    qel.response_file = open_named(argv[2], "r", nullptr, QEL_PATH_MAX + 1);
     if (!qel.response_file) msg_report("qelini", QELINI_NO_RESPONSE_FILE, LEVEL_FATAL, argv[2]);
     qel.next_arg = 3;
   } else if (first[0] == '?' || first[0] == '!') {

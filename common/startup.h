@@ -21,10 +21,11 @@ void read_env_paths();
 void qelini(const char* program, const char* version, int first_year, int last_year,
             int argc, char** argv);
 
-// Reads the configuration file QLPRLS.QLR along the search path; qelini's
-// step, callable on its own for tests.
+// Reads the configuration file QLPRLS.QLR along the search path, passing
+// over an entry that is the current directory; qelini's step, callable on
+// its own for tests.
 void read_config_file();
 
 // The folders a data file is looked for in, for the message that one is
-// missing: "the current directory, /a/, /b/" (the search path's entries).
+// missing: "/a/, /b/" (the search path's entries).
 std::string searched_folders_text();

@@ -63,6 +63,12 @@ bool host_stream_facts(FILE* stream, host_file_facts* facts) {
 
 int host_write_permission(const char* path) { return ::access(path, W_OK) == 0 ? 0 : errno; }
 
+bool host_write_protected(const char* path) {
+  struct stat st {};
+  return ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode) &&
+         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool host_folder_takes_files(const char* folder) {
   struct stat st {};
   return ::stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder, W_OK | X_OK) == 0;
@@ -76,8 +82,29 @@ int host_node_opens_for_writing(const char* path) {
 }
 
 int host_create_exclusive(const char* path, int mode, bool append) {
-  return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : 0),
-                static_cast<mode_t>(mode));
+  int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : 0),
+                  static_cast<mode_t>(mode));
+  // The mode asked for, not what the umask leaves of it: a work file must
+  // not become readable by others under a lax umask, nor unreadable by its
+  // next step under a strict one.
+  if (fd >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+    int e = errno;
+    ::close(fd);
+    ::unlink(path);
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
+bool host_make_private(const char* path, int mode) {
+  int fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            st.st_nlink == 1 && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  ::close(fd);
+  return ok;
 }
 
 int host_open_to_append(const char* path) {

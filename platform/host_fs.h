@@ -38,6 +38,10 @@ bool host_stream_facts(FILE* stream, host_file_facts* facts);
 
 // 0 when the program may write the file path leads to, else the errno.
 int host_write_permission(const char* path);
+// Whether path is a file whose mode gives no one write permission (chmod
+// a-w): the user's word that it stays as it is, which the superuser, whom
+// the system lets write anyway, honours as well.
+bool host_write_protected(const char* path);
 // Whether folder is a directory the program may make files in.
 bool host_folder_takes_files(const char* folder);
 // Opens path for writing as a port is opened for output (never waiting for
@@ -69,6 +73,9 @@ int host_make_work_file(const char* path, int mode, bool append);
 // Whether a work file of ours can be made under path: it is made with
 // host_make_work_file, closed and removed again.
 bool host_work_name_usable(const char* path, int mode);
+// Sets the mode of path when it is a regular file of the user's with one
+// link, never through a link; false otherwise.
+bool host_make_private(const char* path, int mode);
 
 // The names in folder ("" is the current one), "." and ".." left out, in
 // the order the system gives them: 0 or the errno.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -65,6 +66,50 @@ std::string directory_of(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+constexpr int LINK_HOPS_MAX = 40;
+constexpr size_t NAME_BYTES_MAX =
+    255;  // one name in a path, as Linux file systems take it  // as the kernel's own limit
+
+// Where a chain of links named by path ends: the last name, which may not
+// exist yet. descriptor is set when a hop names an open descriptor
+// (/dev/stdout, /proc/self/fd/1): that is written in place, as the file
+// the descriptor has open, never replaced. false (errno set) for a loop.
+bool follow_links(const std::string& path, std::string* end, bool* descriptor) {
+  *end = path;
+  *descriptor = false;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(end->c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    if (end->rfind("/proc/", 0) == 0 || end->rfind("/dev/fd/", 0) == 0) {
+      *descriptor = true;
+      return true;
+    }
+    if (hops == LINK_HOPS_MAX) {
+      errno = ELOOP;
+      return false;
+    }
+    std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+    ssize_t n = ::readlink(end->c_str(), text.data(), text.size());
+    if (n < 0) return false;
+    text.resize(static_cast<size_t>(n));
+    *end = text[0] == '/' ? text : directory_of(*end) + text;
+  }
+}
+
+std::string private_folder;  // resolved; empty when none was named
+
+// The folder as the system names it, links resolved; empty when it is missing.
+std::string real_folder(const std::string& dir) {
+  char* real = ::realpath(dir.empty() ? "." : dir.c_str(), nullptr);
+  if (!real) return std::string();
+  std::string text = real;
+  std::free(real);
+  return text;
+}
+
+// The last part of a path.
+std::string base_of(const std::string& path) { return path.substr(directory_of(path).size()); }
+
 }  // namespace
 
 FILE* host_output_open(host_output& out, const char* target, const char* mode) {
@@ -74,6 +119,19 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
     return nullptr;
   }
   out.target = host_resolve_name(target);
+  // The name given finds a file of another letter case only on reading:
+  // an output lands on exactly the file named, or is refused.
+  if (base_of(out.target) != base_of(target)) {
+    out.case_clash = out.target;
+    errno = EEXIST;
+    return nullptr;
+  }
+  // A link is written through, never replaced by a file of its own: the
+  // file at its end takes the new text.
+  bool descriptor = false;
+  std::string end;
+  if (!follow_links(out.target, &end, &descriptor)) return nullptr;
+  if (!descriptor) out.target = end;
   struct stat st;
   bool exists = ::stat(out.target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
@@ -84,7 +142,7 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
   // file to replace. It is opened without creating or truncating, and what
   // opened must be what was looked at: a name swapped in between for a link
   // to a regular file would otherwise have that file cut and written over.
-  if (exists && !S_ISREG(st.st_mode)) {
+  if (exists && (!S_ISREG(st.st_mode) || descriptor)) {
     if (!std::strchr(mode, 'b')) {
       FILE* f = host_fopen(out.target.c_str(), mode);
       out.stream = f;
@@ -92,11 +150,13 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
     }
     int flags = (std::strchr(mode, '+') ? O_RDWR : O_WRONLY) | O_NOCTTY | O_CLOEXEC;
     if (mode[0] == 'a') flags |= O_APPEND;
+    // A descriptor's regular file is cut as a shell's "> /dev/stdout" cuts it.
+    else if (descriptor && S_ISREG(st.st_mode)) flags |= O_TRUNC;
     int fd = ::open(out.target.c_str(), flags);
     if (fd < 0) return nullptr;
     struct stat opened;
-    if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode) ||
-        opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    if (::fstat(fd, &opened) != 0 || (S_ISREG(opened.st_mode) && !descriptor) ||
+        S_ISDIR(opened.st_mode) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
       ::close(fd);
       errno = EBUSY;
       return nullptr;
@@ -107,7 +167,8 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
   }
   std::string dir = directory_of(out.target);
   std::string base = out.target.substr(dir.size());
-  mode_t perms = exists ? (st.st_mode & 07777) : 0666;
+  bool private_file = !exists && !private_folder.empty() && real_folder(dir) == private_folder;
+  mode_t perms = exists ? (st.st_mode & 07777) : private_file ? S_IRUSR | S_IWUSR : 0666;
   unsigned long salt = static_cast<unsigned long>(::getpid()) * 2654435761u ^
                        static_cast<unsigned long>(std::time(nullptr));
   // "w+" and "w+b" read back what they wrote (a caller that keeps its own
@@ -117,7 +178,10 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
   for (int tries = 0; tries < 64 && fd < 0; ++tries) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%lx.tmp", (salt + static_cast<unsigned long>(tries) * 7919) & 0xFFFFFF);
-    out.temp = dir + "." + base + suffix;
+    // A name near the file system's limit leaves no room beside it for
+    // the dot and the suffix: the temporary file takes as much of it as fits.
+    size_t room = NAME_BYTES_MAX - 1 - std::strlen(suffix);
+    out.temp = dir + "." + base.substr(0, std::min(base.size(), room)) + suffix;
     fd = ::open(out.temp.c_str(), access | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, perms);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -126,7 +190,7 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
     return nullptr;
   }
   // The umask applies to a new file only; an existing one keeps its mode.
-  if (exists) ::fchmod(fd, perms);
+  if (exists || private_file) ::fchmod(fd, perms);
   remember(out.temp);
   out.fd = fd;
   out.stream = host_fdopen(fd, mode);
@@ -138,6 +202,17 @@ FILE* host_output_open(host_output& out, const char* target, const char* mode) {
     errno = e;
   }
   return out.stream;
+}
+
+void host_output_private_folder(const char* folder) {
+  private_folder = folder && *folder ? real_folder(folder) : std::string();
+}
+
+std::string host_output_named(const char* name, const host_output& out) {
+  std::string text = name ? name : "";
+  if (!out.case_clash.empty())
+    text += ": " + out.case_clash + " has that name in other letter case, and is another file";
+  return text;
 }
 
 int host_output_commit(host_output& out) {
@@ -179,6 +254,8 @@ void host_output_discard(host_output& out) {
   }
   out.temp.clear();
 }
+
+void host_output_refuse_size_signal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 void host_output_guard_signals() { host_catch_quit_signals(on_signal, nullptr); }
 

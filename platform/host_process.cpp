@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -228,6 +229,7 @@ int host_run_program_polled(const char* name, const std::vector<std::string>& ar
   // exec's errno travels back through a pipe that closes itself on success.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return errno;
+  pid_t parent = getpid();
   pid_t child = fork();
   if (child < 0) {
     int error = errno;
@@ -238,6 +240,11 @@ int host_run_program_polled(const char* name, const std::vector<std::string>& ar
   if (child == 0) {
     // A group of its own: a stop reaches every process the step starts.
     setpgid(0, 0);
+    // A step ends with the program that started it, even one killed
+    // outright: SIGTERM lets it remove its temporary file on the way. The
+    // signal is kept across exec; a parent already gone is looked for once.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     close(report[0]);
     redirect_child_streams(output_file);
     execv(path.c_str(), argv.data());

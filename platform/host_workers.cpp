@@ -5,6 +5,8 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +38,13 @@ bool read_all(int fd, std::string& out) {
 
 }  // namespace
 
+long host_descriptor_limit() {
+  constexpr long UNLIMITED = 1L << 20;
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UNLIMITED;
+  return limit.rlim_cur > rlim_t(UNLIMITED) ? UNLIMITED : static_cast<long>(limit.rlim_cur);
+}
+
 int host_cpu_count() {
   // The processors this process may run on (taskset, cgroup cpusets), not
   // all the machine has.
@@ -63,6 +72,7 @@ bool host_run_workers(int count, const std::function<std::string(int)>& work,
 bool host_worker_start(host_worker_queue& queue, const std::function<std::string()>& work) {
   int p[2];
   if (pipe(p) != 0) return false;
+  pid_t parent = getpid();
   pid_t pid = fork();
   if (pid < 0) {
     close(p[0]);
@@ -73,6 +83,9 @@ bool host_worker_start(host_worker_queue& queue, const std::function<std::string
     // The other children's pipes stay theirs: a parent that closes one
     // must end that child's writes.
     close(p[0]);
+    // A worker has nothing to leave behind: it ends with its program.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
     for (const host_worker& w : queue.jobs) close(w.fd);
     std::string result = work();
     _exit(write_all(p[1], result.data(), result.size()) ? 0 : 1);

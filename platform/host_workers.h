@@ -9,6 +9,9 @@
 
 // Processors the host offers (at least 1).
 int host_cpu_count();
+// Descriptors the program may hold open at once (the soft RLIMIT_NOFILE),
+// or a large number when there is no limit.
+long host_descriptor_limit();
 
 // Runs work(0) .. work(count - 1) at the same time, each in its own child
 // process, and puts their results in order into results. False when a child

@@ -127,6 +127,10 @@ FILE* open_program_output(const char* answer, void*, bool* reported) {
   out.target_existed = host_file_exists(answer);
   FILE* f = host_output_open(out.file, answer, "w+b");
   out.pending = f != nullptr;
+  if (!f && !out.file.case_clash.empty()) {
+    msg_report("chnl", CHNL_CANNOT_OPEN, LEVEL_STOP, host_output_named(answer, out.file).c_str());
+    *reported = true;
+  }
   return f;
 }
 

@@ -93,14 +93,30 @@ void markup_writer::hard_space() {
 
 // --- markup -----------------------------------------------------------------
 
+// The markup between two line units of running text: a hard return's line
+// end, the blank lines kept before a paragraph, its indent and its start.
+// Emphasis still on goes on over them, so that vorten opens a passage over
+// several paragraphs again in each and ends it once (UEB 9.9.1); an end code
+// after them ends it where the text did.
+namespace {
+bool between_line_units(const char* s) {
+  return std::strcmp(s, "$l\n") == 0 || std::strcmp(s, "$p ") == 0 || std::strncmp(s, "$cp", 3) == 0 ||
+         std::strncmp(s, "$ind", 4) == 0;
+}
+}  // namespace
+
 void markup_writer::emit_markup(const char* s, bool separated) {
   const bool breaks = std::strchr(s, '\n') != nullptr;
   // Layout markup never stands inside a raised or lowered text: the level
   // is closed first and opened again by the next character.
   if ((separated || breaks) && script_written != SCRIPT_NONE) close_script();
-  // Nor inside emphasis, save a soft return: the emphasised text goes on
-  // over the wrapped line (vorten takes a line's text as one).
-  if ((separated || (breaks && std::strcmp(s, "\n") != 0)) && emphasis_written != 0) close_emphasis();
+  // Nor inside emphasis, save a soft return (the emphasised text goes on
+  // over the wrapped line: vorten takes a line's text as one) and what parts
+  // two line units of running text.
+  if ((separated || breaks) && std::strcmp(s, "\n") != 0 && emphasis_written != 0) {
+    if (!between_line_units(s)) close_emphasis();
+    else if (emphasis_held == EMPHASIS_NOT_HELD) emphasis_held = wpx_store.cursor;
+  }
   if (s[0] == '\n' && last_char == '-') {
     if (!line.hard_hyphen && !line.soft_hyphen) out_store_put(' ');
     out_store_put('-');
@@ -146,10 +162,38 @@ void markup_writer::close_emphasis(bool blank_after) {
   emphasis_written = 0;
   while (emphasis_open_count > 0) {
     const bool last = emphasis_open_count == 1;
-    emit_markup_number(false, blank_after && last ? "$eme%d`" : "$eme%d ",
-                       emphasis_opened[--emphasis_open_count]);
+    emphasis_end_code(emphasis_opened[--emphasis_open_count], blank_after && last);
   }
+  emphasis_held = EMPHASIS_NOT_HELD;
   text_codes_due = true;
+}
+
+// One end code, where the text it ends stopped: at the cursor, or back before
+// the line end that emphasis was held over. There the blank that parted the
+// text from the line end's code is the end code's delimiter.
+void markup_writer::emphasis_end_code(int kind, bool grave) {
+  if (emphasis_held == EMPHASIS_NOT_HELD || emphasis_held > wpx_store.cursor) {
+    emit_markup_number(false, grave ? "$eme%d`" : "$eme%d ", kind);
+    return;
+  }
+  // A line break is one step of the cursor: the way back is measured from
+  // the end.
+  const uint32_t from_end = wpx_store.length - wpx_store.cursor;
+  while (wpx_store.cursor > emphasis_held) {
+    const uint32_t at = wpx_store.cursor;
+    out_store_back();
+    if (wpx_store.cursor == at) break;  // the store failed; it reports that
+  }
+  char code[16];
+  std::snprintf(code, sizeof code, "$eme%d ", kind);
+  for (const char* p = code; *p; ++p) out_store_put(static_cast<unsigned char>(*p));
+  emphasis_held = wpx_store.cursor;
+  if (wpx_store.length - wpx_store.cursor > from_end && out_store_peek() == ' ') out_store_delete();
+  while (wpx_store.length - wpx_store.cursor > from_end) {
+    const uint32_t at = wpx_store.cursor;
+    out_store_forward();
+    if (wpx_store.cursor == at) break;
+  }
 }
 
 // The start codes of the kinds not open yet, by kind: bold and italic that
@@ -410,6 +454,7 @@ void markup_writer::put_text_char_steps(int c) {
     script_written = script.wanted;
   }
   text_codes_due = false;
+  emphasis_held = EMPHASIS_NOT_HELD;  // the emphasis goes on over the line end
 
   pending_spaces = 0;
   ln.soft_return = false;
@@ -781,8 +826,9 @@ void markup_writer::emphasis_off(int kind) {
   if ((emphasis_written & bit) == 0) return;
   // The end goes right after the text it ends; kinds opened inside this one
   // stay open (the markup carries each kind on its own).
-  emit_markup_number(false, "$eme%d ", kind);
+  emphasis_end_code(kind, false);
   emphasis_written = uint16_t(emphasis_written & ~bit);
+  if (emphasis_written == 0) emphasis_held = EMPHASIS_NOT_HELD;
   int8_t kept = 0;
   for (int8_t i = 0; i < emphasis_open_count; ++i)
     if (emphasis_opened[i] != kind) emphasis_opened[kept++] = emphasis_opened[i];

@@ -195,6 +195,11 @@ struct markup_writer {
   uint16_t emphasis_written = 0;
   int8_t emphasis_opened[TYPEFORM_KINDS] = {};
   int8_t emphasis_open_count = 0;
+  // Where the text before a line end stopped while emphasis stayed open
+  // over it (the store's cursor), until the next character: an end code
+  // written before that character goes there, right after the text it ends.
+  uint32_t emphasis_held = EMPHASIS_NOT_HELD;
+  static constexpr uint32_t EMPHASIS_NOT_HELD = UINT32_MAX;
   int8_t script_written = SCRIPT_NONE;  // the kind whose start code is open
   // The emphasis or script state changed: the next character takes the
   // full path, which writes what is due and clears this.
@@ -230,6 +235,7 @@ struct markup_writer {
   void emit_literal(const char* s);
   void close_script();
   void close_emphasis(bool blank_after = false);
+  void emphasis_end_code(int kind, bool grave);
   void open_emphasis(uint16_t kinds);
   void script_changed();
   bool paragraph_decision();

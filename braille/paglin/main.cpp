@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
   if (format_rc != PAGLIN_OK) msg_report(PAGLIN_NAME, PAGLIN_MSG_NOT_STREAM, LEVEL_FATAL, input.c_str());
   bool written = close_output(files);
   for (const paglin_note& n : notes) msg_report(PAGLIN_NAME, n.code, n.level, n.extra.c_str());
-  if (!written) msg_report(PAGLIN_NAME, PAGLIN_MSG_WRITE, LEVEL_FATAL, output.c_str());
+  if (!written)
+    msg_report(PAGLIN_NAME, PAGLIN_MSG_WRITE, LEVEL_FATAL,
+               host_output_named(output.c_str(), files.target).c_str());
   exit_by_level();
 }

@@ -57,9 +57,11 @@ int table_file_parse(const char* name, const char* text, size_t size, table_file
                      table_error& error);
 // Reads an open stream to its end and parses it.
 int table_file_read(const char* name, FILE* stream, table_file& out, table_error& error);
-// Opens name along the search path (current directory first) and parses it.
+// Opens name along the search path (a name with a folder as given) and
+// parses it.
 int table_file_load(const char* name, table_file& out, table_error& error);
-// Where name lies along the search path: TABLE_OK and its path when the
+// Where name lies along the search path (a name with a folder: there, and
+// only there): TABLE_OK and its path when the
 // first file of that name is a regular file, TABLE_NOT_REGULAR (path set)
 // when it is anything else, TABLE_NOT_FOUND.
 int table_file_find(const char* name, std::string& path);

@@ -34,8 +34,10 @@ int table_path_kind(const std::string& path) {
 int table_file_find(const char* name, std::string& path) {
   path.clear();
   if (name == nullptr || *name == 0) return TABLE_NOT_FOUND;
-  int rc = look_at(name, path);
-  if (rc != TABLE_NOT_FOUND) return rc;
+  // A path is taken as given; a bare name never from the current
+  // directory (a document folder) unless the search path names it.
+  if (std::strchr(name, '/') != nullptr) return look_at(name, path);
+  int rc = TABLE_NOT_FOUND;
   const char* entry = qel.search_path;
   const char* list_end = qel.search_path + QEL_SEARCH_PATH_BYTES;
   while (entry < list_end && *entry) {

@@ -87,8 +87,137 @@ std::string resolve_name(const std::string& name, std::string& refused) {
   return name;
 }
 
-const handed_tables& handed_list(const std::string& tables) {
-  for (const handed_tables& list : resolved_lists)
+// Every table liblouis opens, the lists it is handed and each file they
+// include, is resolved here and held to the rules of our own tables: a
+// regular file only (a device or FIFO would be read for ever), no table
+// that includes itself or one of the tables including it, and a bounded
+// depth of includes, where liblouis itself would recurse until it crashes.
+constexpr int INCLUDE_DEPTH_MAX = 16;
+
+struct include_state {
+  std::unordered_map<std::string, std::string>
+      includer;  // resolved path -> its includer ("" at the top)
+  std::unordered_map<std::string, int> depth;
+  std::string refusal;            // the first rule broken, for the message
+  std::vector<std::string> held;  // what was last handed back
+  std::vector<char*> pointers;
+};
+include_state includes;
+
+std::string folder_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a name reaches: a path as it stands, else beside the table that
+// names it, else along liblouis' own folders. A bare name handed at the
+// top is never tried in the current directory, where the documents are.
+// Empty when none is there.
+std::string include_path(const std::string& name, const std::string& base) {
+  if (name.empty()) return std::string();
+  std::vector<std::string> tries;
+  if (name[0] == '/') {
+    tries.push_back(name);
+  } else {
+    if (!base.empty()) tries.push_back(folder_of(base) + name);
+    else if (name.find('/') != std::string::npos) tries.push_back(name);
+    for (const std::string& folder : louis_folders()) tries.push_back(folder + name);
+  }
+  for (const std::string& path : tries)
+    if (table_path_kind(path) != TABLE_NOT_FOUND) return path;
+  return std::string();
+}
+
+void refuse(const std::string& why) {
+  if (includes.refusal.empty()) includes.refusal = why;
+}
+
+// One table name resolved and checked; empty (with the refusal noted) when
+// it is refused or missing.
+std::string checked_table(const std::string& name, const std::string& base, bool included) {
+  std::string path = include_path(name, base);
+  std::string shown = included ? base + " includes " + name : name;
+  if (path.empty()) {
+    refuse(shown + ": not found");
+    return std::string();
+  }
+  if (table_path_kind(path) == TABLE_NOT_REGULAR) {
+    refuse(shown + ": not a regular file");
+    return std::string();
+  }
+  std::string real = host_real_path(path.c_str());
+  if (real.empty()) real = path;
+  if (!included) {
+    includes.includer[real] = std::string();
+    includes.depth[real] = 0;
+    return real;
+  }
+  std::string real_base = host_real_path(base.c_str());
+  if (real_base.empty()) real_base = base;
+  for (std::string at = real_base; !at.empty(); at = includes.includer[at]) {
+    if (at == real) {
+      refuse(at == real_base ? base + " includes itself" : shown + ", which includes " + base);
+      return std::string();
+    }
+  }
+  int depth = includes.depth[real_base] + 1;
+  if (depth > INCLUDE_DEPTH_MAX) {
+    refuse(base + ": includes nested more than " + std::to_string(INCLUDE_DEPTH_MAX) + " deep");
+    return std::string();
+  }
+  includes.includer[real] = real_base;
+  includes.depth[real] = depth;
+  return real;
+}
+
+// liblouis copies what it gets back, so one set of strings is held at a time.
+char** hand_back(const std::vector<std::string>& paths) {
+  includes.held = paths;
+  includes.pointers.clear();
+  for (std::string& path : includes.held) includes.pointers.push_back(path.data());
+  includes.pointers.push_back(nullptr);
+  return includes.pointers.data();
+}
+
+char** resolve_for_louis(const char* table_list, const char* base) {
+  if (table_list == nullptr) return nullptr;
+  std::string list = table_list;
+  bool included = base != nullptr;
+  if (!included) {
+    includes.includer.clear();
+    includes.depth.clear();
+  }
+  std::vector<std::string> paths;
+  size_t from = 0;
+  while (from <= list.size()) {
+    size_t comma = list.find(',', from);
+    if (comma == std::string::npos) comma = list.size();
+    std::string name = list.substr(from, comma - from);
+    from = comma + 1;
+    if (name.empty()) continue;
+    // Later entries of a list are looked for beside the first, as liblouis does.
+    std::string path = checked_table(name,
+                                     included        ? base
+                                     : paths.empty() ? std::string()
+                                                     : paths.front(),
+                                     included);
+    if (path.empty()) return nullptr;
+    paths.push_back(path);
+  }
+  if (paths.empty()) return nullptr;
+  return hand_back(paths);
+}
+
+void guard_includes() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  lou_registerTableResolver(resolve_for_louis);
+}
+
+handed_tables& handed_list(const std::string& tables) {
+  guard_includes();
+  for (handed_tables& list : resolved_lists)
     if (list.given == tables) return list;
   handed_tables list;
   list.given = tables;
@@ -99,7 +228,7 @@ const handed_tables& handed_list(const std::string& tables) {
     if (!list.handed.empty()) list.handed += ',';
     std::string refused;
     list.handed += resolve_name(tables.substr(from, comma - from), refused);
-    if (list.refused.empty()) list.refused = refused;
+    if (list.refused.empty() && !refused.empty()) list.refused = refused + ": not a regular file";
     from = comma + 1;
   }
   resolved_lists.push_back(std::move(list));
@@ -154,8 +283,12 @@ bool louis_table_ok(const std::string& tables) {
   // Our own message names a table that fails; liblouis' log would only
   // repeat it in the error file.
   lou_setLogLevel(LOU_LOG_OFF);
-  const handed_tables& list = handed_list(tables);
-  return list.refused.empty() && lou_getTable(list.handed.c_str()) != nullptr;
+  handed_tables& list = handed_list(tables);
+  if (!list.refused.empty()) return false;
+  includes.refusal.clear();
+  if (lou_getTable(list.handed.c_str()) != nullptr) return true;
+  list.refused = includes.refusal;
+  return false;
 }
 
 bool louis_translate(const std::string& given, const std::u32string& text, std::string& out,

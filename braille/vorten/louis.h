@@ -27,9 +27,11 @@ bool louis_has_braille(const std::string& tables, char32_t c);
 // path (our tables in the data directory) becomes that file's full path; the
 // others are left for liblouis' own table path.
 const std::string& louis_table_list(const std::string& tables);
-// An entry of tables that names something other than a regular file (a
-// device, a FIFO, a folder), along our search path or liblouis' own: such a
-// list is never handed to liblouis. Empty when there is none.
+// Why the list is refused, naming the table: an entry or an included file
+// that is no regular file (a device, a FIFO, a folder) or cannot be found,
+// a table that includes itself or a table including it, includes nested
+// more than 16 deep. Empty when there is none (or liblouis failed on its
+// own).
 const std::string& louis_table_refused(const std::string& tables);
 
 // Releases liblouis' tables at the end of a run.

@@ -8,6 +8,7 @@
 
 #include "braille/shared/brl_program.h"
 #include "braille/vorten/louis.h"
+#include "braille/vorten/vorten_divide.h"
 #include "braille/vorten/vorten.h"
 #include "common/messages.h"
 #include "common/startup.h"
@@ -23,6 +24,11 @@ constexpr size_t BYTES_PER_WORKER = 256 * 1024;
 // Pieces: several per worker so the workers finish together, not so small
 // that starting a worker costs more than the piece.
 constexpr size_t PIECES_PER_WORKER = 4;
+// Descriptors left for the program itself (standard streams, the markup
+// read twice, the output, the message file, liblouis' tables as it opens
+// them), and those a worker's pieces in flight hold (two pieces a worker).
+constexpr long DESCRIPTORS_KEPT = 16;
+constexpr long DESCRIPTORS_PER_WORKER = 2;
 constexpr size_t SMALLEST_PIECE = 64 * 1024;
 constexpr size_t LARGEST_PIECE = 1024 * 1024;
 
@@ -45,10 +51,14 @@ int main(int argc, char** argv) {
   for (const std::string* list : {&tables.grade1, &tables.grade2, &tables.computer}) {
     if (louis_table_ok(*list)) continue;
     std::string extra = *list;
-    if (!louis_table_refused(*list).empty())
-      extra += " (" + louis_table_refused(*list) + ": not a regular file)";
+    if (!louis_table_refused(*list).empty()) extra += " (" + louis_table_refused(*list) + ")";
     msg_report(VORTEN_NAME, VORTEN_MSG_LOUIS_TABLE, LEVEL_FATAL, extra.c_str());
   }
+  // The dictionary is loaded now, while descriptors are free: under a low
+  // limit a later load fails, and the words would lose their points silently.
+  for (const std::string* list : {&tables.grade1, &tables.grade2})
+    if (!vorten_divisions_ready(*list))
+      msg_report(VORTEN_NAME, VORTEN_MSG_NO_DIVISION, LEVEL_ERROR, list->c_str());
 
   // Writing over what is read would lose it: the markup and both tables.
   if (brl_same_as_input(output, {input, brl_table_path(btb), brl_table_path(sct)}))
@@ -62,14 +72,23 @@ int main(int argc, char** argv) {
   // whole: a fault, a full disk or a signal leaves the old one.
   host_output target;
   FILE* out = host_output_open(target, output.c_str(), "wb");
-  if (out == nullptr) msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL, output.c_str());
+  if (out == nullptr)
+    msg_report(VORTEN_NAME, VORTEN_MSG_WRITE, LEVEL_FATAL,
+               host_output_named(output.c_str(), target).c_str());
 
   // liblouis is the time of a run; long documents are cut at line ends and
   // translated by worker processes side by side, a few pieces per worker at
   // a time so memory stays bounded whatever the document's size.
   vorten_stream_options options;
+  // Each worker in flight holds pipes in this process, which must keep
+  // descriptors for liblouis' own files: a low limit (ulimit -n) means
+  // fewer workers, never a piece translated where liblouis cannot open its
+  // hyphenation table, which would lose its division points without a word.
+  long descriptor_workers =
+      std::max(1L, (host_descriptor_limit() - DESCRIPTORS_KEPT) / DESCRIPTORS_PER_WORKER);
   options.workers =
-      std::min<int>({host_cpu_count(), MOST_WORKERS, static_cast<int>(size / BYTES_PER_WORKER) + 1});
+      std::min<int>({host_cpu_count(), MOST_WORKERS, static_cast<int>(size / BYTES_PER_WORKER) + 1,
+                     static_cast<int>(std::min<long>(descriptor_workers, MOST_WORKERS))});
   if (options.workers > 1)
     options.piece =
         std::clamp<size_t>(static_cast<size_t>(size) / (PIECES_PER_WORKER * options.workers) + 1,

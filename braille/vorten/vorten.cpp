@@ -35,6 +35,9 @@ constexpr size_t SEGMENT_MOST = 2 * SEGMENT_LIMIT;
 // memory and leaves places to cut the markup.
 constexpr int IDLE_MOST = 4096;
 constexpr size_t NO_CELL = static_cast<size_t>(-1);
+// Tokens looked at past a line end for the next paragraph's text: the codes
+// between two paragraphs are few.
+constexpr int LOOK_MOST = 64;
 
 struct conversion_run {
   const vorten_tables* tables;
@@ -47,6 +50,13 @@ struct conversion_run {
   // Where out stood after the last segment whose passages run on: an end
   // code before the next character puts their terminators there.
   size_t carried_end = NO_CELL;
+  // Kinds open at a line end or paragraph code that the next paragraph's
+  // text goes on in: the segment that code ends takes them as passages.
+  vorten_attr runs_on = 0;
+  // The markup up to here decided runs_on: no part may start before it, or
+  // its look would end sooner (NO_CELL: the look met the end of the markup
+  // held, which a later read may lengthen).
+  size_t look_until = 0;
   vorten_attr level = 0;  // VORTEN_SUPERSCRIPT or VORTEN_SUBSCRIPT while open
   bool in_heading = false;
   vorten_text_state text;
@@ -140,6 +150,7 @@ void end_carried(conversion_run& r, vorten_attr before) {
   if (ended == 0 || !r.seg.empty()) return;
   r.emph.carried = static_cast<vorten_attr>(r.emph.carried & ~ended);
   r.emph.carried_open = static_cast<vorten_attr>(r.emph.carried_open & ~ended);
+  r.emph.again = static_cast<vorten_attr>(r.emph.again & ~ended);
   if (r.dry || r.carried_end == NO_CELL || r.carried_end > r.out.size()) return;
   std::string cells;
   for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k)
@@ -180,6 +191,7 @@ void carry_over_empty(conversion_run& r) {
                                        vorten_shown_kinds(*r.tables, vorten_kind_bit(TYPEFORM_ITALIC)));
   r.emph.carried = carried;
   r.emph.carried_open = static_cast<vorten_attr>(r.emph.carried_open & carried);
+  r.emph.again = static_cast<vorten_attr>(r.emph.again & carried);
 }
 
 void translate_segment(conversion_run& r) {
@@ -209,8 +221,10 @@ void translate_segment(conversion_run& r) {
   const vorten_tables& t = *r.tables;
   bool computer = r.mode == MODE_COMPUTER;
   // Decided on the text as the markup gives it, as the dry pass sees it too.
-  vorten_passage_ends ends{r.emph.carried,
-                           computer ? vorten_attr(0) : vorten_passages_on(t, r.seg, r.attr, r.emph)};
+  vorten_passage_ends ends{
+      static_cast<vorten_attr>(r.emph.carried & ~r.emph.again),
+      computer ? vorten_attr(0) : vorten_passages_on(t, r.seg, r.attr, r.emph, r.runs_on),
+      static_cast<vorten_attr>(r.emph.carried & r.emph.again)};
   const std::string& table = computer ? t.computer : (r.grade == 1 ? t.grade1 : t.grade2);
   std::vector<vorten_text_note> char_notes;  // characters without braille
   if (!computer) {
@@ -276,6 +290,8 @@ void translate_segment(conversion_run& r) {
   r.attr.clear();
   r.marked = false;
   r.emph.carried = ends.passage_out;
+  r.emph.again = 0;
+  r.runs_on = 0;
   r.emph.carried_open = static_cast<vorten_attr>(ends.passage_out & vorten_shown_kinds(t, r.emph.open));
   r.carried_end = r.emph.carried_open ? r.out.size() : NO_CELL;
   if (trailing_space) r.pending_space = true;
@@ -419,11 +435,11 @@ void layout_code(conversion_run& r, const markup_token& t) {
     set_mode(r, MODE_PLAIN);
   } else if (n == "p" || n == "l" || n == "pg") {
     put_code(r, brl_code(n.c_str()), true);
-    // A passage over several paragraphs opens again in each (UEB 9.9.1).
-    if (n == "p") {
-      r.emph.carried = r.emph.carried_open = 0;
-      r.carried_end = NO_CELL;
-    }
+    // A passage over several paragraphs opens again in each and ends once,
+    // after the last (UEB 9.9.1): every line after a hard return is a
+    // paragraph in braille. An end code before the next text still puts its
+    // terminator where the last paragraph's text ended.
+    if (n == "p" || n == "l") r.emph.again = r.emph.carried;
   } else if (n == "ind") {
     put_code(r, t.has_number && t.number > 0 ? brl_code("ind", {num(t.number)}) : brl_code("ind"),
              false);
@@ -485,6 +501,34 @@ void layout_code(conversion_run& r, const markup_token& t) {
   // codes already say.
 }
 
+// The kinds open now whose emphasis goes on at the next character of text
+// after the line end or paragraph code just read: only codes that part
+// paragraphs may stand between, and emphasis codes, which count. until:
+// where the markup that decided it ends.
+vorten_attr open_at_next_text(const vorten_tables& tables, markup_reader reader,
+                              vorten_emphasis_state emph, size_t& until) {
+  const vorten_attr now = vorten_shown_kinds(tables, emph.open);
+  markup_token t;
+  until = NO_CELL;
+  for (int step = 0; step < LOOK_MOST; ++step) {
+    markup_next(reader, t);
+    if (t.kind == MARKUP_END) {
+      until = NO_CELL;
+      return 0;
+    }
+    until = reader.pos;
+    if (t.kind == MARKUP_CHAR) {
+      if (t.ch == U' ' || t.ch == U'\n' || t.ch == U'\r' || t.ch == U'\t') continue;
+      return static_cast<vorten_attr>(now & vorten_shown_kinds(tables, emph.open));
+    }
+    if (t.kind != MARKUP_CODE) return 0;
+    if (vorten_emphasis_code(emph, t.name, t.has_number ? t.number : 0)) continue;
+    const std::string& n = t.name;
+    if (n != "l" && n != "p" && n != "cp" && n != "ind") return 0;
+  }
+  return 0;
+}
+
 // The state a part starts from, taken where a cut may fall, and put back
 // at the start of the part: the two lists must stay one.
 vorten_state state_of(const conversion_run& r) {
@@ -544,6 +588,9 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
         break;
       case MARKUP_CODE:
         if (attribute_code(r, t)) break;
+        if ((t.name == "l" || t.name == "p") && r.emph.open != 0 && !r.seg.empty() &&
+            r.mode == MODE_PLAIN)
+          r.runs_on = open_at_next_text(tables, reader, r.emph, r.look_until);
         layout_code(r, t);
         break;
       case MARKUP_UNKNOWN:
@@ -577,7 +624,7 @@ int run_part(const vorten_tables& tables, const char* markup, const vorten_part&
                 (r.mode == MODE_COMPUTER && r.computer_cut);
     // Nor where an end code may still put a passage's terminator into the
     // braille before.
-    if (r.emph.carried_open != 0) free = false;
+    if (r.emph.carried_open != 0 || reader.pos < r.look_until) free = false;
     if (cuts && reader.pos >= next_cut && free) {
       cuts->push_back({reader.pos, part.end, state_of(r)});
       next_cut = reader.pos + every;

@@ -27,6 +27,7 @@ constexpr int VORTEN_MSG_UNKNOWN_CODE = 1070;   // LEVEL_WARNING, the code
 constexpr int VORTEN_MSG_BAD_BYTE = 1080;       // LEVEL_WARNING, the byte in hex
 constexpr int VORTEN_MSG_NOT_CELL = 1090;       // LEVEL_WARNING, the character as U+XXXX
 constexpr int VORTEN_MSG_SAME_FILE = 1110;      // LEVEL_FATAL, the output file name
+constexpr int VORTEN_MSG_NO_DIVISION = 1310;    // LEVEL_ERROR, the liblouis table list
 
 constexpr int VORTEN_OK = 0;
 constexpr int VORTEN_LOUIS_FAILED = 1;  // liblouis could not translate

@@ -293,3 +293,7 @@ void vorten_divisions(const std::string& table, bool computer, const std::u32str
     else sequence_points(text, cells, positions, w, out);
   }
 }
+
+bool vorten_divisions_ready(const std::string& table) {
+  return table_hyphenates(louis_table_list(table) + "," + HYPHENATION_DICT);
+}

@@ -32,3 +32,8 @@ struct vorten_unit {
 void vorten_divisions(const std::string& table, bool computer, const std::u32string& text,
                       const std::string& cells, const std::vector<int>& positions,
                       std::vector<vorten_division>& out, const std::vector<vorten_unit>& units = {});
+
+// Loads the hyphenation dictionary with the tables table names, as
+// vorten_divisions uses it, while the program still has descriptors free;
+// false when liblouis cannot, and plain words then get no syllable points.
+bool vorten_divisions_ready(const std::string& table);

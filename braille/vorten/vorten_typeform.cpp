@@ -395,7 +395,8 @@ struct placer {
     const vorten_attr bit = vorten_kind_bit(kind);
     for (size_t i = 0; i < seqs.size();) {
       bool carried_in = i == 0 && (ends.passage_in & bit) && looks[0].head;
-      if (!carried_in && !looks[i].tail) {
+      bool again = i == 0 && (ends.passage_again & bit) && looks[0].head;
+      if (!carried_in && !again && !looks[i].tail) {
         ++i;
         continue;
       }
@@ -406,7 +407,7 @@ struct placer {
         last = j < seqs.size() && looks[j].head ? j : j - 1;
       }
       bool carried_out = (ends.passage_out & bit) && last == seqs.size() - 1 && looks[last].tail;
-      if (!carried_in && !carried_out && last - i + 1 < static_cast<size_t>(t.passage_words)) {
+      if (!carried_in && !again && !carried_out && last - i + 1 < static_cast<size_t>(t.passage_words)) {
         ++i;
         continue;
       }
@@ -454,8 +455,9 @@ struct placer {
       while (j < seqs.size() && starts[j] != NO_INDEX) ++j;
       const vorten_attr bit = vorten_kind_bit(kind);
       bool carried_in = i == 0 && (ends.passage_in & bit);
+      bool again = i == 0 && (ends.passage_again & bit);
       bool carried_out = j == seqs.size() && (ends.passage_out & bit);
-      if (!carried_in && !carried_out && j - i < static_cast<size_t>(t.passage_words)) {
+      if (!carried_in && !again && !carried_out && j - i < static_cast<size_t>(t.passage_words)) {
         for (size_t k = i; k < j; ++k) open(starts[k], seqs[k].end, ind->word);
       } else {
         if (!carried_in) open(starts[i], carried_out ? text.size() + 1 : seqs[j - 1].end, ind->passage);
@@ -677,8 +679,8 @@ void vorten_emphasis_word_end(vorten_emphasis_state& state) {
 }
 
 vorten_attr vorten_passages_on(const vorten_tables& tables, const std::u32string& text,
-                               const std::vector<vorten_attr>& attr,
-                               const vorten_emphasis_state& state) {
+                               const std::vector<vorten_attr>& attr, const vorten_emphasis_state& state,
+                               vorten_attr runs_on) {
   vorten_attr on = 0;
   if (state.in_passage && !state.last_word)
     on = vorten_shown_kinds(tables, vorten_kind_bit(TYPEFORM_ITALIC));
@@ -699,7 +701,7 @@ vorten_attr vorten_passages_on(const vorten_tables& tables, const std::u32string
         if (!any) break;
         ++n;
       }
-    const bool continued = (state.carried & bit) && n == seqs.size();
+    const bool continued = ((state.carried & bit) && n == seqs.size()) || ((runs_on & bit) && n > 0);
     if (continued || n >= static_cast<size_t>(tables.passage_words))
       on = static_cast<vorten_attr>(on | bit);
   }

@@ -39,6 +39,9 @@ struct vorten_emphasis_state {
   // Of those, the ones carried by "$ems<K> " that no character has followed
   // yet: an end code now ends the passage at the last segment's end.
   vorten_attr carried_open = 0;
+  // Of the carried ones, those a paragraph's end parts from the next text:
+  // their passage opens again there (UEB 9.9.1).
+  vorten_attr again = 0;
 };
 
 // An emphasis code ("ems", "eme" with the kind as number, "ee"); false for
@@ -82,10 +85,13 @@ bool vorten_translate_marked(const std::string& table, const std::u32string& tex
 
 // Where the passage state stands at the segment's ends, as kind bits:
 // passage_in, a passage opened before the segment runs on into it;
-// passage_out, the passage goes on past the segment's end.
+// passage_out, the passage goes on past the segment's end; passage_again, a
+// passage of the paragraphs before goes on in this one, which opens it again
+// with the passage indicator however few its words (UEB 9.9.1).
 struct vorten_passage_ends {
   vorten_attr passage_in = 0;
   vorten_attr passage_out = 0;
+  vorten_attr passage_again = 0;
 };
 
 // The kinds whose passage goes on past the end of a segment (text, before
@@ -94,9 +100,13 @@ struct vorten_passage_ends {
 // symbols-sequences (the code's passage length) at its end. Any other
 // emphasis left open ends with the segment by word indicators, and starts
 // anew after it. An open passage of the older marks always goes on. Text
-// alone decides, so that the dry pass that finds the cuts agrees.
+// alone decides, so that the dry pass that finds the cuts agrees, and
+// runs_on: kinds whose emphasis goes on into the next paragraph, a passage
+// however few its words when the segment's last sequence is emphasised to
+// its end (UEB 9.9.1).
 vorten_attr vorten_passages_on(const vorten_tables& tables, const std::u32string& text,
-                               const std::vector<vorten_attr>& attr, const vorten_emphasis_state& state);
+                               const std::vector<vorten_attr>& attr, const vorten_emphasis_state& state,
+                               vorten_attr runs_on = 0);
 
 // Appends the inserts of the emphasis and level indicators. grade1: the
 // segment is uncontracted (no grade 1 indicator before a level indicator).

@@ -70,15 +70,17 @@ void make_temp_file_ref(file_ref* ref, int number, const char* extension) {
   if (number < 0 || number > TEMP_NUMBER_MAX) ui_fatal(ui_message_text(MSG_TEMP_NUMBER), number);
   char name[FILE_REF_NAME_BYTES];
   snprintf(name, sizeof name, "QLTMP%03d%s", number, extension);
-  set_file_ref(ref, qel.temp_dir, name);
-  std::string path = joined(qel.temp_dir, name);
+  set_file_ref(ref, work_dir(), name);
+  std::string path = joined(work_dir(), name);
   if (path.size() > size_t(QEL_PATH_MAX)) ui_fatal(ui_message_text(MSG_TEMP_NAME), name);
   // In a shared temp directory the name may already be taken by a link or
   // by another user's file. Only a regular file of our own is reused; a
   // link or another file goes (never what it points at), and the name is
-  // tried with a file made exclusively, never through a link.
+  // made exclusively, never through a link. One reused is made the user's
+  // alone: the step that writes it keeps its mode.
   host_file_facts facts;
-  if (host_entry_facts(path.c_str(), &facts) && facts.regular && facts.owned && facts.links == 1)
+  if (host_entry_facts(path.c_str(), &facts) && facts.regular && facts.owned && facts.links == 1 &&
+      host_make_private(path.c_str(), WORK_FILE_MODE))
     return;
   if (!host_work_name_usable(path.c_str(), WORK_FILE_MODE)) ui_fatal(ui_message_text(MSG_TEMP_NAME), name);
 }

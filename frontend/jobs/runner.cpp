@@ -13,9 +13,11 @@
 #include "frontend/toolkit/ui_keys.h"
 #include "frontend/toolkit/ui_text.h"
 #include "platform/host_dirs.h"
+#include "platform/host_env.h"
 #include "platform/host_files.h"
 #include "platform/host_fs.h"
 #include "platform/host_process.h"
+#include "platform/host_run_dir.h"
 #include "platform/host_signals.h"
 
 runner_state runner;
@@ -53,7 +55,7 @@ int open_error_file() {
 
 void fix_work_path(const char* name, char* path) {
   path[0] = 0;
-  std::string whole = std::string(qel.temp_dir) + name;
+  std::string whole = std::string(work_dir()) + name;
   if (whole.size() >= size_t(WORK_PATH_BYTES)) return;
   // The name is usable when a file of ours can be made under it; a stale
   // copy (or a link planted there) goes first. Otherwise the path stays
@@ -82,9 +84,7 @@ void note_stop(const char* name) {
   int fd = open_error_file();
   if (fd < 0) return;
   if (FILE* f = host_fdopen(fd, "a")) {
-    fprintf(f, "- ");
-    fprintf(f, ui_message_text(MSG_STOPPED_BY_USER), name);
-    fprintf(f, "\n");
+    fprintf(f, "- %s\n", filled(ui_message_text(MSG_STOPPED_BY_USER), name).c_str());
     fclose(f);
   }
 }
@@ -103,7 +103,26 @@ void install_quit_signals() { host_catch_quit_signals(on_quit_signal, &previous_
 
 int runner_quit_signal() { return quit_signal_number; }
 
+namespace {
+std::string run_dir;  // "" until make_run_work_dir made it
+}  // namespace
+
+int make_run_work_dir() {
+  host_clean_dead_run_dirs(qel.temp_dir, RUN_DIR_PREFIX);
+  std::string made;
+  int error = host_make_run_dir(qel.temp_dir, RUN_DIR_PREFIX, &made);
+  if (error == 0) run_dir = made;
+  return error;
+}
+
+const char* work_dir() { return run_dir.empty() ? qel.temp_dir : run_dir.c_str(); }
+
+void end_run_work_dir(bool keep_files) { host_end_run_dir(run_dir, keep_files); }
+
 void prepare_work_files() {
+  // The steps work in the same folder whatever their own start-up would
+  // find: what they make there is the user's alone.
+  host_setenv("TRVTEMP", work_dir()[0] ? work_dir() : ";");
   fix_work_path(PARM_FILE_NAME, runner.parm_path);
   fix_work_path(ERROR_FILE_NAME, runner.error_path);
 }
@@ -163,6 +182,20 @@ int run_program(const arg_vector& vector) {
   return status;
 }
 
+bool error_file_has_cautions() {
+  if (!runner.error_path[0]) return false;
+  FILE* f = host_fopen_regular(runner.error_path, "r");
+  if (!f) return false;
+  constexpr char CAUTION_MARK[] = "? ";
+  constexpr int LINE_BYTES = 512;
+  char line[LINE_BYTES];
+  bool found = false;
+  while (!found && read_line(line, sizeof line, f))
+    found = std::strncmp(line, CAUTION_MARK, sizeof CAUTION_MARK - 1) == 0;
+  fclose(f);
+  return found;
+}
+
 job_outcome job_failure(int message, const std::string& subject, int number,
                         const std::string& other) {
   return {.result = JOB_FAILED, .message = message, .subject = subject, .other = other,
@@ -192,26 +225,19 @@ int start_error_message(int code) {
   }
 }
 
-// A path that is too long is the point of message 841: the text takes
-// whatever length it needs.
-template <typename... Values>
-std::string printed(const char* format, Values... values) {
-  int length = snprintf(nullptr, 0, format, values...);
-  if (length <= 0) return std::string();
-  std::string text(static_cast<size_t>(length), '\0');
-  snprintf(text.data(), text.size() + 1, format, values...);
-  return text;
-}
-
 std::string formatted(const char* format, const job_outcome& outcome) {
   const char* subject = outcome.subject.c_str();
   // The messages take their values in their own order.
   switch (outcome.message) {
-    case MSG_SYSTEM_ERROR: return printed(format, outcome.number, subject);
+    case MSG_SYSTEM_ERROR:
+      return filled(format, outcome.number, subject);
     case MSG_PATH_TOO_LONG:
-    case MSG_DEVICE_TOO_LONG: return printed(format, subject, outcome.number);
-    case MSG_SETTINGS_NOT_A_RECORD: return printed(format, subject, outcome.bytes, outcome.number);
-    default: return printed(format, subject, outcome.other.c_str());
+    case MSG_DEVICE_TOO_LONG:
+      return filled(format, subject, outcome.number);
+    case MSG_SETTINGS_NOT_A_RECORD:
+      return filled(format, subject, outcome.bytes, outcome.number);
+    default:
+      return filled(format, subject, outcome.other.c_str());
   }
 }
 

@@ -59,6 +59,18 @@ int runner_quit_signal();
 // copies; neither is ever opened through a link.
 void prepare_work_files();
 
+// Each run keeps its work files in a private folder of its own inside the
+// temp directory (RUN_DIR_PREFIX and six characters, mode 700), so front
+// ends of one user run side by side; the folders of dead runs go first.
+// 0 or the errno. Until it is made, the work files are in the temp directory.
+constexpr const char* RUN_DIR_PREFIX = "trv";
+constexpr int RUN_DIR_NAME_BYTES = 10;  // "trv", six characters and '/'
+int make_run_work_dir();
+// The folder of the work files, ending in '/' ("" the current directory).
+const char* work_dir();
+// Removes the run's folder with its files; keep_files (/dbg) keeps both.
+void end_run_work_dir(bool keep_files);
+
 // Writes the parameter file and runs the child; its exit status, or
 // CHILD_NOT_STARTED / CHILD_PARM_NOT_CREATED / CHILD_PARM_NOT_WRITTEN.
 int run_program(const arg_vector& vector);
@@ -71,3 +83,8 @@ job_outcome run_failure(int code, const char* name);
 // Judges one step's result into *level: JOB_FAILED with the failure's
 // message, JOB_STOPPED for status 4, else 0 with *level raised.
 job_outcome judge_step(int result, const char* name, int* level);
+
+// Whether a step's messages in the error file include one marked "?": a
+// caution (a character without braille, written as a transcriber's note)
+// leaves the exit status 0, yet the transcriber should read it.
+bool error_file_has_cautions();

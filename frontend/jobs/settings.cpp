@@ -200,34 +200,14 @@ namespace {
 // file of another size, a link to some other file of the user's) is left
 // as it is, so a planted name never gets its target replaced.
 bool saveable = false;
-// Whether the file may name a device by its text: it is the user's own and
-// not one found in a document folder (the current directory, unless that
-// is the temp directory or on the search path).
+// Whether the file may name a device by its text: it is the user's own.
+// It is only ever looked for where the user or the installation chose (the
+// search path, which nothing in a document folder can change, and the
+// temp directory), so a file of someone else's or a link to one is what
+// is left to refuse.
 // A record not read from any file (before loading) names what its maker
 // chose.
 bool device_trusted = true;
-
-std::string real_directory(const std::string& dir) {
-  std::string real = host_real_path(dir.empty() ? "." : dir.c_str());
-  if (!real.empty() && real.back() != '/') real += '/';
-  return real;
-}
-
-// A name found in the current directory counts as the user's own only
-// when that directory is also one the user named for the programs.
-bool current_directory_is_the_users() {
-  std::string here = real_directory(".");
-  if (here.empty()) return false;
-  if (real_directory(qel.temp_dir) == here) return true;
-  const char* entry = qel.search_path;
-  const char* end = qel.search_path + QEL_SEARCH_PATH_BYTES;
-  while (entry < end && *entry) {
-    size_t length = strnlen(entry, size_t(end - entry));
-    if (real_directory(std::string(entry, length)) == here) return true;
-    entry += length + 1;
-  }
-  return false;
-}
 
 // A new settings file may be read by others as any new file of the user's
 // (the umask decides).
@@ -260,7 +240,6 @@ settings_load load_settings() {
   saveable = false;
   device_trusted = false;
   FILE* file = open_searched(SETTINGS_FILE_NAME, "rb", opened);
-  bool in_current = file != nullptr && strchr(opened, '/') == nullptr;
   // Only a regular file: a FIFO under the name would hang the start.
   if (file == nullptr) {
     std::string in_temp = std::string(qel.temp_dir) + SETTINGS_FILE_NAME;
@@ -290,7 +269,7 @@ settings_load load_settings() {
     fclose(file);
     settings_decode(bytes, &settings);
     saveable = regular && got == SETTINGS_BYTES && facts.size == SETTINGS_BYTES;
-    device_trusted = regular && facts.owned && (!in_current || current_directory_is_the_users());
+    device_trusted = regular && facts.owned;
     if (!saveable) {
       job_outcome kept = notice(MSG_SETTINGS_NOT_A_RECORD, remembered_path);
       kept.bytes = regular ? facts.size : 0L;
@@ -317,7 +296,8 @@ namespace {
 // record written in place, as before.
 bool write_settings_file(const std::string& path, const uint8_t* bytes) {
   // A file the user has write-protected stays as it is, just as it would
-  // if it were written in place.
+  // if it were written in place; for the superuser too.
+  if (host_write_protected(path.c_str())) return false;
   if (FILE* existing = host_fopen(path.c_str(), "r+b"))
     fclose(existing);
   else if (errno != ENOENT)

@@ -132,9 +132,8 @@ void output_opened(ui_win win) {
   char device[DEVICE_STRING_MAX + 1];
   const device_desc& port = print ? settings.prn_port : settings.emb_port;
   std::string shown = device_string(port, device) == DEVICE_OK ? device : port.text;
-  char line[DEVICE_TEXT_BYTES + 96];
-  snprintf(line, sizeof line, ui_message_text(print ? STR_PRINT_DEVICE : STR_EMBOSS_DEVICE), shown.c_str());
-  ui_ctl_set_text(win, OPTIONS_DEVICE_LINE, line);
+  std::string line = filled(ui_message_text(print ? STR_PRINT_DEVICE : STR_EMBOSS_DEVICE), shown);
+  ui_ctl_set_text(win, OPTIONS_DEVICE_LINE, line.c_str());
 }
 
 int output_read() {

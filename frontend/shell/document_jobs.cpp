@@ -114,24 +114,18 @@ void show_progress(const arg_vector& vector) {
   for (const step_kind& k : STEP_KINDS)
     if (program == k.program) kind = &k;
   std::string step = kind ? ui_message_text(kind->text) : std::string();
-  if (!kind) {
-    char text[PROGRESS_LINE_BYTES];
-    std::snprintf(text, sizeof text, ui_message_text(STR_STEP_OTHER), program.c_str());
-    step = text;
-  }
-  char line[PROGRESS_LINE_BYTES];
+  if (!kind) step = filled(ui_message_text(STR_STEP_OTHER), program);
+  std::string line;
   long bytes = kind && kind->output_entry && kind->output_entry < vector.entries.size()
                    ? written_bytes(vector.entries[kind->output_entry])
                    : -1;
-  if (new_step) std::snprintf(line, sizeof line, "%s", step.c_str());
+  if (new_step) line = step;
   else if (bytes >= 0)
-    std::snprintf(line, sizeof line, ui_message_text(STR_STEP_TIME_SIZE), step.c_str(),
-                  static_cast<int>(seconds), (bytes + BYTES_PER_KB - 1) / BYTES_PER_KB);
-  else
-    std::snprintf(line, sizeof line, ui_message_text(STR_STEP_TIME), step.c_str(),
-                  static_cast<int>(seconds));
+    line = filled(ui_message_text(STR_STEP_TIME_SIZE), step, seconds,
+                  (bytes + BYTES_PER_KB - 1) / BYTES_PER_KB);
+  else line = filled(ui_message_text(STR_STEP_TIME), step, seconds);
   progress.shown_seconds = new_step ? -1 : seconds;
-  copy_bounded(rec->progress_line, line, sizeof rec->progress_line);
+  copy_bounded(rec->progress_line, line.c_str(), sizeof rec->progress_line);
   // The line at the cursor changes; the cursor stays on it.
   ui_window_invalidate(progress.window, nullptr);
   ui_window_update_now(progress.window);
@@ -209,6 +203,10 @@ constexpr outcome_statuses OUTPUT_STATUSES{STR_OUTPUT_WARNINGS, STR_OUTPUT_ERROR
 // The window after its job: 1 when the job went through without a
 // warning, else 0 with the error file or the last box shown.
 int show_outcome(ui_win window, int result, const outcome_statuses& statuses, int enter, int esc) {
+  // A step's cautions keep its status 0 but are shown as warnings, so the
+  // transcriber reads them before the braille goes anywhere; an unattended
+  // batch goes on.
+  if (result == JOB_CLEAN && !shell.batch_mode && error_file_has_cautions()) result = JOB_WARNINGS;
   switch (result) {
     case JOB_CLEAN:
       show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, TONE_OK);

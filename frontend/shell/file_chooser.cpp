@@ -181,9 +181,8 @@ int output_name_chosen(ui_win win) {
   if (exists) {
     ui_win self = settings.one_window ? win : 0;
     if (self) ui_window_show(self, 0);
-    char question[2 * FILE_REF_NAME_BYTES + 64];
-    std::snprintf(question, sizeof question, ui_message_text(MSG_CONFIRM_OVERWRITE), name.c_str());
-    int yes = confirm_dialog(question);
+    std::string question = filled(ui_message_text(MSG_CONFIRM_OVERWRITE), name);
+    int yes = confirm_dialog(question.c_str());
     if (self) ui_window_show(self, 1);
     if (!yes) return 1;
   }

@@ -1,5 +1,4 @@
 // The menu commands and the availability of the document commands.
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -174,18 +173,13 @@ int move_or_size_window(int mode, ui_win window, int key) {
   return 1;
 }
 
-void shell_error_box(box_cover over, const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+void shell_error_text_box(box_cover over, const std::string& text) {
   if (over == BOX_OVER_DIALOG) {
-    dialog_error_text(text);
+    dialog_error_text(text.c_str());
     return;
   }
   hide_front_window();
-  ui_error_box("%s", text);
+  ui_error_text_box(text);
   show_front_window();
 }
 

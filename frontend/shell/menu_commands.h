@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "common/fill_text.h"
+
 #include "frontend/jobs/job_outcome.h"
 #include "frontend/jobs/settings.h"
 #include "frontend/toolkit/ui_types.h"
@@ -19,7 +21,12 @@ int move_or_size_window(int mode, ui_win window, int key);
 // What an error box covers: the front window, hidden so that the box is
 // all there is to read, or a running dialog (dialog_error_text).
 enum box_cover : int { BOX_OVER_WINDOW = 0, BOX_OVER_DIALOG = 1 };
-void shell_error_box(box_cover over, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The text is filled as common/fill_text.h says, never a printf format.
+void shell_error_text_box(box_cover over, const std::string& text);
+template <typename... Values>
+void shell_error_box(box_cover over, const char* pattern, const Values&... values) {
+  shell_error_text_box(over, filled(pattern, values...));
+}
 // The box a job's outcome owes the user, if any, over the job's window as
 // the job left it.
 void show_job_box(const job_outcome& outcome);

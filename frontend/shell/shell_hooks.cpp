@@ -37,9 +37,10 @@ namespace {
 constexpr int PROGRAM_YEAR = 1991;
 constexpr int KEY_CODE_F10 = KEY_CODE_F1 + 9;
 // The library builds paths of at most QEL_PATH_MAX characters; the longest
-// work-file name (CMD_PARM.$$$, QLTMP000.$$$, QLTMP002.BRF) has 12.
+// work-file name (CMD_PARM.$$$, QLTMP000.$$$, QLTMP002.BRF) has 12, in the
+// run's own folder.
 constexpr int LONGEST_WORK_NAME = 12;
-constexpr int TEMP_DIR_MAX = QEL_PATH_MAX - LONGEST_WORK_NAME;
+constexpr int TEMP_DIR_MAX = QEL_PATH_MAX - RUN_DIR_NAME_BYTES - LONGEST_WORK_NAME;
 
 // The keys that open the menu bar: F10 and Alt with F, O, P, S, W.
 bool opens_menu(int key) {
@@ -178,6 +179,9 @@ int shell_init() {
   qel.banner_switch = 1;
   qelini(PROGRAM_NAME, PROGRAM_VERSION, PROGRAM_YEAR, PROGRAM_YEAR, ui_argc(), ui_argv());
   refuse_long_temp_dir();
+  // Without a folder of its own (a temp directory that takes none) the run
+  // works in the temp directory itself, where its jobs then fail as before.
+  if (make_run_work_dir() == 0) std::atexit([] { end_run_work_dir(shell.keep_work_files != 0); });
   if (host_setenv("ARROWKEEP", "Y") != 0)
     msg_report(PROGRAM_NAME, TRVWP_MSG_NO_ENVIRONMENT, LEVEL_FATAL, nullptr);
   // Unavailable entries and controls say so in words: a screen reader
@@ -299,12 +303,13 @@ void end_on_signal() {
     for (int number : {MARKUP_TEMP_NUMBER, BRAILLE_TEMP_NUMBER}) {
       char name[FILE_REF_NAME_BYTES];
       std::snprintf(name, sizeof name, "QLTMP%03d%s", number, TEMP_EXT_WORK);
-      std::string path = std::string(qel.temp_dir) + name;
+      std::string path = std::string(work_dir()) + name;
       host_delete_file(path.c_str());
       remove_step_leftovers(path.c_str());
     }
   }
   delete_temporary_braille();
+  end_run_work_dir(shell.keep_work_files != 0);
   ui_exit(EXIT_BY_SIGNAL + sig);
 }
 
@@ -314,6 +319,7 @@ void quit_program() {
     if (runner.error_path[0]) host_delete_file(runner.error_path);
   }
   delete_temporary_braille();
+  end_run_work_dir(shell.keep_work_files != 0);
   // A batch run tells its caller whether every document was produced.
   if (shell.batch_mode && shell.batch_not_produced) {
     explain_batch_end();

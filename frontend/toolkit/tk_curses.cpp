@@ -206,10 +206,13 @@ int decode_curses_key(int key, int* shift) {
 }
 
 // One key from the terminal as a key code; 0 for nothing usable, -1 when
-// the input ended (error or a quit signal).
+// the input ended (error or a quit signal). A quit signal ends every later
+// read too: the box whose wait it ended closes, and the program's own wait
+// for the next key must not block again as if nothing had come.
 int next_key(int* shift, bool wait) {
   int failures = 0;
   for (;;) {
+    if (quit_signal) return -1;
     *shift = 0;
     wint_t ch = 0;
     timeout(wait ? -1 : 0);

@@ -1,7 +1,6 @@
 // String resources, error boxes and the fatal-error exit.
 #include "frontend/toolkit/ui_text.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,20 +18,6 @@ constexpr int MESSAGE_BUFFER = 100;
 constexpr const char* ERROR_BOX_TITLE = "Error";
 constexpr const char* NOTICE_BOX_TITLE = "Notice";   // 99 characters and the terminator
 char message_buffer[MESSAGE_BUFFER];
-
-std::string format_args(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  char small[256];
-  int n = std::vsnprintf(small, sizeof small, format, copy);
-  va_end(copy);
-  if (n < 0) return std::string();
-  if (n < static_cast<int>(sizeof small)) return std::string(small, n);
-  std::string big(static_cast<size_t>(n) + 1, '\0');
-  std::vsnprintf(big.data(), big.size(), format, args);
-  big.resize(static_cast<size_t>(n));
-  return big;
-}
 
 }  // namespace
 
@@ -53,29 +38,17 @@ const char* ui_message_text(int number) {
   return message_buffer;
 }
 
-void ui_error_box(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = format_args(format, args);
-  va_end(args);
+void ui_error_text_box(const std::string& text) {
   tk.error_log.push_back(text);
   if (tk.show_error_box) tk.show_error_box(text.c_str(), ERROR_BOX_TITLE);
 }
 
-void ui_notice_box(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = format_args(format, args);
-  va_end(args);
+void ui_notice_text_box(const std::string& text) {
   tk.error_log.push_back(text);
   if (tk.show_error_box) tk.show_error_box(text.c_str(), NOTICE_BOX_TITLE);
 }
 
-void ui_fatal(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = format_args(format, args);
-  va_end(args);
+void ui_fatal_text(const std::string& text) {
   tk_shutdown_screen_and_shell();
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);

@@ -95,9 +95,7 @@ TEST_F(Bildot, MalformedTableNamesFileAndLineAndStaysAsItWas) {
   child_result unnamed = run_child(dir, "bildot", {"NONE.OCT", "", "26", "-", "42", "-"},
                                    {"TRVSPEC=" + dir + ";/nowhere/"});
   EXPECT_EQ(unnamed.status, 1);
-  EXPECT_NE(unnamed.messages.find("NONE.OCT (looked for in the current directory, " + dir +
-                                  ", /nowhere/)"),
-            std::string::npos)
+  EXPECT_NE(unnamed.messages.find("NONE.OCT (looked for in " + dir + ", /nowhere/)"), std::string::npos)
       << unnamed.messages;
 }
 

@@ -40,13 +40,14 @@ std::string centred(const std::string& cells, const std::string& number = "") {
 TEST(ChainPrelim, TitlePageAndTranscribersNotesBeforeTheBody) {
   if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
   const std::string dir = fixture_temp_dir();
-  const uint8_t ITALIC_ATTR = 8, DOUBLE_UNDERLINE_ATTR = 11;
+  const uint8_t ITALIC_ATTR = 8, BOLD_ATTR = 12, DOUBLE_UNDERLINE_ATTR = 11;
   wpt::wp_document doc;
   doc.packets.push_back({WP_PACKET_SUMMARY, wpt::summary_packet_51({.descriptive_name = "The Lost Key",
                                                                     .author = "Ann Lee",
                                                                     .typist = "Tom Day"})});
   doc.body.text("It was ").attr_on(ITALIC_ATTR).text("never").attr_off(ITALIC_ATTR)
-      .text(" found.").byte(0x0A).byte(0x0A)
+      .text(" found. ").attr_on(BOLD_ATTR).text("Lost").attr_off(BOLD_ATTR).text(".")
+      .byte(0x0A).byte(0x0A)
       .attr_on(DOUBLE_UNDERLINE_ATTR).text("Gone").attr_off(DOUBLE_UNDERLINE_ATTR).byte(0x0A);
   doc.write(dir + "/KEY.WP");
   std::string messages;
@@ -56,7 +57,7 @@ TEST(ChainPrelim, TitlePageAndTranscribersNotesBeforeTheBody) {
             1)
       << messages;
   fixture_chain r = fixture_translate_markup(dir, braille_test::read_file(dir + "/KEY.MRK"));
-  EXPECT_LE(r.vorten, 1) << r.messages;
+  EXPECT_EQ(r.vorten, 0) << r.messages;
   EXPECT_EQ(r.paglin, 0) << r.messages;
   auto g2 = [](const std::string& s) { return fixture_louis_brf("en-ueb-g2.ctb", s); };
   const std::vector<std::vector<std::string>> pages = pages_of(r.brf);
@@ -75,24 +76,23 @@ TEST(ChainPrelim, TitlePageAndTranscribersNotesBeforeTheBody) {
 
   // Formats 2.6: the transcriber's notes under their centred heading, one
   // paragraph for each typeform the text uses, its word indicator first
-  // (UEB 9.2: italic dots 46 2; 9.1, 9.7: the first transcriber-defined
-  // typeform, dots 4 3456 2, for double underlining).
+  // (UEB 9.2: italic dots 46 2, bold dots 45 2; 9.1, 9.7: the first
+  // transcriber-defined typeform, dots 4 3456 2, for double underlining).
   ASSERT_GE(pages[1].size(), 4u) << r.brf;
   EXPECT_EQ(pages[1][0], centred(g2("Transcriber's Notes"), "T#B"));
-  // Until vorten writes "$tyi", it names the code it skipped: the line then
-  // holds the name alone.
-  const bool indicators = r.messages.find("$tyi") == std::string::npos;
   const std::vector<std::string>& notes = pages[1];
   auto line_of = [&](const std::string& start) {
     for (size_t i = 1; i < notes.size(); ++i)
       if (notes[i].compare(0, start.size(), start) == 0) return i;
     return notes.size();
   };
-  const size_t italic = line_of("  " + std::string(indicators ? ".1 " : "") + g2("italic"));
-  const size_t twice = line_of("  " + std::string(indicators ? "@#1 " : "") + g2("double"));
+  const size_t italic = line_of("  .1 " + g2("italic"));
+  const size_t bold = line_of("  ^1 " + g2("bold"));
+  const size_t twice = line_of("  @#1 " + g2("double"));
   ASSERT_LT(italic, notes.size()) << r.brf;
-  EXPECT_EQ(notes[italic].size(), (indicators ? 5 : 2) + g2("italic").size()) << r.brf;
-  EXPECT_LT(italic, twice) << r.brf;
+  EXPECT_EQ(notes[italic].size(), 5 + g2("italic").size()) << r.brf;
+  EXPECT_LT(italic, bold) << r.brf;
+  EXPECT_LT(bold, twice) << r.brf;
   EXPECT_EQ(twice, notes.size() - 2) << r.brf;  // two lines, the last of the page
 
   // The body on a page of its own, numbered from the first braille page

@@ -138,8 +138,7 @@ TEST(Chain, TableFaultsStopTheRunNamingFileAndLine) {
     std::vector<std::string> values = fixture_vorten_values("IN.TXT", "OUT.BRL");
     values[1] = "NOSUCH.SCT";
     EXPECT_EQ(fixture_run("vorten", values, dir, messages, data), 4);
-    EXPECT_NE(messages.find("NOSUCH.SCT (looked for in the current directory, " + data), std::string::npos)
-        << messages;
+    EXPECT_NE(messages.find("NOSUCH.SCT (looked for in " + data), std::string::npos) << messages;
   }
   // With the tables whole again both programs succeed.
   std::string messages;
@@ -280,7 +279,9 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
       .text("waves or ").attr_on(BOLD_ATTR).attr_on(ITALIC_ATTR).text("tsunami").attr_off(ITALIC_ATTR)
       .attr_off(BOLD_ATTR).text(".").byte(0x0A).byte(0x0A)
       .text("a ").attr_on(DOUBLE_UNDERLINE_ATTR).text("second").attr_off(DOUBLE_UNDERLINE_ATTR)
-      .text(" line").byte(0x0A).byte(0x0A);
+      .text(" line").byte(0x0A).byte(0x0A)
+      .attr_on(ITALIC_ATTR).text("It rained all day.").byte(0x0A).byte(0x0A)
+      .text("We stayed in.").attr_off(ITALIC_ATTR).byte(0x0A).byte(0x0A);
   wpt::wp_document doc;
   doc.body = body;
   doc.write(dir + "/RULES.WP");
@@ -303,6 +304,8 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
       {"UEB 9.3.1 a bold word of capitals (capitals word indicator, UEB 8)", "  ^1,,REPORT"},
       {"UEB 9.8.1 bold and italic on one word, nested", "  WAVES OR .1^1TSUNAMI4"},
       {"UEB 9.5.1 double underline by the first transcriber-defined typeform", "  A @#1SECOND L9E"},
+      {"UEB 9.9.1 a passage over two paragraphs: opened in each", "  .7,X RA9$ ALL \"D4"},
+      {"UEB 9.9.1 a passage over two paragraphs: ended after the last", "  .7,WE /AY$ IN4.'"},
       // The note: after the separation line, 7-5, its number raised and
       // spaced from its text.
       {"Formats 16 the note separation line", "      \"333333"},

@@ -40,7 +40,8 @@ struct started_program {
 };
 
 started_program start(const std::string& dir, const std::string& program,
-                      const std::vector<std::string>& values) {
+                      const std::vector<std::string>& values, const std::string& stdout_file = "",
+                      rlim_t file_limit = 0, rlim_t descriptor_limit = 0) {
   started_program s;
   std::string params = dir + "CMD_PARM.$$$";
   s.errors = dir + "STDERR.TXT";
@@ -52,7 +53,21 @@ started_program start(const std::string& dir, const std::string& program,
   s.pid = fork();
   if (s.pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    setenv("TRVSPEC", DATA_DIR.c_str(), 1);
+    if (descriptor_limit) {
+      struct rlimit limit = {descriptor_limit, descriptor_limit};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    }
+    if (file_limit) {
+      struct rlimit limit = {file_limit, file_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    if (!stdout_file.empty()) {
+      int fd = open(stdout_file.c_str(), O_WRONLY);
+      if (fd < 0 || dup2(fd, 1) < 0) _exit(126);
+    }
+    // The tables a test plants in its folder are found there because the
+    // user's search path names that folder first.
+    setenv("TRVSPEC", (dir + ";" + DATA_DIR).c_str(), 1);
     std::string redirect = "@" + s.errors;
     execl(path.c_str(), program.c_str(), redirect.c_str(), params.c_str(), nullptr);
     _exit(127);
@@ -137,9 +152,50 @@ TEST_F(ProgramFaults, AnOutputThatIsAnInputIsRefused) {
   }
 }
 
+// An output name that is a link keeps its link: the file at its end gets
+// the braille, and /dev/stdout writes whatever the standard output was
+// redirected to. A name that finds another file only by letter case is
+// refused with a message naming that file, which stays as it was.
+TEST_F(ProgramFaults, OutputLinksAreWrittenThroughAndCaseTwinsRefused) {
+  ASSERT_TRUE(write_file(dir + "real.out", "old"));
+  ASSERT_EQ(symlink("real.out", (dir + "link.out").c_str()), 0);
+  ASSERT_TRUE(write_file(dir + "Twin.out", "old twin"));
+  struct row {
+    const char* program;
+    std::vector<std::string> values;
+    const char* redirected;  // the standard output's file, or nullptr
+    const char* starts;      // what real.out (or the redirected file) begins with
+  };
+  const row rows[] = {
+      {"vorten", fixture_vorten_values("doc.mrk", "link.out"), nullptr, "{brl 1}"},
+      {"paglin", paglin_values("doc.brl", "link.out"), nullptr, "  ,HELLO"},
+      {"vorten", fixture_vorten_values("doc.mrk", "/dev/stdout"), "real.out", "{brl 1}"},
+      {"paglin", paglin_values("doc.brl", "/dev/stdout"), "real.out", "  ,HELLO"},
+  };
+  for (const row& r : rows) {
+    ASSERT_TRUE(write_file(dir + "real.out", "old"));
+    started_program s = start(dir, r.program, r.values, r.redirected ? dir + r.redirected : "");
+    EXPECT_LE(finish(s), 1) << r.program << " " << read_file(s.errors);
+    EXPECT_EQ(read_file(dir + "real.out").rfind(r.starts, 0), 0u)
+        << r.program << " " << read_file(dir + "real.out");
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "link.out").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << r.program;
+    EXPECT_FALSE(temp_file_in(dir)) << r.program;
+  }
+  for (const row& r : {row{"vorten", fixture_vorten_values("doc.mrk", "twin.out"), nullptr, ""},
+                       row{"paglin", paglin_values("doc.brl", "TWIN.OUT"), nullptr, ""}}) {
+    started_program s = start(dir, r.program, r.values);
+    EXPECT_EQ(finish(s), STOPPED) << r.program;
+    EXPECT_NE(read_file(s.errors).find("Twin.out has that name in other letter case"), std::string::npos)
+        << read_file(s.errors);
+    EXPECT_EQ(read_file(dir + "Twin.out"), "old twin");
+  }
+}
+
 // A table that is a FIFO, a device or a folder is refused with a message
 // naming it: it would never end being read, or never start. Along the
-// search path (the current directory first) and as an entry of the
+// search path and as an entry of the
 // liblouis table list alike.
 TEST_F(ProgramFaults, TablesThatAreNoRegularFileAreRefused) {
   std::string kestra = braille_test::read_file(DATA_DIR + "KESTRA.BTB");
@@ -151,7 +207,7 @@ TEST_F(ProgramFaults, TablesThatAreNoRegularFileAreRefused) {
   enum fault_kind { FIFO, ZERO, FOLDER, TEXT };
   struct row {
     const char* program;
-    const char* table;   // planted in the current directory
+    const char* table;  // planted in the first folder of the search path
     fault_kind kind;
     std::string text;    // for TEXT: the table's own text
     const char* names;   // what the message names
@@ -195,6 +251,58 @@ TEST_F(ProgramFaults, TablesThatAreNoRegularFileAreRefused) {
   }
 }
 
+// liblouis follows a table's includes by itself: one that includes itself
+// or a table including it recursed until vorten crashed, and one that
+// includes /dev/zero or a FIFO was read for ever. Each is refused, the
+// message naming the table, before anything is written.
+TEST_F(ProgramFaults, TableIncludesAreHeldToTheRules) {
+  std::string kestra = braille_test::read_file(DATA_DIR + "KESTRA.BTB");
+  const std::string list = "en-ueb-g2.ctb,UEBPLUS.UTB";
+  size_t at = kestra.find(list);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_TRUE(write_file(dir + "self.ctb", "include self.ctb\n"));
+  ASSERT_TRUE(write_file(dir + "zero.ctb", "include /dev/zero\n"));
+  ASSERT_TRUE(write_file(dir + "fifo.ctb", "include pipe.ctb\n"));
+  ASSERT_EQ(mkfifo((dir + "pipe.ctb").c_str(), 0600), 0);
+  ASSERT_TRUE(write_file(dir + "ring1.ctb", "include ring2.ctb\n"));
+  ASSERT_TRUE(write_file(dir + "ring2.ctb", "include ring1.ctb\n"));
+  ASSERT_TRUE(write_file(dir + "missing.ctb", "include nowhere.ctb\n"));
+  constexpr int CHAIN = 20;
+  for (int i = 0; i < CHAIN; ++i)
+    ASSERT_TRUE(write_file(dir + "deep" + std::to_string(i) + ".ctb",
+                           "include deep" + std::to_string(i + 1) + ".ctb\n"));
+  ASSERT_TRUE(write_file(dir + "deep" + std::to_string(CHAIN) + ".ctb", "include en-ueb-g2.ctb\n"));
+  const struct {
+    const char* table;
+    const char* names;
+  } rows[] = {
+      {"self.ctb", "self.ctb includes itself"},
+      {"zero.ctb", "zero.ctb includes /dev/zero: not a regular file"},
+      {"fifo.ctb", "fifo.ctb includes pipe.ctb: not a regular file"},
+      {"ring1.ctb", "ring2.ctb includes ring1.ctb, which includes"},
+      {"missing.ctb", "missing.ctb includes nowhere.ctb: not found"},
+      {"deep0.ctb", "deep16.ctb: includes nested more than 16 deep"},
+  };
+  for (const auto& r : rows) {
+    std::string planted = kestra;
+    planted.replace(at, list.size(), std::string(r.table) + ",UEBPLUS.UTB");
+    ASSERT_TRUE(write_file(dir + "KESTRA.BTB", planted));
+    started_program s = start(dir, "vorten", fixture_vorten_values("doc.mrk", "out.brl"));
+    EXPECT_EQ(finish(s), STOPPED) << r.table;
+    std::string messages = read_file(s.errors);
+    EXPECT_NE(messages.find(r.names), std::string::npos) << messages;
+    EXPECT_NE(access((dir + "out.brl").c_str(), F_OK), 0) << r.table;
+  }
+  // Includes within the rules still work: the chain cut to 15 below the top.
+  ASSERT_TRUE(write_file(dir + "deep5.ctb", "include en-ueb-g2.ctb\n"));
+  std::string planted = kestra;
+  planted.replace(at, list.size(), "deep0.ctb,UEBPLUS.UTB");
+  ASSERT_TRUE(write_file(dir + "KESTRA.BTB", planted));
+  started_program s = start(dir, "vorten", fixture_vorten_values("doc.mrk", "out.brl"));
+  EXPECT_EQ(finish(s), 0) << read_file(s.errors);
+  EXPECT_NE(read_file(dir + "out.brl").find(",HELLO"), std::string::npos);
+}
+
 // Markup of about n bytes: paragraphs of words.
 std::string markup_of(size_t n) {
   std::string m = "$g2 ";
@@ -209,6 +317,55 @@ std::string stream_of(const std::string& markup, const std::string& dir) {
   EXPECT_EQ(fixture_run("vorten", fixture_vorten_values("big.mrk", "big.brl"), dir, messages), 0)
       << messages;
   return read_file(dir + "big.brl");
+}
+
+// A file size limit (ulimit -f) ends a write with an error, not the
+// program by SIGXFSZ: the run stops with a message, the old output stays
+// and no temporary file is left.
+TEST_F(ProgramFaults, AFileSizeLimitIsAnErrorWithAMessage) {
+  constexpr rlim_t LIMIT = 16 * 1024;
+  ASSERT_TRUE(write_file(dir + "big.mrk", markup_of(256 * 1024)));
+  ASSERT_TRUE(write_file(dir + "big.brl", "{brl 1}\n" + std::string(200 * 1024, 'A') + "\n"));
+  struct row {
+    const char* program;
+    std::vector<std::string> values;
+    const char* output;
+    const char* says;
+  };
+  const row rows[] = {
+      {"vorten", fixture_vorten_values("big.mrk", "out.brl"), "out.brl",
+       "Cannot write the braille file"},
+      {"paglin", paglin_values("big.brl", "out.brf"), "out.brf", "Cannot write the BRF file"},
+  };
+  for (const row& r : rows) {
+    ASSERT_TRUE(write_file(dir + r.output, "old"));
+    started_program s = start(dir, r.program, r.values, "", LIMIT);
+    EXPECT_EQ(finish(s), STOPPED) << r.program;
+    EXPECT_NE(read_file(s.errors).find(r.says), std::string::npos) << read_file(s.errors);
+    EXPECT_EQ(read_file(dir + r.output), "old") << r.program;
+    EXPECT_FALSE(temp_file_in(dir)) << r.program;
+  }
+}
+
+// A low descriptor limit (ulimit -n) takes workers, not division points:
+// the braille of a long document with long words is the one an unlimited
+// run gives, or the run says what it could not do.
+TEST_F(ProgramFaults, ALowDescriptorLimitKeepsEveryDivisionPoint) {
+  std::string m = "$g2 ";
+  while (m.size() < 640 * 1024)
+    m += "$p Extraordinarily incomprehensible characteristically internationalization.\r\n";
+  ASSERT_TRUE(write_file(dir + "long.mrk", m));
+  started_program whole = start(dir, "vorten", fixture_vorten_values("long.mrk", "whole.brl"));
+  ASSERT_EQ(finish(whole), 0) << read_file(whole.errors);
+  std::string expected = read_file(dir + "whole.brl");
+  ASSERT_NE(expected.find("{hy}"), std::string::npos);
+  for (rlim_t limit : {12, 16, 24}) {
+    started_program s = start(dir, "vorten", fixture_vorten_values("long.mrk", "low.brl"), "", 0, limit);
+    int status = finish(s);
+    std::string messages = read_file(s.errors);
+    if (status == 0) EXPECT_TRUE(read_file(dir + "low.brl") == expected) << limit << " " << messages;
+    else EXPECT_NE(messages.find("liblouis cannot"), std::string::npos) << limit << " " << messages;
+  }
 }
 
 // A disk that fills up during the run: the output that stood there before

@@ -36,6 +36,11 @@ std::string mixed_document() {
     if (i % 5 == 0) m += "__one two three four $l\r\nfive _six ";  // a passage over a line end
     // Emphasis codes open over a line end, and one closing right after it.
     if (i % 8 == 0) m += "$ems2 bold one two three $l\nfour$eme2  $ems3 a b c$l\n$eme3 after ";
+    // Emphasis over paragraphs, as wpxin holds it over hard returns: a short
+    // paragraph first, and one ended after the next paragraph's codes.
+    if (i % 10 == 0)
+      m += "$ems1 two words $l\n$cp1:1 $p three more words $l\n$p end$eme1 $l\n"
+           "$p $ems2 a b c $l\n$p $eme2 d ";
     if (i % 9 == 0) m += "$cbi code{x} $l\n more code $l\r\n$txi ";  // courier over line ends
     if (i % 11 == 0) m += "$cz ,BRL $l\n,MORE $tx ";                  // braille font likewise
     if (i % 4 == 0) m += "Caf\xC3\xA9 \xE2\x80\x94 na\xC3\xAFve$l\n\xC3\xA9t\xC3\xA9 ";
@@ -78,6 +83,9 @@ TEST(VortenStream, AnyPieceReadOrWorkerCountGivesTheWholeStream) {
   // An end code right after a code ends only a passage its own start code
   // carried there, not one of the older marks (a fuzz finding).
   documents.push_back("$g2 __one two three $tyi5 $ems1 $eme1 four_ five");
+  // Whether emphasis goes on into the next paragraph is seen past the line
+  // end: no piece starts before what decided it (a fuzz finding).
+  documents.push_back("$g2 $ems1 two words $l\n$cp1:1 $p three more words $l\n$p end$eme1 $l\n after");
   for (const std::string& markup : documents) {
     std::string whole;
     std::vector<vorten_note> notes;

@@ -408,8 +408,19 @@ TEST(VortenUeb, EmphasisOverLayoutCodes) {
        "^1" + g2("Name:") + "{tab 9}^1" + g2("John")},
       {"UEB 9.4.1 a passage ended after a line end", "$ems2 one two three$l\n$eme2 four",
        "^7" + g2("one two three") + "^'{l}\n" + g2("four")},
+      // A passage over paragraphs opens again in each, however short, and
+      // ends once, after the last; every line after a hard return is a
+      // paragraph in braille.
       {"UEB 9.9.1 a passage over paragraphs", "$ems2 one two three$p four$eme2  five",
-       "^7" + g2("one two three") + "{p}\n^1" + g2("four") + " " + g2("five")},
+       "^7" + g2("one two three") + "{p}\n^7" + g2("four") + "^' " + g2("five")},
+      {"UEB 9.9.1 a passage over lines", "$ems2 one two three$l\nfour five$eme2  six",
+       "^7" + g2("one two three") + "{l}\n^7" + g2("four five") + "^' " + g2("six")},
+      {"UEB 9.9.1 a short paragraph begins the passage", "$ems2 one two$l\n$p three four$eme2  five",
+       "^7" + g2("one two") + "{l}\n{p}\n^7" + g2("three four") + "^' " + g2("five")},
+      {"UEB 9.9.1 an end code after the paragraph's start", "$ems2 one two three$l\n$p $eme2 four",
+       "^7" + g2("one two three") + "^'{l}\n{p}\n" + g2("four")},
+      {"UEB 9.3.1 words before a paragraph the emphasis ends before", "$ems2 one two$l\n$eme2 $p three",
+       "^1" + g2("one") + " ^1" + g2("two") + "{l}\n{p}\n" + g2("three")},
   };
   expect_rule_cases(fixture_vorten_tables(), cases);
 }

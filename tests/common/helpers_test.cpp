@@ -28,7 +28,11 @@ std::string first_line(FILE* f) {
   return s;
 }
 
-TEST_F(Helpers, OpenSearchedTriesTheNameThenEachEntryInOrder) {
+// A data file's bare name is looked for along the search path alone: the
+// current directory, where strangers' documents are, only when the path
+// names it. A path is opened as given; a file the user named (open_named)
+// is tried as given first.
+TEST_F(Helpers, OpenSearchedTriesEachEntryInOrderNeverTheCurrentDirectory) {
   scratch_dir a, b;
   a.write("only_a.txt", "from a\n");
   b.write("only_a.txt", "from b\n");
@@ -41,13 +45,21 @@ TEST_F(Helpers, OpenSearchedTriesTheNameThenEachEntryInOrder) {
   EXPECT_EQ(first_line(open_searched("ONLY_B.TXT", "r", path)), "from b");
   EXPECT_EQ(std::string(path), b.file("ONLY_B.TXT"));
 
-  // The name as given comes first, before any entry.
   b.write("here.txt", "entry\n");
   auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir.path);
   dir.write("here.txt", "current\n");
-  EXPECT_EQ(first_line(open_searched("here.txt", "r", path)), "current");
+  dir.write("only_here.txt", "current\n");
+  EXPECT_EQ(first_line(open_searched("here.txt", "r", path)), "entry");
+  EXPECT_EQ(open_searched("only_here.txt", "r", path), nullptr);
+  EXPECT_EQ(first_line(open_searched("./only_here.txt", "r", path)), "current");
+  EXPECT_EQ(std::string(path), "./only_here.txt");
+  EXPECT_EQ(first_line(open_named("here.txt", "r", path, sizeof path)), "current");
   EXPECT_EQ(std::string(path), "here.txt");
+  EXPECT_EQ(first_line(open_named("only_b.txt", "r", path, sizeof path)), "from b");
+  // Named by the search path, the current directory is searched in its turn.
+  set_search_path({"./", b.path});
+  EXPECT_EQ(first_line(open_searched("here.txt", "r", path)), "current");
   std::filesystem::current_path(cwd);
 
   std::strcpy(path, "stale");

@@ -182,6 +182,26 @@ TEST_F(Startup, FirstSectionsSetVersionVerbosityAndLetters) {
   EXPECT_EQ(qel.highest_level, 0);
 }
 
+// The configuration chooses the search path and the work files: one in the
+// current directory (a document folder) is never read, even when the
+// search path names that folder; the next entry's is.
+TEST_F(Startup, NoConfigurationFromTheCurrentDirectory) {
+  scratch_dir docs;
+  docs.write("QLPRLS.QLR", "planted\nfor qel 1\n2\n");
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(docs.path);
+  for (const std::string& named : {docs.path, std::string("./")}) {
+    dir.write("QLPRLS.QLR", "own\nfor qel 1\n1\n");
+    reset();
+    std::memset(qel.search_path, 0, sizeof qel.search_path);
+    std::memcpy(qel.search_path, named.c_str(), named.size());
+    std::memcpy(qel.search_path + named.size() + 1, dir.path.c_str(), dir.path.size());
+    read_config_file();
+    EXPECT_EQ(qel.verbosity, 1) << named;
+  }
+  std::filesystem::current_path(cwd);
+}
+
 TEST_F(Startup, WrongVersionLineStopsReading) {
   start("title\nfor qel 2\n2\nj\n");
   EXPECT_EQ(qel.verbosity, 0);

@@ -2,6 +2,8 @@
 // stands in for the document (the fake WPXIN passes it on) so the braille
 // programs are checked on their own, then a sample document goes through
 // the whole real chain. Each is skipped while its programs are not built.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -25,9 +27,12 @@ class ChainTest : public JobsTest {
     std::filesystem::create_directories(bin);
     std::filesystem::create_symlink(std::string(JOBS_FAKE_BIN) + "/Wpxin", bin + "/Wpxin");
     setenv("PATH", (bin + ":" + TRV_BIN_DIR).c_str(), 1);
-    // bildot rewrites the embosser table where it is found: give it a copy.
+    // bildot rewrites the embosser table where it is found: give it a copy
+    // in a folder of its search path.
     std::filesystem::copy_file(std::string(TRV_SOURCE_DIR) + "/data/VANTO.OCT",
                                work + "/VANTO.OCT");
+    first_on_child_search_path(work);
+    copy_bounded(qel.search_path, (work + "/").c_str(), sizeof qel.search_path);
     write_file(work + "/LETTER.MRK", "$p Dear reader, this is braille. $p Second paragraph.");
     set_file_ref(&document, "", "LETTER.MRK");
     set_file_ref(&braille, work.c_str(), "LETTER.BRF");
@@ -67,7 +72,14 @@ TEST_F(ChainTest, SampleDocumentThroughTheWholeRealChain) {
   std::filesystem::copy_file(std::string(TRV_SAMPLES_DIR) + "/SJAANTJE.WP", work + "/SJAANTJE.WP");
   set_file_ref(&document, "", "SJAANTJE.WP");
   set_file_ref(&braille, temp.c_str(), "QLTMP002.BRF");
+  // Under a lax umask the braille a step makes among the work files is
+  // still the user's alone.
+  mode_t old_mask = umask(0);
   int translated = shown(run_translation_job(document, braille, JOB_FULL));
+  umask(old_mask);
+  struct stat st;
+  ASSERT_EQ(stat((temp + "QLTMP002.BRF").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_GE(translated, 0);
   EXPECT_LE(translated, 1) << read_file(runner.error_path);
   EXPECT_FALSE(exists(temp + "QLTMP000.$$$"));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "common/helpers.h"
@@ -22,7 +23,10 @@ class FaultDeviceTest : public JobsTest {
       GTEST_SKIP() << "sendal is not built";
     setenv("PATH", TRV_BIN_DIR, 1);
     // Wait one second, not two minutes, for a device that takes nothing.
-    write_file(work + "/QLPRLS.QLR", "fault test\r\nfor qel 1\r\n...101\r\nsendal.timeout:1\r\n");
+    // The user's configuration: never one in the current directory.
+    std::filesystem::create_directories(root + "/config");
+    write_file(root + "/config/QLPRLS.QLR", "fault test\r\nfor qel 1\r\n...101\r\nsendal.timeout:1\r\n");
+    first_on_child_search_path(root + "/config");
     // Far more than a pipe holds, so the writes must block.
     std::string pages;
     for (int page = 0; page < 150; ++page) {

@@ -51,6 +51,8 @@ void JobsTest::TearDown() {
   for (const std::string& name : set_names) unsetenv(name.c_str());
   unsetenv("FAKE_CHILD_LOG");
   setenv("PATH", saved_path.c_str(), 1);
+  if (spec_changed && had_spec) setenv("TRVSPEC", saved_spec.c_str(), 1);
+  else if (spec_changed) unsetenv("TRVSPEC");
   if (!saved_cwd.empty()) {
     EXPECT_EQ(chdir(saved_cwd.c_str()), 0);
   }
@@ -99,4 +101,14 @@ void JobsTest::set_status(const std::string& upper_name, const std::string& stat
   std::string key = "FAKE_CHILD_STATUS_" + upper_name;
   setenv(key.c_str(), status.c_str(), 1);
   set_names.push_back(key);
+}
+
+void JobsTest::first_on_child_search_path(const std::string& folder) {
+  if (!spec_changed) {
+    const char* spec = getenv("TRVSPEC");
+    had_spec = spec != nullptr;
+    saved_spec = spec ? spec : "";
+    spec_changed = true;
+  }
+  setenv("TRVSPEC", (folder + "/;" + TRV_SOURCE_DIR + "/data/").c_str(), 1);
 }

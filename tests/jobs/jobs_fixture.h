@@ -41,6 +41,9 @@ class JobsTest : public ::testing::Test {
   std::string path(const std::string& name) const { return root + "/" + name; }
   // Sets FAKE_CHILD_STATUS_<NAME> for this test ("" clears it).
   void set_status(const std::string& upper_name, const std::string& status);
+  // Puts folder first on the child programs' search path (TRVSPEC, as the
+  // user sets it), for data files a test gives them there.
+  void first_on_child_search_path(const std::string& folder);
 
   std::string root;      // everything of this test lives below it
   std::string temp;      // the library's temp directory, with '/'
@@ -52,4 +55,6 @@ class JobsTest : public ::testing::Test {
   std::string saved_path;
   int boxes_before = 0;
   std::vector<std::string> set_names;
+  bool spec_changed = false, had_spec = false;
+  std::string saved_spec;
 };

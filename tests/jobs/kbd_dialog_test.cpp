@@ -95,6 +95,10 @@ TEST(KbdDialog, ScriptsGiveTheFieldOrderAndEnterConfirms) {
   char here[4096];
   ASSERT_NE(getcwd(here, sizeof here), nullptr);
   ASSERT_EQ(chdir(dir.c_str()), 0);
+  // Resources come along the search path, never from the current directory.
+  const char* spec = getenv("TRVSPEC");
+  const std::string old_spec = spec ? spec : "";
+  setenv("TRVSPEC", (dir + "/").c_str(), 1);
   static char name[] = "kbddlg";
   static char* argv[] = {name, nullptr};
   ui_hooks hooks{};
@@ -134,6 +138,8 @@ TEST(KbdDialog, ScriptsGiveTheFieldOrderAndEnterConfirms) {
   EXPECT_EQ(run.heard.back(), 1);
   EXPECT_EQ(run.position, 1);
   ui_stop();
+  if (spec) setenv("TRVSPEC", old_spec.c_str(), 1);
+  else unsetenv("TRVSPEC");
   ASSERT_EQ(chdir(here), 0);
   std::remove((dir + "/kbddlg.frl").c_str());
   rmdir(dir.c_str());

@@ -63,6 +63,8 @@ TEST_F(RunnerTest, WorkFilesNeverFollowLinksPlantedInASharedTempDirectory) {
     }
   };
   plant();
+  // The work files get their mode, not what the umask leaves of it.
+  mode_t old_mask = umask(0277);
   prepare_work_files();
   file_ref braille;
   make_temp_file_ref(&braille, 7, ".BRF");
@@ -73,12 +75,13 @@ TEST_F(RunnerTest, WorkFilesNeverFollowLinksPlantedInASharedTempDirectory) {
   set_file_ref(&document, "", "DOC.WP");
   make_temp_file_ref(&output, 7, ".BRF");
   EXPECT_EQ(shown(run_translation_job(document, output, 1)), 0);
+  umask(old_mask);
   EXPECT_EQ(read_file(victim), "precious");
   for (const char* name : {"CMD_PARM.$$$", "STDERR.TXT"}) {
     struct stat st;
     ASSERT_EQ(lstat((temp + name).c_str(), &st), 0) << name;
     EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
-    EXPECT_EQ(st.st_mode & 0077, 0u) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
   }
   EXPECT_EQ(read_file(runner.error_path), "- wpxin ran\r\n- vorten ran\r\n- paglin ran\r\n");
   EXPECT_EQ(read_file(temp + "QLTMP007.BRF"), "document\nwpxin\nvorten\npaglin\n");
@@ -273,9 +276,16 @@ TEST_F(RunnerTest, TemporaryReferences) {
   EXPECT_EQ(std::string(ref.name), "QLTMP007.BRF");
   EXPECT_EQ(std::string(ref.dir), temp);
   EXPECT_FALSE(exists(temp + "QLTMP007.BRF"));   // probed, not left behind
+  // An existing one is reused, made the user's alone whatever the umask.
+  struct stat st;
+  mode_t old_mask = umask(0777);
   write_file(temp + "QLTMP000.$$$", "kept");
+  ASSERT_EQ(chmod((temp + "QLTMP000.$$$").c_str(), 0644), 0);
   make_temp_file_ref(&ref, 0, ".$$$");
-  EXPECT_EQ(read_file(temp + "QLTMP000.$$$"), "kept");   // an existing one is reused
+  umask(old_mask);
+  EXPECT_EQ(read_file(temp + "QLTMP000.$$$"), "kept");
+  ASSERT_EQ(stat((temp + "QLTMP000.$$$").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EXIT(make_temp_file_ref(&ref, 1000, ".BRF"), ::testing::ExitedWithCode(1), "number 1000");
   write_file(root + "/plain", "x");
   copy_bounded(qel.temp_dir, (root + "/plain/").c_str(), sizeof qel.temp_dir);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <filesystem>
 #include <vector>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/helpers.h"
@@ -58,6 +59,8 @@ class SettingsTest : public JobsTest {
   void SetUp() override {
     JobsTest::SetUp();
     settings = job_settings{};   // as at program start
+    // The settings file the tests write lies on the user's search path.
+    use_search_dir(work);
   }
   // A search path of one entry.
   void use_search_dir(const std::string& dir) {
@@ -132,13 +135,18 @@ TEST_F(SettingsTest, MissingEverywhereIsCreatedInTempThenFoundThereQuietly) {
   EXPECT_EQ(std::string(settings_file_path()), temp + "TRVWP.SET");
 }
 
-TEST_F(SettingsTest, CurrentDirectoryBeforeSearchPathBeforeTempAndSavedWhereFound) {
+// The current directory holds the documents, not the user's settings: a
+// TRVWP.SET there is never read unless the search path names the folder.
+TEST_F(SettingsTest, SearchPathBeforeTempNeverTheCurrentDirectoryAndSavedWhereFound) {
   std::string search = root + "/search";
   use_search_dir(search);
   job_settings record{};
   settings_apply_defaults(&record);
-  const struct { std::string dir; int16_t unit; } places[] = {
-      {work, 1111}, {search, 2222}, {temp.substr(0, temp.size() - 1), 3333}};
+  record.wp_unit = 1111;
+  const std::string planted = settings_image(record);
+  write_file(work + "/TRVWP.SET", planted);
+  const struct { std::string dir; int16_t unit;
+  } places[] = {{search, 2222}, {temp.substr(0, temp.size() - 1), 3333}};
   for (const auto& place : places) {
     record.wp_unit = place.unit;
     write_file(place.dir + "/TRVWP.SET", settings_image(record));
@@ -157,6 +165,12 @@ TEST_F(SettingsTest, CurrentDirectoryBeforeSearchPathBeforeTempAndSavedWhereFoun
     std::filesystem::remove(place.dir + "/TRVWP.SET");
   }
   EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(read_file(work + "/TRVWP.SET"), planted);
+  // Named by the user's search path, the folder counts as the user's.
+  use_search_dir(work);
+  settings = job_settings{};
+  shown(load_settings());
+  EXPECT_EQ(settings.wp_unit, 1111);
 }
 
 // Only a whole record (222 bytes) is a settings file: any other size is
@@ -379,7 +393,7 @@ TEST_F(SettingsTest, SavingWritesIntoTheVeryFileThatWasLoaded) {
 }
 
 TEST_F(SettingsTest, WriteProtectedFileIsNotReplaced) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes through any file mode";
+  // The superuser, whom the system lets write it, honours it as well.
   write_file(work + "/TRVWP.SET", default_bytes());
   std::filesystem::permissions(work + "/TRVWP.SET", std::filesystem::perms::owner_read);
   shown(load_settings());
@@ -467,3 +481,37 @@ TEST_F(SettingsTest, TempDirectoryThatCannotHoldTheFileIsFatal843) {
 }
 
 }  // namespace
+
+// Two front ends saving at once: the file always holds one whole record or
+// the other, never a mix of the two.
+TEST_F(SettingsTest, TwoSavingAtOnceNeverMixTheirRecords) {
+  constexpr int SAVES = 200;
+  shown(load_settings());
+  std::string file = temp + "TRVWP.SET";
+  std::vector<std::string> records;
+  std::vector<pid_t> savers;
+  for (int16_t unit : {int16_t(111), int16_t(222)}) {
+    job_settings record = settings;
+    record.wp_unit = unit;
+    records.push_back(settings_image(record));
+    pid_t pid = fork();
+    if (pid == 0) {
+      settings = record;
+      for (int i = 0; i < SAVES; ++i)
+        if (save_settings().message != 0) _exit(1);
+      _exit(0);
+    }
+    ASSERT_GT(pid, 0);
+    savers.push_back(pid);
+  }
+  bool running = true;
+  while (running) {
+    std::string bytes = read_file(file);
+    if (bytes != default_bytes()) EXPECT_TRUE(bytes == records[0] || bytes == records[1]);
+    running = false;
+    for (pid_t pid : savers)
+      if (waitpid(pid, nullptr, WNOHANG) == 0) running = true;
+  }
+  std::string last = read_file(file);
+  EXPECT_TRUE(last == records[0] || last == records[1]);
+}

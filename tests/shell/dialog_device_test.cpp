@@ -2,6 +2,7 @@
 // Linux devices, the fifth button for a typed device, and the checks of the
 // typed text, each with its message and the cursor back on the field.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -214,14 +215,23 @@ TEST_F(DeviceDialogTest, SavedDeviceOpensOnItsButtonAndField) {
 namespace dlgtest {
 namespace {
 
-// A settings file found in a document's folder lends no device text to a
+// A settings file in a document's folder is not read at all: the user's
+// own is, and a device typed for it is kept. One that is not the user's
+// (another user's file on the search path) lends no device text to a
 // job, so the set-up refuses to keep one there and says why.
-TEST_F(DeviceDialogTest, TypedDeviceIsRefusedForADocumentFoldersSettings) {
-  // The user's folders are elsewhere; the settings file is found in the
-  // document folder the program was started in.
+TEST_F(DeviceDialogTest, TypedDeviceIsRefusedForSettingsNotTheUsers) {
   ASSERT_EQ(mkdir("docs", 0755), 0);
   ASSERT_EQ(chdir("docs"), 0);
-  ASSERT_TRUE(put_file_bytes("TRVWP.SET", settings_image(settings)));
+  job_settings planted = settings;
+  copy_bounded(planted.emb_port.text, "planted.brf", sizeof planted.emb_port.text);
+  ASSERT_TRUE(put_file_bytes("TRVWP.SET", settings_image(planted)));
+  show_settings_boxes(load_settings());
+  EXPECT_EQ(std::string(settings_file_path()), own_ + "TRVWP.SET");
+  EXPECT_STRNE(settings.emb_port.text, "planted.brf");
+  ASSERT_TRUE(settings_device_trusted());
+  if (geteuid() != 0) GTEST_SKIP() << "another user's file needs the superuser to make";
+  constexpr uid_t SOMEONE_ELSE = 65534;
+  ASSERT_EQ(chown((own_ + "TRVWP.SET").c_str(), SOMEONE_ELSE, SOMEONE_ELSE), 0);
   show_settings_boxes(load_settings());
   ASSERT_FALSE(settings_device_trusted());
   errors_before_ = ui_error_count();
@@ -229,7 +239,7 @@ TEST_F(DeviceDialogTest, TypedDeviceIsRefusedForADocumentFoldersSettings) {
   EXPECT_EQ(embosser_setup_dialog(), 0);
   ASSERT_EQ(errors().size(), 1u);
   EXPECT_EQ(errors()[0], "The device out.brf is not kept: " + std::string(settings_file_path()) +
-                             " is in the document's folder, and no job takes a device from there.");
+                             " is not the user's own, and no job takes a device from there.");
   // A port is still taken.
   keys("Tab Tab Tab Tab Space Space Enter");
   EXPECT_EQ(embosser_setup_dialog(), 1);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "tests/shell/shell_fixture.h"
 
@@ -27,11 +28,12 @@ wpt::wp_body two_paragraphs() {
 }
 
 // A child program that leaves a message and the temporary braille file
-// and ends with status.
+// (among the run's work files, which TRVTEMP names for it) and ends with
+// status.
 void fake_child(shell_run& s, const std::string& program, int status) {
   s.fake_program(program, "echo \"" + program + " ended with " + std::to_string(status) +
-                               "\" >> \"${1#@}\"\n: > " + TEMP_BRAILLE + "\nexit " +
-                               std::to_string(status) + "\n");
+                              "\" >> \"${1#@}\"\n: > \"${TRVTEMP}" + TEMP_BRAILLE + "\"\nexit " +
+                              std::to_string(status) + "\n");
 }
 
 }  // namespace
@@ -63,7 +65,11 @@ TEST(DocumentJobs, EachOutcomeShowsItsStateAndTone) {
     s.record.sound_on = 1;
     std::string doc = s.document("MEMO.WP", two_paragraphs());
     fake_child(s, c.program, c.status);
-    auto r = s.run({doc}, "A-F E Enter Snap");
+    // Kept work files (/dbg) show the temporary braille an outcome keeps;
+    // without them nothing of the run is left.
+    std::vector<std::string> args{doc};
+    if (c.braille_kept) args.push_back("/dbg");
+    auto r = s.run(args, "A-F E Enter Snap");
     ASSERT_EQ(r.snaps.size(), 1u) << r.stderr_text;
     const std::string& shown = r.snaps[0];
     EXPECT_NE(row(shown, STATUS_ROW).find(c.heading), std::string::npos) << c.program << "\n" << shown;
@@ -76,7 +82,9 @@ TEST(DocumentJobs, EachOutcomeShowsItsStateAndTone) {
     for (int divisor : r.tones)
       if (divisor) heard.push_back(divisor);
     EXPECT_EQ(heard, c.tones) << c.program << " " << c.status;
-    EXPECT_EQ(s.exists(TEMP_BRAILLE), c.braille_kept) << c.program << " " << c.status;
+    EXPECT_EQ(s.exists(s.kept(TEMP_BRAILLE)), c.braille_kept) << c.program << " " << c.status;
+    EXPECT_EQ(s.run_folders().size(), c.braille_kept ? 1u : 0u);
+    EXPECT_FALSE(s.exists(TEMP_BRAILLE));
   }
 }
 
@@ -115,28 +123,29 @@ TEST(DocumentJobs, TemporaryBrailleFileIsReusedAndRemoved) {
   shell_run s;
   s.emboss_to(DEVICE);
   std::string doc = s.document("MEMO.WP", two_paragraphs());
-  // Emboss: the braille goes through QLTMP002.BRF to the device file, and
-  // stays while the window is open.
-  auto r = s.run({doc}, "A-F E Enter");
+  // Emboss: the braille goes through QLTMP002.BRF among the run's work
+  // files to the device file, and stays while the window is open (the
+  // kept work files show it).
+  auto r = s.run({doc, "/dbg"}, "A-F E Enter");
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   EXPECT_TRUE(r.errors.empty()) << r.errors[0];
-  EXPECT_TRUE(s.exists(TEMP_BRAILLE));
+  EXPECT_TRUE(s.exists(s.kept(TEMP_BRAILLE)));
   ASSERT_TRUE(s.exists(DEVICE));
   EXPECT_FALSE(s.read(DEVICE).empty());
   EXPECT_NE(row(r.screen, STATUS_ROW).find("Document view"), std::string::npos) << r.screen;
-  // Translating to a named file removes it.
+  // Closing the window with the work files kept keeps it.
+  s.run({doc, "/dbg"}, "A-F E Enter A-F C");
+  EXPECT_TRUE(s.exists(s.kept(TEMP_BRAILLE)));
+  // Without /dbg nothing of a run outlives it, window open or closed.
+  size_t kept_folders = s.run_folders().size();
   auto named = s.run({doc}, "A-F E Enter A-F T \"memo.brf\" Enter");
   EXPECT_TRUE(s.exists("memo.brf"));
-  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
   EXPECT_TRUE(named.errors.empty());
-  // Closing the window removes it, unless the work files are kept.
-  s.run({doc}, "A-F E Enter A-F C");
-  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
-  s.run({doc, "/dbg"}, "A-F E Enter A-F C");
-  EXPECT_TRUE(s.exists(TEMP_BRAILLE));
-  // A new run starts from a clean name for its first document.
-  s.run({doc}, "");
-  EXPECT_FALSE(s.exists(TEMP_BRAILLE));
+  for (const char* keys : {"A-F E Enter", "A-F E Enter A-F C", ""}) {
+    s.run({doc}, keys);
+    EXPECT_EQ(s.run_folders().size(), kept_folders) << keys;
+    EXPECT_FALSE(s.exists(TEMP_BRAILLE)) << keys;
+  }
 }
 
 TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
@@ -178,6 +187,29 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
   s.record.sound_on = 0;
   auto quiet = s.run({SAMPLE}, "A-F E Enter Enter");
   EXPECT_TRUE(quiet.tones.empty());
+}
+
+// A character without braille is written as a transcriber's note and
+// named in a caution, which keeps the exit status 0: the window still shows
+// the messages as warnings, so the transcriber reads the name before the
+// braille goes anywhere; Enter embosses anyway, and a batch goes on.
+TEST(DocumentJobs, CharactersWithoutBrailleReachTheWindowAsWarnings) {
+  shell_run s;
+  s.emboss_to(DEVICE);
+  // WordPerfect 5,0 is the black heart suit, which has no braille.
+  std::string doc =
+      s.document("MEMO.WP", wpt::wp_body().text("A heart ").ext_char(5, 0).text(" here.").byte(0x0A));
+  auto r = s.run({doc}, "A-F T \"memo.brf\" Enter Snap A-F E Enter Snap Enter");
+  ASSERT_EQ(r.snaps.size(), 2u) << r.stderr_text;
+  EXPECT_EQ(r.status, 0) << r.stderr_text;
+  for (const std::string& shown : r.snaps) {
+    EXPECT_NE(row(shown, STATUS_ROW).find("Finished with warnings"), std::string::npos) << shown;
+    EXPECT_TRUE(shows(shown, "[black heart suit]")) << shown;
+  }
+  EXPECT_NE(s.read("memo.brf").find("HE>T"), std::string::npos) << s.read("memo.brf");
+  EXPECT_FALSE(s.read(DEVICE).empty());
+  auto batch = s.run({"/braille", doc}, "");
+  EXPECT_EQ(batch.status, 0) << batch.stderr_text;
 }
 
 TEST(DocumentJobs, KeysTypedDuringAJobAnswerNothingAfterIt) {
@@ -430,9 +462,12 @@ TEST(DocumentJobs, TooManyDocumentsEndTheProgram) {
 }
 
 // A TRVWP.SET in the document's folder (an unpacked archive, say) is no
-// choice of the user's: a device text in it, which could name any file
-// the user may write, is not used; the same settings in the user's own
-// temp directory emboss. The Emboss dialog names the device it will use.
+// choice of the user's: it is not read, so a device text in it, which
+// could name any file the user may write, is never used; not even beside a
+// QLPRLS.QLR there that names the folder as a search directory, and a
+// damaged trvwp.frl there changes nothing on the screen. The same
+// settings in the user's own temp directory emboss. The Emboss dialog
+// names the device it will use.
 TEST(BatchMode, ADeviceNamedByASettingsFileInTheDocumentsFolderIsNotUsed) {
   for (bool planted : {true, false}) {
     SCOPED_TRACE(planted);
@@ -442,20 +477,25 @@ TEST(BatchMode, ADeviceNamedByASettingsFileInTheDocumentsFolderIsNotUsed) {
     std::string doc = s.document("MEMO.WP", two_paragraphs());
     s.emboss_to(".profile");
     wpt::write_bytes(s.path(".profile"), wpt::bytes_t{'x', '=', '1', '\n'});
+    if (planted) {
+      const std::string config =
+          "planted\r\nfor qel 1\r\n...100\r\n" + s.dir.path + "/\r\n" + TRV_SOURCE_DIR + "/data/\r\n";
+      wpt::write_bytes(s.path("QLPRLS.QLR"), wpt::bytes_t(config.begin(), config.end()));
+      // Nor are the screen's resources taken from there.
+      wpt::write_bytes(s.path("trvwp.frl"), wpt::bytes_t{'%', 's', '\n'});
+    }
     s.fake_chain(0);
     s.fake_program("sendal", "cat \"$(sed -n 1p \"$2\" | tr -d '\\r')\" >> \"$(sed -n 2p \"$2\" | tr -d '\\r')\"\n");
     auto r = s.run({"/braille", doc}, "");
+    auto dialog = s.run({doc}, "A-F E Snap Esc");
+    ASSERT_EQ(dialog.snaps.size(), 1u);
     if (planted) {
-      EXPECT_EQ(r.status, 1) << r.stderr_text;
-      ASSERT_FALSE(r.errors.empty());
-      EXPECT_EQ(r.errors.back(), "The device .profile comes from " + s.path("TRVWP.SET") +
-                                     " in the document's folder: not used, nothing was sent.");
-      EXPECT_EQ(s.read(".profile"), "x=1\n");
+      EXPECT_EQ(s.read(".profile"), "x=1\n") << r.stderr_text;
+      EXPECT_FALSE(shows(dialog.snaps[0], ".profile")) << dialog.snaps[0];
+      EXPECT_TRUE(std::filesystem::exists(own.path + "/TRVWP.SET"));
     } else {
       EXPECT_EQ(r.status, 0) << r.stderr_text;
       EXPECT_TRUE(r.errors.empty()) << r.errors[0];
-      auto dialog = s.run({doc}, "A-F E Snap Esc");
-      ASSERT_EQ(dialog.snaps.size(), 1u);
       EXPECT_TRUE(shows(dialog.snaps[0], "sendal sends the braille to the embosser on .profile."))
           << dialog.snaps[0];
     }

@@ -72,7 +72,9 @@ TEST(MenuCommands, EmbosserSetUpMakesTheTableOrKeepsEmbossingOff) {
   ASSERT_FALSE(table.empty());
   for (bool good : {true, false}) {
     shell_run s;
-    // The table in the run's own directory is found first and rewritten there.
+    // The table in a folder the user's search path names first is found
+    // and rewritten there.
+    s.spec_env = s.dir.path + "/;" + TRV_SOURCE_DIR + "/data/";
     wpt::write_bytes(s.path("VANTO.OCT"),
                      good ? wpt::bytes_t(table.begin(), table.end())
                           : wpt::bytes_t{'n', 'o', ' ', 't', 'a', 'b', 'l', 'e', '\n'});

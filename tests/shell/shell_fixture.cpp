@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -112,6 +114,27 @@ bool shell_run::exists(const std::string& name) const {
 
 std::string shell_run::read(const std::string& name) const { return file_bytes(path(name)); }
 
+std::vector<std::string> shell_run::run_folders(const std::string& folder) const {
+  constexpr size_t RUN_FOLDER_CHARS = 9;  // "trv" and six of mkdtemp
+  std::vector<std::pair<std::filesystem::file_time_type, std::string>> found;
+  std::error_code ec;
+  std::string base = folder.empty() ? std::string() : folder + "/";
+  for (const auto& e : std::filesystem::directory_iterator(path(folder), ec)) {
+    std::string n = e.path().filename().string();
+    if (n.size() == RUN_FOLDER_CHARS && n.rfind("trv", 0) == 0 && e.is_directory())
+      found.emplace_back(std::filesystem::last_write_time(e.path(), ec), base + n);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (const auto& f : found) names.push_back(f.second);
+  return names;
+}
+
+std::string shell_run::kept(const std::string& name, const std::string& folder) const {
+  std::vector<std::string> folders = run_folders(folder);
+  return (folders.empty() ? std::string("no run folder") : folders.back()) + "/" + name;
+}
+
 std::string shell_run::document(const std::string& name, const wpt::wp_body& body,
                                 const std::string& descriptive_name,
                                 const std::string& descriptive_type) const {
@@ -132,6 +155,22 @@ std::string shell_run::document(const std::string& name, const wpt::wp_body& bod
 
 run_result shell_run::run(const std::vector<std::string>& args, const std::string& keys, bool probe) {
   if (write_settings) save_record();
+  pid_t pid = launch(args, keys, probe, "", "");
+  return collect(pid, "");
+}
+
+std::vector<run_result> shell_run::run_together(const std::vector<side_run>& runs) {
+  if (write_settings) save_record();
+  std::vector<pid_t> pids;
+  for (size_t i = 0; i < runs.size(); ++i)
+    pids.push_back(launch(runs[i].args, "", false, runs[i].folder, std::to_string(i)));
+  std::vector<run_result> results;
+  for (size_t i = 0; i < runs.size(); ++i) results.push_back(collect(pids[i], std::to_string(i)));
+  return results;
+}
+
+pid_t shell_run::launch(const std::vector<std::string>& args, const std::string& keys, bool probe,
+                        const std::string& folder, const std::string& tag) {
   std::string program = std::string(TRV_BIN_DIR) + (probe ? "/trvwp_probe" : "/trvwp");
   if (without_programs) {
     std::string alone = path("alone");
@@ -142,14 +181,14 @@ run_result shell_run::run(const std::vector<std::string>& args, const std::strin
     chmod(copy.c_str(), 0755);
     program = copy;
   }
-  std::string dump = path(".dump"), probe_file = path(".probe"), err = path(".stderr");
+  std::string dump = path(".dump" + tag), probe_file = path(".probe" + tag), err = path(".stderr" + tag);
   std::remove(dump.c_str());
   std::remove(probe_file.c_str());
   std::vector<std::string> argv_text{"trvwp"};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.path.c_str()) != 0) _exit(126);
+    if (chdir((folder.empty() ? dir.path : path(folder)).c_str()) != 0) _exit(126);
     int null_in = open("/dev/null", O_RDONLY);
     int out = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(null_in, 0);
@@ -159,7 +198,7 @@ run_result shell_run::run(const std::vector<std::string>& args, const std::strin
     setenv("TRVKEYS", keys.c_str(), 1);
     setenv("TRVDUMP", dump.c_str(), 1);
     setenv("TRVPROBE", probe_file.c_str(), 1);
-    setenv("TRVSPEC", TRV_SOURCE_DIR "/data/", 1);
+    setenv("TRVSPEC", spec_env.empty() ? TRV_SOURCE_DIR "/data/" : spec_env.c_str(), 1);
     setenv("TRVTEMP", temp_env.empty() ? (dir.path + "/").c_str() : temp_env.c_str(), 1);
     unsetenv("TRVDRVS");
     std::string search = std::string(TRV_BIN_DIR) + ":" + (getenv("PATH") ? getenv("PATH") : "");
@@ -172,6 +211,11 @@ run_result shell_run::run(const std::vector<std::string>& args, const std::strin
     execv(program.c_str(), argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+run_result shell_run::collect(pid_t pid, const std::string& tag) {
+  std::string dump = path(".dump" + tag), probe_file = path(".probe" + tag), err = path(".stderr" + tag);
   run_result r;
   int status = 0;
   waitpid(pid, &status, 0);

@@ -3,6 +3,8 @@
 // pictures at each Snap, the error boxes, the tones, the exit status and
 // the files.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -37,13 +39,34 @@ struct shell_run {
   bool without_programs = false;
   // TRVTEMP for the run; "" is dir with its '/'.
   std::string temp_env;
+  // TRVSPEC for the run; "" the source tree's data/.
+  std::string spec_env;
 
   shell_run();
   // Runs the probe (probe) or the real trvwp with arguments after the
   // program name, in dir.
   run_result run(const std::vector<std::string>& args, const std::string& keys, bool probe = true);
+  // Real trvwp runs started together, each in its folder (relative to
+  // dir) with its arguments and no keys, and waited for.
+  struct side_run {
+    std::string folder;
+    std::vector<std::string> args;
+  };
+  std::vector<run_result> run_together(const std::vector<side_run>& runs);
+  // Starts a run as run does, in folder (relative to dir; "" dir itself),
+  // without waiting: tag names its own capture files. collect waits for it.
+  pid_t launch(const std::vector<std::string>& args, const std::string& keys, bool probe,
+               const std::string& folder, const std::string& tag);
+  run_result collect(pid_t pid, const std::string& tag);
   std::string path(const std::string& name) const { return dir.file(name); }
   bool exists(const std::string& name) const;
+  // The run folders (trv and six characters) left in folder (dir's relative
+  // path, "" dir itself), the last changed last: a run leaves its own only
+  // with /dbg.
+  std::vector<std::string> run_folders(const std::string& folder = "") const;
+  // name in the last run folder left (relative to dir); a name that does not
+  // exist when none is left.
+  std::string kept(const std::string& name, const std::string& folder = "") const;
   std::string read(const std::string& name) const;
   // A small document with a font-name packet (so the import has nothing
   // to warn about), an optional summary and the given body.

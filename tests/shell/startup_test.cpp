@@ -61,8 +61,14 @@ TEST(ShellStart, QuitDeletesTheWorkFilesUnlessDebugging) {
     auto r = s.run(args, "A-F T \"memo.brf\" Enter A-F Q");
     ASSERT_EQ(r.status, 0) << r.stderr_text;
     EXPECT_TRUE(s.exists("memo.brf"));
-    EXPECT_EQ(s.exists("CMD_PARM.$$$"), debug);
-    EXPECT_EQ(s.exists("STDERR.TXT"), debug);
+    // The work files are in the run's own folder, kept with it by /dbg.
+    EXPECT_EQ(s.run_folders().size(), debug ? 1u : 0u);
+    if (debug) {
+      EXPECT_TRUE(s.exists(s.kept("CMD_PARM.$$$")));
+      EXPECT_TRUE(s.exists(s.kept("STDERR.TXT")));
+    }
+    EXPECT_FALSE(s.exists("CMD_PARM.$$$"));
+    EXPECT_FALSE(s.exists("STDERR.TXT"));
   }
 }
 
@@ -79,18 +85,20 @@ TEST(ShellStart, TheTempFolderAsTRVTEMPNamesIt) {
   s.fake_chain(0);
   auto r = s.run({"/dbg", doc}, "Enter A-F T \"memo.brf\" Enter Snap");
   EXPECT_EQ(r.status, 0) << r.stderr_text;
-  for (const char* kept : {"work/TRVWP.SET", "work/CMD_PARM.$$$", "work/STDERR.TXT"})
-    EXPECT_TRUE(s.exists(kept)) << kept;
+  EXPECT_TRUE(s.exists("work/TRVWP.SET"));
+  for (const char* kept : {"CMD_PARM.$$$", "STDERR.TXT"})
+    EXPECT_TRUE(s.exists(s.kept(kept, "work"))) << kept;
   for (const char* stray : {"workTRVWP.SET", "workCMD_PARM.$$$", "workSTDERR.TXT"})
     EXPECT_FALSE(s.exists(stray)) << stray;
 
-  // Longer than the 52 characters that leave room for the work names.
+  // Longer than the 42 characters that leave room for the run's folder and
+  // the work names in it.
   std::string deep = s.dir.path + "/" + std::string(60, 'd') + "/";
   ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
   s.temp_env = deep;
   auto refused = s.run({}, "Enter");
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.stderr_text.find("TRVTEMP " + deep + " is too long: at most 52 characters"),
+  EXPECT_NE(refused.stderr_text.find("TRVTEMP " + deep + " is too long: at most 42 characters"),
             std::string::npos)
       << refused.stderr_text;
   struct stat st;

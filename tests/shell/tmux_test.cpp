@@ -42,9 +42,12 @@ class ShellTmux : public tmuxtest::TmuxSession {
 
 // The command that starts trvwp in tmux on the run's folder, with its
 // fake programs first on PATH.
-std::string trvwp_command(const shelltest::shell_run& s, const std::string& args) {
+// spec_first goes on the search path before the source tree's data/.
+std::string trvwp_command(const shelltest::shell_run& s, const std::string& args,
+                          const std::string& spec_first = "") {
   std::string path = s.fake_bin.empty() ? std::string() : s.fake_bin + ":";
-  return "env TERM=tmux-256color TRVSPEC=" TRV_SOURCE_DIR "/data/ TRVTEMP=" + s.dir.path +
+  std::string spec = spec_first.empty() ? std::string() : spec_first + ";";
+  return "env TERM=tmux-256color \"TRVSPEC=" + spec + TRV_SOURCE_DIR "/data/\" TRVTEMP=" + s.dir.path +
          "/ PATH=" + path + TRV_BIN_DIR ":/usr/bin:/bin trvwp " + args;
 }
 
@@ -164,6 +167,23 @@ TEST_F(ShellTmux, ALongStepShowsHowFarItIs) {
   ASSERT_TRUE(shows("Document view")) << screen();
 }
 
+// SIGTERM while an error box waits for its key closes the box and ends the
+// program: the signal is no key the box took, and the wait that follows it
+// must not block as if nothing had come.
+TEST_F(ShellTmux, TerminationWhileAnErrorBoxIsUpEndsTheProgram) {
+  shelltest::shell_run s;
+  s.save_record();
+  ASSERT_TRUE(start(trvwp_command(s, s.path("NOSUCH.WP")), s.dir.path));
+  ASSERT_TRUE(shows("NOSUCH.WP")) << screen();
+  ASSERT_TRUE(shows("[ OK ]")) << screen();
+  std::string pid = output_of(tmux("display-message -p '#{pane_pid}'"));
+  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(std::system(("kill -TERM " + pid).c_str()), 0);
+  EXPECT_TRUE(eventually([&] { return output_of(tmux("list-sessions") + " 2>/dev/null").empty(); }))
+      << screen();
+}
+
 TEST_F(ShellTmux, LibraryTextsOutliveTheScreen) {
   // "?" makes the library print the program's description and end it while
   // the screen is up; the text must be readable once the terminal is back.
@@ -185,7 +205,8 @@ TEST_F(ShellTmux, EmbossToADeviceTypedInTheSetUp) {
   std::string bytes((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes.empty());
   wpt::write_bytes(s.path("VANTO.OCT"), wpt::bytes_t(bytes.begin(), bytes.end()));
-  ASSERT_TRUE(start(trvwp_command(s, TRV_SAMPLES_DIR "/SJAANTJE.WP"), s.dir.path));
+  // The copy is found (and fitted) because the search path names its folder.
+  ASSERT_TRUE(start(trvwp_command(s, TRV_SAMPLES_DIR "/SJAANTJE.WP", s.dir.path + "/"), s.dir.path));
   ASSERT_TRUE(shows("Sluwe Sjaantje")) << screen();
   send("M-s");
   ASSERT_TRUE(shows("Embosser set-up")) << screen();

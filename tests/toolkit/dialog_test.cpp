@@ -123,6 +123,18 @@ TEST_F(ToolkitTest, DialogListKeysMoveAndFindTheSelection) {
   EXPECT_EQ(calls[calls.size() - 2].data.double_click, 1);
 }
 
+// A resource file is text anyone may have written: placeholders beyond the
+// values given, and those no shipped text uses, show as written.
+TEST_F(ToolkitTest, PlantedPlaceholdersInAResourceShowAsText) {
+  start("");
+  int before = ui_error_count();
+  ui_error_box(ui_message_text(835), "A.WP");
+  ui_notice_box(ui_message_text(834), "A.WP");
+  ASSERT_EQ(ui_error_count(), before + 2);
+  EXPECT_STREQ(ui_error_text(before), "File A.WP: %s %p %lx %n %x 100% %d");
+  EXPECT_STREQ(ui_error_text(before + 1), "Unknown event A.WP");
+}
+
 TEST_F(ToolkitTest, ErrorBoxesShowTheirTextAndWaitForEnter) {
   start("");
   std::string error;

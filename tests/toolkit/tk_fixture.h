@@ -49,7 +49,8 @@ inline const char* tk_test_resources =
     "  edit 10 4 1 20 1 \"\"\n"
     "  list 11 5 1 30 3 \"\"\n"
     "end\n"
-    "string 834 \"Unknown event %d\"\n";
+    "string 834 \"Unknown event %d\"\n"
+    "string 835 \"File %s: %s %p %lx %n %x 100%% %d\"\n";
 
 class ToolkitTest : public testing::Test {
  protected:
@@ -65,6 +66,12 @@ class ToolkitTest : public testing::Test {
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     old_dir_ = here;
     ASSERT_EQ(chdir(dir_.c_str()), 0);
+    // Data files never come from the current directory by their bare name:
+    // the test's folder goes on the search path.
+    const char* spec = getenv("TRVSPEC");
+    had_spec_ = spec != nullptr;
+    old_spec_ = spec ? spec : "";
+    setenv("TRVSPEC", (dir_ + "/;" + old_spec_).c_str(), 1);
     tk_events.clear();
     tk_test_init = nullptr;
     tk_test_on_event = nullptr;
@@ -72,6 +79,8 @@ class ToolkitTest : public testing::Test {
   void TearDown() override {
     ui_stop();
     if (chdir(old_dir_.c_str()) != 0) ADD_FAILURE();
+    if (had_spec_) setenv("TRVSPEC", old_spec_.c_str(), 1);
+    else unsetenv("TRVSPEC");
     std::remove((dir_ + "/tktest.frl").c_str());
     rmdir(dir_.c_str());
   }
@@ -123,5 +132,6 @@ class ToolkitTest : public testing::Test {
     return out;
   }
 
-  std::string dir_, old_dir_;
+  std::string dir_, old_dir_, old_spec_;
+  bool had_spec_ = false;
 };

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/helpers.h"
 #include "common/qel_state.h"
 #include "wpimport/charsets.h"
 #include "wpimport/line_table.h"
@@ -24,12 +26,21 @@ class Charsets : public ::testing::Test {
     char pattern[] = "/tmp/charsetXXXXXX";
     dir = mkdtemp(pattern);
     ASSERT_EQ(chdir(dir.c_str()), 0);
+    // Tables come along the search path, never from the current directory.
+    std::memcpy(saved_path, qel.search_path, sizeof saved_path);
+    use_search_dir(dir + "/");
     ASSERT_EQ(charsets_setup(), 0);
   }
+  static void use_search_dir(const std::string& folder) {
+    std::memset(qel.search_path, 0, sizeof qel.search_path);
+    copy_bounded(qel.search_path, folder.c_str(), sizeof qel.search_path);
+  }
+  char saved_path[sizeof qel.search_path];
   void TearDown() override {
     charsets_release();
     table_close();
     for (int set = 1; set <= CHARSET_LAST; set++) std::remove((dir + "/" + name(set)).c_str());
+    std::memcpy(qel.search_path, saved_path, sizeof saved_path);
     ASSERT_EQ(chdir(previous.c_str()), 0);
     std::remove(dir.c_str());
   }
@@ -143,7 +154,7 @@ TEST_F(Charsets, OneTableFileAtATime) {
 }
 
 TEST_F(Charsets, ShippedTablesLoad) {
-  ASSERT_EQ(chdir(TRV_SOURCE_DIR "/data"), 0);
+  use_search_dir(TRV_SOURCE_DIR "/data/");
   for (int set = 1; set <= CHARSET_LAST; set++) {
     load_charset(set);
     EXPECT_EQ(qel.table_file, nullptr);

@@ -298,8 +298,22 @@ std::vector<doc_case> markup_cases() {
            text("c") + NL, DEFAULTS, "$g2 $ems2 ab$eme2 c $l\r\n"},
       {"unmatched off codes", bold_off + text("a ") + bold_on + text("b") + italic_off + text("c") +
            bold_off + bold_off + text("d") + NL, DEFAULTS, "$g2 a $ems2 bc$eme2 d $l\r\n"},
+      // Emphasis goes on over a hard return and the markup of the paragraph
+      // after it while the attribute does, so that vorten can open a passage
+      // again in each paragraph and end it once (UEB 9.9.1); an off code or
+      // other layout before the next character ends it right after its text.
       {"emphasis across a line end", bold_on + text("a") + NL + text("b") + bold_off + NL,
-       DEFAULTS, "$g2 $ems2 a$eme2 $l\r\n$ems2 b$eme2 $l\r\n"},
+       DEFAULTS, "$g2 $ems2 a $l\r\nb$eme2 $l\r\n"},
+      {"emphasis across paragraphs", bold_on + text("a") + NL + NL + text("b") + bold_off + NL,
+       DEFAULTS, "$g2 $ems2 a $l\r\n$p b$eme2 $l\r\n"},
+      {"emphasis ended after a line end", bold_on + text("a") + NL + NL + bold_off + text("b") + NL,
+       DEFAULTS, "$g2 $ems2 a$eme2 $l\r\n$p b $l\r\n"},
+      {"two kinds, one ended after a line end",
+       bold_on + italic_on + text("a") + NL + bold_off + text("b") + italic_off + NL, DEFAULTS,
+       "$g2 $ems1 $ems2 a$eme2 $l\r\nb$eme1 $l\r\n"},
+      {"emphasis over a line end into a centred line",
+       bold_on + text("a") + NL + tab(0xE0, 0) + text("b") + bold_off + NL, DEFAULTS,
+       "$g2 $ems2 a$eme2 $l\r\n$hds $ems2 b$eme2 $l\r\n"},
       {"emphasis across a soft return",
        bold_on + text("a") + B(0x0D) + text("b") + bold_off + NL, DEFAULTS,
        "$g2 $ems2 a\r\nb$eme2 $l\r\n"},
