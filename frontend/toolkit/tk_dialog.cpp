@@ -505,7 +505,10 @@ void ui_edit_select(ui_win dialog, int id, int start, int end) {
   int len = static_cast<int>(c->text.size());
   c->sel_start = std::clamp(start, 0, len);
   c->sel_end = std::clamp(end, c->sel_start, len);
-  c->caret = c->sel_end;
+  // A whole text wider than the field is shown from its start, where it is
+  // read; typing replaces the selection wherever the caret is.
+  bool whole = c->sel_start == 0 && c->sel_end == len;
+  c->caret = whole && len > c->res.width - 1 ? 0 : c->sel_end;
 }
 
 void ui_check_set(ui_win dialog, int id, int checked) {
