@@ -70,8 +70,11 @@ TEST(MenuCommands, EmbosserSetUpMakesTheTableOrKeepsEmbossingOff) {
   contents << shipped.rdbuf();
   const std::string table = contents.str();
   ASSERT_FALSE(table.empty());
-  for (bool good : {true, false}) {
+  // A failure turns embossing off even when it was set up before.
+  for (auto [good, was_ready] : {std::pair{true, false}, {false, false}, {false, true}}) {
+    SCOPED_TRACE(std::to_string(good) + std::to_string(was_ready));
     shell_run s;
+    s.record.emb_ready = int16_t(was_ready);
     // The table in a folder the user's search path names first is found
     // and rewritten there.
     s.spec_env = s.dir.path + "/;" + TRV_SOURCE_DIR + "/data/";
