@@ -242,14 +242,11 @@ int read_number_field(int16_t* target, int control, int message, int flags, int 
     return 0;
   }
   // The box names the field it is about: it is read alone on the screen.
-  char range[TEXT_LIMIT + 1];
-  if (real)
-    std::snprintf(range, sizeof range, ui_message_text(message), double(min) * e / d,
-                  double(max) * e / d);
-  else std::snprintf(range, sizeof range, ui_message_text(message), min, max);
+  std::string range = real ? filled(ui_message_text(message), double(min) * e / d, double(max) * e / d)
+                           : filled(ui_message_text(message), min, max);
   std::string label;
   if (ui_ctl_label(dialog.window, control, &label))
-    shell_error_box(BOX_OVER_DIALOG, "%s: %s", label.c_str(), range);
+    shell_error_box(BOX_OVER_DIALOG, "%s: %s", label, range);
   else shell_error_box(BOX_OVER_DIALOG, "%s", range);
   ui_ctl_set_text(dialog.window, control, text.c_str());
   ui_dialog_set_focus(dialog.window, control);

@@ -231,9 +231,7 @@ int show_outcome(ui_win window, int result, const outcome_statuses& statuses, in
 // naming the document, so a user who cannot see the screen hears which
 // document it was and what came of it.
 std::string format_text(int format, const char* a, const char* b = "", const char* c = "") {
-  char line[PROGRESS_LINE_BYTES];
-  std::snprintf(line, sizeof line, ui_message_text(format), a, b, c);
-  return line;
+  return filled(ui_message_text(format), a, b, c);
 }
 
 // Each page of a BRF file ends with a form feed; -1 when it cannot be read.
@@ -251,9 +249,7 @@ int braille_pages(const file_ref& ref) {
 
 std::string pages_text(int pages) {
   if (pages == 1) return ui_message_text(STR_ONE_PAGE);
-  char text[PROGRESS_LINE_BYTES];
-  std::snprintf(text, sizeof text, ui_message_text(STR_PAGES), pages);
-  return text;
+  return filled(ui_message_text(STR_PAGES), pages);
 }
 
 // A braille file's size in pages, a text file's in KB ("" unknown).
@@ -266,10 +262,7 @@ std::string size_text(const file_ref& ref, bool braille) {
   if (try_full_path(path, sizeof path, ref) != 0) return std::string();
   long bytes = host_regular_file_size(path);
   if (bytes < 0) return std::string();
-  char text[PROGRESS_LINE_BYTES];
-  std::snprintf(text, sizeof text, ui_message_text(STR_KILOBYTES),
-                (bytes + BYTES_PER_KB - 1) / BYTES_PER_KB);
-  return text;
+  return filled(ui_message_text(STR_KILOBYTES), (bytes + BYTES_PER_KB - 1) / BYTES_PER_KB);
 }
 
 void set_outcome_line(document_record* rec, const std::string& line) {

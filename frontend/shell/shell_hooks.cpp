@@ -106,8 +106,7 @@ void explain_batch_end() {
     document_record* rec = document_of(w);
     if (!rec) break;
     std::string said = rec->outcome_line[0] ? rec->outcome_line : rec->document.name;
-    std::fprintf(out, ui_message_text(STR_NO_ONE_TO_ANSWER), said.c_str());
-    std::fputc('\n', out);
+    std::fprintf(out, "%s\n", filled(ui_message_text(STR_NO_ONE_TO_ANSWER), said).c_str());
     w = rec->next_window;
   } while (w != shell.ring_entry);
 }
