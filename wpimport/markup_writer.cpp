@@ -801,10 +801,21 @@ void markup_writer::justification(bool centred) {
   }
 }
 
-void markup_writer::language_change(bool english) {
-  if (!opt.contracted) return;
+void markup_writer::language_change(const char* code) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const bool named = letter(code[0]) && letter(code[1]);
+  const bool english = named && (std::strcmp(code, "US") == 0 || std::strcmp(code, "UK") == 0 ||
+                                 std::strcmp(code, "OZ") == 0);
+  // A code that is no two letters names no language vorten could use: as
+  // before, such text is not English.
+  const bool grade = opt.contracted && (english || !named);
+  if (!named && !grade) return;
   close_emphasis(out_store_column() > 0 && out_store_char_before() != ' ');
-  emit_markup(english ? "$g2 " : "$g1 ", true);
+  if (named) {
+    char markup[] = {'$', 'l', 'a', 'n', 'g', code[0], code[1], ' ', '\0'};
+    emit_markup(markup, true);
+  }
+  if (grade) emit_markup(english ? "$g2 " : "$g1 ", true);
 }
 
 // --- emphasis, scripts, fonts -----------------------------------------------

@@ -131,9 +131,11 @@ struct markup_writer {
   void script_off(script_kind kind);
   // The font in effect changes to the one of that name (nullptr: unknown).
   void font_change(const char* name);
-  // When contracted braille was asked for: grade 2 for English, grade 1
-  // for any other language.
-  void language_change(bool english);
+  // The document's language changes to a WordPerfect language code ("NL"):
+  // "$langNL ", which vorten translates by the job's braille code (its own
+  // language, or foreign material by the code's rule); when contracted
+  // braille was asked for, English text gets "$g2 " after it as before.
+  void language_change(const char* code);
 
   void columns_on();
   void columns_off();

@@ -127,7 +127,7 @@ void language_code(wpx_parser& p, markup_writer& w) {
   p.language[1] = char(p.byte(7));
   p.language[2] = 0;
   set_date_language(p.language);
-  w.language_change(std::strcmp(p.language, "US") == 0 || std::strcmp(p.language, "UK") == 0);
+  w.language_change(p.language);
 }
 
 void note_code(wpx_parser& p, markup_writer& w) {

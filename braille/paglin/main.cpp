@@ -5,12 +5,14 @@
 // print number corner on even and odd pages, first print page number,
 // numbering flags again. An output whose name ends in .pef gets the same
 // pages as a PEF document.
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "braille/paglin/paglin.h"
 #include "braille/shared/brl_program.h"
+#include "braille/shared/brl_stream.h"
 #include "braille/shared/pef_writer.h"
 #include "common/helpers.h"
 #include "common/messages.h"
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr const char* PAGLIN_NAME = "paglin";
+// Bytes of the stream read for its language line: the first line and one code.
+constexpr size_t PAGLIN_LANGUAGE_PEEK = 128;
 
 // The input stream and the BRF file, read and written a piece at a time.
 // The BRF file is written beside its target and takes its place only when
@@ -85,6 +89,27 @@ bool close_output(paglin_files& f) {
   return !f.write_failed;
 }
 
+// The language vorten names after the stream's first line ("{lang nl NL}"
+// is nl-NL), or "" when it names none; the stream is read from its start
+// again afterwards.
+std::string stream_language(FILE* in) {
+  char head[PAGLIN_LANGUAGE_PEEK] = {};
+  const size_t got = std::fread(head, 1, sizeof head - 1, in);
+  std::rewind(in);
+  const std::string text(head, got);
+  const std::string start = std::string(BRL_STREAM_HEADER) + "\n{lang ";
+  if (text.compare(0, start.size(), start) != 0) return "";
+  const size_t end = text.find('}', start.size());
+  if (end == std::string::npos) return "";
+  std::string language;
+  for (char c : text.substr(start.size(), end - start.size())) {
+    if (c == ' ') c = '-';
+    else if (!std::isalnum(static_cast<unsigned char>(c))) return "";
+    language += c;
+  }
+  return language;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +167,8 @@ int main(int argc, char** argv) {
     // whatever bytes PALIS.OCT gives an embosser.
     for (int c = 0; c < 64; ++c) tables.output[c] = static_cast<char>(0x20 + c);
     pef_info info = pef_info_for(output, s.cells, s.lines, duplex);
+    std::string language = stream_language(files.in);
+    if (!language.empty()) info.language = language;
     if (std::string(title).find_first_not_of(' ') != std::string::npos) info.title = title;
     pef_begin(files.pef_writer, info, files.pef_head);
   }

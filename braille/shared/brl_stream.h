@@ -47,6 +47,8 @@
 //   {lc}         inside a long sequence without blanks (a URL, a number):
 //                it may be divided here, the line then ending with the line
 //                continuation indicator
+//   {lang L R}   after the first line: the braille code's language, its
+//                parts as words (nl NL for nl-NL); a PEF's dc:language
 //   {nb}         a kept blank inside a unit that paglin keeps on one line
 //                (a transcriber's note and the word it stands in): a blank
 //                cell of the word, where a line ends only when the unit is

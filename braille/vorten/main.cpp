@@ -1,6 +1,7 @@
 // vorten: markup from wpxin to the braille stream that paglin lays out.
 // Values in order: translation table file, special-character table, input,
-// output.
+// output, and the braille code (a section of the table file; "-" or none:
+// the file's "code" line, so older parameter files keep their braille).
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -42,10 +43,13 @@ int main(int argc, char** argv) {
   brl_get_value(VORTEN_NAME, VORTEN_ASK_SPECIAL, "OLMIN.SCT", sct);
   brl_get_value(VORTEN_NAME, VORTEN_ASK_INPUT, "..", input);
   brl_get_value(VORTEN_NAME, VORTEN_ASK_OUTPUT, "..", output);
+  std::string code;
+  brl_get_value(VORTEN_NAME, VORTEN_ASK_CODE, VORTEN_CODE_OF_FILE, code);
+  if (code == VORTEN_CODE_OF_FILE) code.clear();
 
   vorten_tables tables;
   table_error error;
-  int rc = vorten_tables_load(btb.c_str(), sct.c_str(), tables, error);
+  int rc = vorten_tables_load(btb.c_str(), sct.c_str(), tables, error, code);
   if (rc != TABLE_OK)
     brl_report_table_error(VORTEN_NAME, rc, error, VORTEN_MSG_TABLE_MISSING, VORTEN_MSG_TABLE_BAD);
   for (const std::string* list : {&tables.grade1, &tables.grade2, &tables.computer}) {
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
   // The dictionary is loaded now, while descriptors are free: under a low
   // limit a later load fails, and the words would lose their points silently.
   for (const std::string* list : {&tables.grade1, &tables.grade2})
-    if (!vorten_divisions_ready(*list))
+    if (!vorten_divisions_ready(*list, tables.hyphenation))
       msg_report(VORTEN_NAME, VORTEN_MSG_NO_DIVISION, LEVEL_ERROR, list->c_str());
 
   // Writing over what is read would lose it: the markup and both tables.

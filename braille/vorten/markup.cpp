@@ -16,6 +16,7 @@ namespace {
 // the end of what it holds).
 constexpr size_t DIGITS_MOST = 18;
 constexpr size_t TEXT_MOST = 64;
+constexpr size_t LANGUAGE_LETTERS = 2;
 
 struct code_name {
   const char* name;
@@ -37,11 +38,11 @@ const code_name CODE_NAMES[] = {
     {"wb", false, false, true},    {"cz", false, false, true},    {"tx", false, false, true},
     {"pg", false, false, true},    {"sl", true, false, true},     {"prs", false, false, true},
     {"pre", false, false, true},   {"lie", false, false, true},   {"li", true, false, true},
-    {"p", false, false, true},     {"l", false, false, true},     {":", false, false, false},
-    {";", false, false, false},    {"sps", false, false, true},   {"spe", false, false, true},
-    {"sbs", false, false, true},   {"sbe", false, false, true},   {"nts", false, false, true},
-    {"nte", false, false, true},   {"ee", false, false, true},    {"ems", true, false, true},
-    {"eme", true, false, true},    {"tyi", true, false, true},
+    {"lang", false, false, true},  {"p", false, false, true},     {"l", false, false, true},
+    {":", false, false, false},    {";", false, false, false},    {"sps", false, false, true},
+    {"spe", false, false, true},   {"sbs", false, false, true},   {"sbe", false, false, true},
+    {"nts", false, false, true},   {"nte", false, false, true},   {"ee", false, false, true},
+    {"ems", true, false, true},    {"eme", true, false, true},    {"tyi", true, false, true},
 };
 
 bool read_number(markup_reader& r, long& out) {
@@ -82,7 +83,8 @@ void read_code(markup_reader& r, markup_token& t) {
     size_t after = r.pos + n;
     // A plain letter name must not run on into more letters ("$pxyz").
     if (std::isalpha(static_cast<unsigned char>(code.name[n - 1])) && after < r.size &&
-        std::isalpha(static_cast<unsigned char>(r.data[after])) && !code.tab)
+        std::isalpha(static_cast<unsigned char>(r.data[after])) && !code.tab &&
+        std::strcmp(code.name, "lang") != 0)
       continue;
     r.pos = after;
     t.kind = MARKUP_CODE;
@@ -102,6 +104,12 @@ void read_code(markup_reader& r, markup_token& t) {
         t.leader = true;
         r.pos += 2;
       }
+    }
+    if (t.name == "lang") {
+      // The WordPerfect language code, two letters: "$langNL ".
+      while (r.pos < r.size && t.text.size() < LANGUAGE_LETTERS &&
+             std::isalpha(static_cast<unsigned char>(r.data[r.pos])))
+        t.text += static_cast<char>(std::toupper(static_cast<unsigned char>(r.data[r.pos++])));
     }
     if (t.name == "frp\"") {
       t.name = "fr";

@@ -23,7 +23,7 @@ struct markup_token {
   long second = 0;     // the number after ':' in "$cp3:1"
   char letter = 0;     // alignment letter of a tab, 0 when absent
   bool leader = false; // "p\"" after a tab or flush right: dot leader
-  std::string text;    // argument of "$leaf- ", or the unknown code
+  std::string text;    // argument of "$leaf- ", the language of "$langNL ", or the unknown code
   bool literal = false; // a character written as a code ("$_"), never a mark
 };
 

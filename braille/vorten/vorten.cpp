@@ -35,6 +35,11 @@ constexpr size_t SEGMENT_MOST = 2 * SEGMENT_LIMIT;
 // memory and leaves places to cut the markup.
 constexpr int IDLE_MOST = 4096;
 constexpr size_t NO_CELL = static_cast<size_t>(-1);
+// The language of the text (vorten_state::language): the code's own, or
+// another one that no section of KESTRA.BTB writes; from 0 up, the index of
+// the other code in vorten_tables::others.
+constexpr int LANGUAGE_OWN = -1;
+constexpr int LANGUAGE_FOREIGN = -2;
 // Tokens looked at past a line end for the next paragraph's text: the codes
 // between two paragraphs are few.
 constexpr int LOOK_MOST = 64;
@@ -42,6 +47,8 @@ constexpr int LOOK_MOST = 64;
 struct conversion_run {
   const vorten_tables* tables;
   int grade = 2;
+  int language = LANGUAGE_OWN;
+  int passage = -1;  // the code of the passage's language among others, for its dictionary
   text_mode mode = MODE_PLAIN;
   std::u32string seg;
   std::vector<vorten_attr> attr;  // beside seg: the typeform kinds, VORTEN_SUPERSCRIPT ...
@@ -225,7 +232,18 @@ void translate_segment(conversion_run& r) {
       static_cast<vorten_attr>(r.emph.carried & ~r.emph.again),
       computer ? vorten_attr(0) : vorten_passages_on(t, r.seg, r.attr, r.emph, r.runs_on),
       static_cast<vorten_attr>(r.emph.carried & r.emph.again)};
-  const std::string& table = computer ? t.computer : (r.grade == 1 ? t.grade1 : t.grade2);
+  // Foreign material by the code's rule: uncontracted in its own tables
+  // (UEB 13.2.1), or in the passage's own code.
+  const bool own_language = r.language == LANGUAGE_OWN;
+  const bool grade1 = r.grade == 1 || !own_language;
+  const vorten_language* other = r.language >= 0 ? &t.others[static_cast<size_t>(r.language)] : nullptr;
+  const std::string& table = computer ? t.computer
+                             : other  ? other->grade1
+                                      : (grade1 ? t.grade1 : t.grade2);
+  // Words divide by their language's dictionary, whatever tables write them.
+  const std::string& dictionary = own_language || r.passage < 0
+                                      ? t.hyphenation
+                                      : t.others[static_cast<size_t>(r.passage)].hyphenation;
   std::vector<vorten_text_note> char_notes;  // characters without braille
   if (!computer) {
     std::vector<size_t> moved;
@@ -238,12 +256,14 @@ void translate_segment(conversion_run& r) {
     bool marked = !computer && (r.marked || ends.passage_in);
     if (marked && r.in_heading) drop_heading_emphasis(r, ends.passage_in | ends.passage_out);
     vorten_braille plain;
-    const bool digit_letter = !computer && vorten_has_digit_letter(r.seg);
+    // The grade 1 indicator before a-j after a number is the English codes'.
+    const bool digit_letter = !computer && t.english && !other && vorten_has_digit_letter(r.seg);
     // Words our own rules mend need the positions.
-    const bool words = !computer && !t.ebae && r.grade != 1 && vorten_words_may_apply(r.seg);
+    const bool words = !computer && t.ueb_rules && !grade1 && vorten_words_may_apply(r.seg);
     bool positions = marked || digit_letter || !char_notes.empty() || words;
     bool ok = louis_translate(table, r.seg, plain.cells, positions ? &plain.positions : nullptr);
-    const bool capital_signs = ok && !computer && !t.ebae && vorten_may_need_capital_mend(plain.cells);
+    const bool capital_signs =
+        ok && !computer && t.ueb_rules && !other && vorten_may_need_capital_mend(plain.cells);
     if (ok && !positions && (capital_signs || vorten_needs_divisions(plain.cells))) {
       positions = true;
       ok = louis_translate(table, r.seg, plain.cells, &plain.positions);
@@ -258,8 +278,7 @@ void translate_segment(conversion_run& r) {
     if (ok && words) ok = vorten_mend_words(table, t.grade1, r.seg, r.attr, braille);
     std::vector<vorten_unit> units;
     if (ok && !char_notes.empty()) vorten_place_notes(char_notes, braille, inserts, units);
-    if (ok && marked)
-      vorten_typeform_inserts(t, r.grade == 1, r.seg, r.attr, braille, ends, inserts);
+    if (ok && marked) vorten_typeform_inserts(t, grade1, r.seg, r.attr, braille, ends, inserts);
     else if (ok && digit_letter)
       vorten_digit_letter_inserts(r.seg, r.attr, braille, 0, inserts);
     if (!ok) {
@@ -267,7 +286,8 @@ void translate_segment(conversion_run& r) {
       r.failed = true;
     } else if (positions) {
       std::vector<vorten_division> divisions;
-      vorten_divisions(table, computer, r.seg, braille.cells, braille.positions, divisions, units);
+      vorten_divisions(table, computer, r.seg, braille.cells, braille.positions, divisions, units,
+                       dictionary);
       for (const vorten_division& d : divisions)
         inserts.push_back({d.at, VORTEN_ORDER_DIVISION, brl_code(d.syllable ? "hy" : "lc")});
     }
@@ -427,6 +447,17 @@ void layout_code(conversion_run& r, const markup_token& t) {
   if (n == "g1" || n == "g2") {
     flush(r);
     r.grade = n == "g1" ? 1 : 2;
+  } else if (n == "lang") {
+    // A passage in the document's language code: the code's own language,
+    // one another section writes, or foreign material in the code's own.
+    flush(r);
+    const vorten_tables& tables = *r.tables;
+    const vorten_language* other = vorten_language_of(tables, t.text);
+    r.passage = other ? static_cast<int>(other - tables.others.data()) : -1;
+    if (vorten_own_language(tables, t.text)) r.language = LANGUAGE_OWN;
+    else if (other != nullptr && tables.foreign == FOREIGN_OWN)
+      r.language = static_cast<int>(other - tables.others.data());
+    else r.language = LANGUAGE_FOREIGN;
   } else if (n == "cb" || n == "cbi") {
     set_mode(r, MODE_COMPUTER);
   } else if (n == "cz") {
@@ -533,6 +564,8 @@ vorten_attr open_at_next_text(const vorten_tables& tables, markup_reader reader,
 // at the start of the part: the two lists must stay one.
 vorten_state state_of(const conversion_run& r) {
   vorten_state at{r.grade, r.mode, r.emph, r.level, r.in_heading, r.text};
+  at.language = r.language;
+  at.passage = r.passage;
   at.pending_space = r.pending_space;
   at.mid_line = r.mid_line;
   at.after_cell = r.after_cell;
@@ -543,6 +576,8 @@ vorten_state state_of(const conversion_run& r) {
 
 void start_from(conversion_run& r, const vorten_state& at) {
   r.grade = at.grade;
+  r.language = at.language;
+  r.passage = at.passage;
   r.mode = static_cast<text_mode>(at.mode);
   r.emph = at.emphasis;
   r.level = at.level;
@@ -732,12 +767,11 @@ int vorten_convert_parallel(const vorten_tables& tables, const char* markup, siz
       codes[i] = vorten_convert_part(tables, markup, parts[i], streams[i], part_notes[i]);
     }
   }
-  size_t total = std::strlen(BRL_STREAM_HEADER) + 2;
+  size_t total = std::strlen(BRL_STREAM_HEADER) + 2 + tables.language.size() + 8;
   for (const std::string& s : streams) total += s.size();
   stream.clear();
   stream.reserve(total);
-  stream = BRL_STREAM_HEADER;
-  stream += '\n';
+  stream = vorten_stream_head(tables);
   std::set<std::string> seen;
   int rc = VORTEN_OK;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -751,4 +785,20 @@ int vorten_convert_parallel(const vorten_tables& tables, const char* markup, siz
   }
   if (stream.back() != '\n') stream += '\n';
   return rc;
+}
+
+std::string vorten_stream_head(const vorten_tables& tables) {
+  std::string head = std::string(BRL_STREAM_HEADER) + "\n";
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : tables.language + "-") {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      part += c;
+    } else if (!part.empty()) {
+      parts.push_back(part);
+      part.clear();
+    }
+  }
+  if (!parts.empty() && !tables.english) head += brl_code("lang", parts) + "\n";
+  return head;
 }

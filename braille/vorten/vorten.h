@@ -17,6 +17,8 @@ constexpr int VORTEN_ASK_TABLE = 10;          // translation table file
 constexpr int VORTEN_ASK_SPECIAL = 20;        // special-character table
 constexpr int VORTEN_ASK_INPUT = 30;          // markup file
 constexpr int VORTEN_ASK_OUTPUT = 40;         // braille stream file
+constexpr int VORTEN_ASK_CODE = 50;           // braille code: a section of the table file
+constexpr const char* VORTEN_CODE_OF_FILE = "-";  // the table file's own "code" line
 constexpr int VORTEN_MSG_TABLE_MISSING = 1010;  // LEVEL_FATAL, the file name
 constexpr int VORTEN_MSG_TABLE_BAD = 1020;      // LEVEL_FATAL, "FILE line N: fault"
 constexpr int VORTEN_MSG_LOUIS_TABLE = 1030;    // LEVEL_FATAL, the liblouis table list
@@ -58,6 +60,8 @@ struct vorten_state {
   // then goes at the part's start when the passage ends there).
   bool computer_written = false;
   bool computer_nonblank = false;
+  int language = -1;  // the code's own; a passage in another (vorten.cpp)
+  int passage = -1;   // the code of that passage's language, for its dictionary
 };
 struct vorten_part {
   size_t begin;
@@ -89,6 +93,11 @@ int vorten_convert_parallel(const vorten_tables& tables, const char* markup, siz
 // one odd character does not flood the error file.
 int vorten_convert(const vorten_tables& tables, const char* markup, size_t size, std::string& stream,
                    std::vector<vorten_note>& notes);
+
+// The stream's first line, and for a code of another language than English
+// the line "{lang nl NL}" after it (the code's language, its parts as words,
+// for the PEF's dc:language).
+std::string vorten_stream_head(const vorten_tables& tables);
 
 // A part's result as bytes, as a worker hands it back, and read back.
 std::string vorten_pack_result(int rc, const std::string& stream, const std::vector<vorten_note>& notes);

@@ -21,10 +21,6 @@ namespace {
 // Words of this many cells or fewer are never given points: they fit on
 // any line worth laying out (20 cells and more, less an indent or two).
 constexpr size_t DIVIDE_ABOVE = 10;
-// The hyphenation dictionary that comes with liblouis for English. It is
-// added to the segment's table list here, so the code's tables stay as the
-// user set them.
-constexpr const char* HYPHENATION_DICT = "hyph_en_US.dic";
 // lou_hyphenate takes words shorter than this.
 constexpr size_t HYPHENATE_MAX = 99;
 // Letters kept together at a word's start and end: the dictionary's own
@@ -231,7 +227,8 @@ bool vorten_needs_divisions(const std::string& cells) {
 
 void vorten_divisions(const std::string& table, bool computer, const std::u32string& text,
                       const std::string& cells, const std::vector<int>& positions,
-                      std::vector<vorten_division>& out, const std::vector<vorten_unit>& units) {
+                      std::vector<vorten_division>& out, const std::vector<vorten_unit>& units,
+                      const std::string& dictionary) {
   if (positions.size() < text.size() || !vorten_needs_divisions(cells)) return;
   if (!units.empty()) {
     // A unit reads as blanks, cells and print: the words beside it are
@@ -247,12 +244,14 @@ void vorten_divisions(const std::string& table, bool computer, const std::u32str
                                     [](size_t p, const vorten_unit& u) { return p < u.first; });
       if (after != units.begin() && at < (after - 1)->last) text_around[i] = U' ';
     }
-    vorten_divisions(table, computer, text_around, cells_around, positions, out);
+    vorten_divisions(table, computer, text_around, cells_around, positions, out, {}, dictionary);
     return;
   }
   std::string hyph_list;
-  if (!computer && !table.empty()) {
-    hyph_list = louis_table_list(table) + "," + HYPHENATION_DICT;
+  // The dictionary of the text's language (KESTRA.BTB) is added to the
+  // segment's table list here, so the code's tables stay as the user set them.
+  if (!computer && !table.empty() && !dictionary.empty()) {
+    hyph_list = louis_table_list(table) + "," + dictionary;
     if (!table_hyphenates(hyph_list)) hyph_list.clear();
   }
   for (size_t i = 0; i < text.size();) {
@@ -294,6 +293,6 @@ void vorten_divisions(const std::string& table, bool computer, const std::u32str
   }
 }
 
-bool vorten_divisions_ready(const std::string& table) {
-  return table_hyphenates(louis_table_list(table) + "," + HYPHENATION_DICT);
+bool vorten_divisions_ready(const std::string& table, const std::string& dictionary) {
+  return dictionary.empty() || table_hyphenates(louis_table_list(table) + "," + dictionary);
 }

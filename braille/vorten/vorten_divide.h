@@ -28,12 +28,14 @@ struct vorten_unit {
 // blanks between words), positions[i] the index in cells where the braille
 // of text[i] starts. computer: the segment is in computer braille. Appends
 // the division points of every word that needs them, in increasing order.
-// units are in increasing order.
+// units are in increasing order. dictionary is liblouis' hyphenation
+// dictionary of the text's language ("" divides at no syllable).
 void vorten_divisions(const std::string& table, bool computer, const std::u32string& text,
                       const std::string& cells, const std::vector<int>& positions,
-                      std::vector<vorten_division>& out, const std::vector<vorten_unit>& units = {});
+                      std::vector<vorten_division>& out, const std::vector<vorten_unit>& units = {},
+                      const std::string& dictionary = "hyph_en_US.dic");
 
 // Loads the hyphenation dictionary with the tables table names, as
 // vorten_divisions uses it, while the program still has descriptors free;
 // false when liblouis cannot, and plain words then get no syllable points.
-bool vorten_divisions_ready(const std::string& table);
+bool vorten_divisions_ready(const std::string& table, const std::string& dictionary = "hyph_en_US.dic");

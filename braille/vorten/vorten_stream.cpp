@@ -123,7 +123,7 @@ int vorten_convert_stream(const vorten_tables& tables, const vorten_io& io,
   s.io = &io;
   s.workers = std::max(1, options.workers);
   size_t piece = std::max<size_t>(1, options.piece);
-  std::string header = std::string(BRL_STREAM_HEADER) + "\n";
+  std::string header = vorten_stream_head(tables);
   write(s, header.data(), header.size());
   vorten_state state;
   // The buffer is asked to hold two pieces' worth; where no place to cut

@@ -9,8 +9,17 @@ namespace {
 
 const table_key BTB_KEYS[] = {
     {"", "code", 1, 1},          {nullptr, "grade1", 1, 1},   {nullptr, "grade2", 1, 1},
-    {nullptr, "computer", 1, 1}, {nullptr, "emphasis", 1, 1},
+    {nullptr, "computer", 1, 1}, {nullptr, "emphasis", 1, 1}, {nullptr, "hyphenation", 1, 1},
+    {nullptr, "language", 1, 1}, {nullptr, "wp", 1, 16},      {nullptr, "foreign", 1, 1},
+    {nullptr, "rules", 1, 1},    {nullptr, "capital", 1, 1},  {nullptr, "number", 1, 1},
 };
+
+// A section without a "wp" line whose language is English is written for
+// WordPerfect's English codes, as KESTRA.BTB files from before the
+// national codes are.
+const char* const ENGLISH_WP[] = {"US", "UK", "OZ"};
+// "hyphenation none": the code divides no syllables.
+constexpr const char* NO_DICTIONARY = "none";
 
 const table_key SCT_KEYS[] = {
     {nullptr, "style", 1, 1},      {nullptr, "typeform", 1, 1},      {nullptr, "symbol", 1, 1},
@@ -127,10 +136,53 @@ bool read_typeforms(const table_file& sct, const std::string& code, vorten_table
   return true;
 }
 
+std::string upper(const std::string& s) {
+  std::string out;
+  for (char c : s) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The lines a code's section may leave out: its dictionary, its language
+// and the WordPerfect codes of it.
+int read_language(const table_file& btb, const std::string& section, vorten_language& out,
+                  table_error& error) {
+  out.code = section;
+  if (const table_entry* e = table_find(btb, section.c_str(), "hyphenation"))
+    out.hyphenation = lower(e->values[0]) == NO_DICTIONARY ? "" : e->values[0];
+  else out.hyphenation = "hyph_en_US.dic";
+  out.language = "en";
+  table_text(btb, section.c_str(), "language", out.language);
+  out.wp.clear();
+  if (const table_entry* e = table_find(btb, section.c_str(), "wp")) {
+    for (const std::string& v : e->values) {
+      if (v.size() != 2 || !std::isalpha(static_cast<unsigned char>(v[0])) ||
+          !std::isalpha(static_cast<unsigned char>(v[1])))
+        return table_fail(btb, *e, "\"" + v + "\" is not a WordPerfect language code (two letters)",
+                          error);
+      out.wp.push_back(upper(v));
+    }
+  } else if (lower(out.language).rfind("en", 0) == 0) {
+    out.wp.assign(std::begin(ENGLISH_WP), std::end(ENGLISH_WP));
+  }
+  return TABLE_OK;
+}
+
 }  // namespace
 
+const vorten_language* vorten_language_of(const vorten_tables& tables, const std::string& wp) {
+  if (vorten_own_language(tables, wp)) return nullptr;
+  const std::string code = upper(wp);
+  for (const vorten_language& l : tables.others)
+    if (std::find(l.wp.begin(), l.wp.end(), code) != l.wp.end()) return &l;
+  return nullptr;
+}
+
+bool vorten_own_language(const vorten_tables& tables, const std::string& wp) {
+  return std::find(tables.wp.begin(), tables.wp.end(), upper(wp)) != tables.wp.end();
+}
+
 int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tables& out,
-                       table_error& error) {
+                       table_error& error, const std::string& chosen) {
   out = vorten_tables{};
   if (table_file_check(btb, BTB_KEYS, std::size(BTB_KEYS), error) != TABLE_OK) return TABLE_MALFORMED;
   if (table_file_check(sct, SCT_KEYS, std::size(SCT_KEYS), error) != TABLE_OK) return TABLE_MALFORMED;
@@ -145,12 +197,16 @@ int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tabl
     error = {btb.name, 0, "no \"code\" line names the section in force"};
     return TABLE_MALFORMED;
   }
-  out.code = code->values[0];
-  std::string section;
-  for (char c : out.code) section += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  out.code = chosen.empty() ? code->values[0] : chosen;
+  std::string section = lower(out.code);
   for (const table_entry& e : btb.entries)
     if (e.section.empty() && e.key != "code")
       return table_fail(btb, e, "\"" + e.key + "\" belongs in a [section]", error);
+  if (!chosen.empty() && std::none_of(btb.entries.begin(), btb.entries.end(),
+                                      [&](const table_entry& e) { return e.section == section; })) {
+    error = {btb.name, 0, "no section [" + section + "] names the code \"" + chosen + "\""};
+    return TABLE_MALFORMED;
+  }
   const table_entry* g1 = need(btb, section, "grade1", error);
   const table_entry* g2 = g1 ? need(btb, section, "grade2", error) : nullptr;
   const table_entry* comp = g2 ? need(btb, section, "computer", error) : nullptr;
@@ -159,6 +215,37 @@ int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tabl
   out.grade1 = g1->values[0];
   out.grade2 = g2->values[0];
   out.computer = comp->values[0];
+  vorten_language own;
+  if (read_language(btb, section, own, error) != TABLE_OK) return TABLE_MALFORMED;
+  out.hyphenation = own.hyphenation;
+  out.language = own.language;
+  out.english = lower(own.language).rfind("en", 0) == 0;
+  out.wp = own.wp;
+  if (const table_entry* e = table_find(btb, section.c_str(), "foreign")) {
+    std::string f = lower(e->values[0]);
+    if (f != "uncontracted" && f != "own")
+      return table_fail(btb, *e, "\"" + e->values[0] + "\" is not uncontracted or own", error);
+    out.foreign = f == "own" ? FOREIGN_OWN : FOREIGN_UNCONTRACTED;
+  }
+  const cell_slot signs[] = {{"capital", &out.capital}, {"number", &out.number}};
+  for (const cell_slot& slot : signs)
+    if (const table_entry* e = table_find(btb, section.c_str(), slot.key))
+      if (cells_value(btb, *e, *slot.into, error) != TABLE_OK) return TABLE_MALFORMED;
+  // The other codes, for passages in their languages.
+  for (const table_entry& e : btb.entries) {
+    if (e.section.empty() || e.section == section) continue;
+    if (std::any_of(out.others.begin(), out.others.end(),
+                    [&](const vorten_language& l) { return l.code == e.section; }))
+      continue;
+    vorten_language other;
+    const table_entry* og1 = need(btb, e.section, "grade1", error);
+    if (og1 == nullptr) return TABLE_MALFORMED;
+    other.grade1 = og1->values[0];
+    other.grade2 = other.grade1;
+    table_text(btb, e.section.c_str(), "grade2", other.grade2);
+    if (read_language(btb, e.section, other, error) != TABLE_OK) return TABLE_MALFORMED;
+    out.others.push_back(std::move(other));
+  }
 
   std::string es = lower(emph->values[0]);
   if (es == "replace") return table_fail(btb, *emph, "\"replace\" is not an emphasis section", error);
@@ -168,6 +255,13 @@ int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tabl
   if (st != "ueb" && st != "ebae")
     return table_fail(sct, *style, "\"" + style->values[0] + "\" is not ueb or ebae", error);
   out.ebae = st == "ebae";
+  out.ueb_rules = !out.ebae;
+  if (const table_entry* e = table_find(btb, section.c_str(), "rules")) {
+    std::string r = lower(e->values[0]);
+    if (r != "ueb" && r != "none")
+      return table_fail(btb, *e, "\"" + e->values[0] + "\" is not ueb or none", error);
+    out.ueb_rules = r == "ueb" && !out.ebae;
+  }
   const cell_slot code_slots[] = {{"superscript", &out.superscript},
                                   {"subscript", &out.subscript},
                                   {"computer_open", &out.computer_open},
@@ -177,8 +271,8 @@ int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tabl
   const table_entry* pw = need(sct, es, "passage_words", error);
   if (pw == nullptr) return TABLE_MALFORMED;
   const std::string& n = pw->values[0];
-  if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), ::isdigit) || std::stoi(n) < 2)
-    return table_fail(sct, *pw, "\"" + n + "\" is not a number from 2 to 99", error);
+  if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), ::isdigit) || std::stoi(n) < 1)
+    return table_fail(sct, *pw, "\"" + n + "\" is not a number from 1 to 99", error);
   out.passage_words = std::stoi(n);
   for (const table_entry* e : table_find_all(sct, "replace", "char")) {
     vorten_replace r;

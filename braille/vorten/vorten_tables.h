@@ -24,11 +24,38 @@ struct vorten_indicators {
   std::string terminator;
 };
 
+// A braille code of KESTRA.BTB as a passage in another language uses it:
+// its section, the WordPerfect language codes of its language, its tables.
+struct vorten_language {
+  std::string code;
+  std::vector<std::string> wp;  // upper case: "NL", "DE"
+  std::string grade1;
+  std::string grade2;
+  std::string hyphenation;  // "" divides no syllables
+  std::string language;     // as PEF's dc:language has it: "nl-NL"
+};
+
+// How the code writes a passage in another language: uncontracted in its
+// own tables (UEB 13.2), or in the passage's own code where KESTRA.BTB
+// has one.
+enum vorten_foreign : int { FOREIGN_UNCONTRACTED = 0, FOREIGN_OWN = 1 };
+
 struct vorten_tables {
   std::string code;             // the section of KESTRA.BTB in force
   std::string grade1;           // liblouis table lists
   std::string grade2;
   std::string computer;
+  std::string hyphenation = "hyph_en_US.dic";  // liblouis' dictionary for syllables
+  std::string language = "en";                 // the code's language, for PEF
+  std::vector<std::string> wp;                 // WordPerfect language codes the code is written for
+  int foreign = FOREIGN_UNCONTRACTED;
+  // UEB's own rules that vorten adds to liblouis (the grade 1 indicator
+  // after a number, capital groupsigns, shortforms): off for other codes.
+  bool ueb_rules = true;
+  bool english = true;                  // the code is UEB or EBAE (its language is English)
+  std::string capital;                  // the capital sign and the numeric indicator the
+  std::string number;                   // code's tables give, as KESTRA.BTB states them
+  std::vector<vorten_language> others;  // every other section, for passages
   // How emphasis is shown: by UEB's symbol, word and passage indicators, or
   // by EBAE's sign before each word.
   bool ebae = false;
@@ -48,9 +75,17 @@ struct vorten_tables {
   std::vector<vorten_replace> replace;
 };
 
-// From files already parsed; every fault names the file and line.
+// From files already parsed; every fault names the file and line. code, when
+// not empty, names the section in force in place of the file's "code" line.
 int vorten_tables_from(const table_file& btb, const table_file& sct, vorten_tables& out,
-                       table_error& error);
+                       table_error& error, const std::string& code = "");
 // Loads both along the search path.
 int vorten_tables_load(const char* btb_name, const char* sct_name, vorten_tables& out,
-                       table_error& error);
+                       table_error& error, const std::string& code = "");
+
+// The tables a passage in the WordPerfect language wp is written with, or
+// nullptr when it is the code's own language (or an unknown one, which the
+// code's rule for foreign text then takes with its own tables).
+const vorten_language* vorten_language_of(const vorten_tables& tables, const std::string& wp);
+// Whether wp names the code's own language.
+bool vorten_own_language(const vorten_tables& tables, const std::string& wp);

@@ -347,6 +347,11 @@ void vorten_prepare_text(const vorten_tables& tables, const std::string& table, 
       notes.push_back({VORTEN_MSG_NO_BRAILLE, BRL_LEVEL_CAUTION, u.message});
     }
   };
+  // A sign that is only a prefix in UEB (U+2502 as dots 456) is no braille
+  // there; another code's tables give their own signs as they are.
+  auto has_symbol = [&](char32_t c) {
+    return tables.english ? vorten_has_symbol(table, c) : louis_has_braille(table, c);
+  };
   quote_role before_role = QUOTE_NONE;
   const size_t single_closer = last_single_closer(seg);
   size_t prev_numeric = std::u32string::npos;
@@ -361,7 +366,9 @@ void vorten_prepare_text(const vorten_tables& tables, const std::string& table, 
     char32_t c = seg[i];
     quote_role role = QUOTE_NONE;
     if (!dry) moved[i] = out.size();
-    if (c == U'"' || c == U'\'') {
+    // Typewriter quotes as quotation marks and the numeric space are the
+    // English codes' (UEB 7.6, 6.6.1): other codes' tables take the print.
+    if (tables.english && (c == U'"' || c == U'\'')) {
       role = judge_quote(seg, i, before_role, state, single_closer);
       if (role == QUOTE_OPENING && state.main_quote == 0) state.main_quote = c;
       char32_t sign = role == QUOTE_NONE ? c : quote_sign(table, c, role, state);
@@ -376,8 +383,8 @@ void vorten_prepare_text(const vorten_tables& tables, const std::string& table, 
       ++i;
     } else if (dry) {
       // Only quotation marks change the state.
-    } else if ((c == U' ' || c == NO_BREAK_SPACE) && i > 0 && i + 1 < n && is_digit(seg[i - 1]) &&
-               is_digit(seg[i + 1])) {
+    } else if (tables.english && (c == U' ' || c == NO_BREAK_SPACE) && i > 0 && i + 1 < n &&
+               is_digit(seg[i - 1]) && is_digit(seg[i + 1])) {
       // A blank inside one number is the numeric space (UEB 6.6.1): a
       // no-break space, which keeps a number together in print, or a blank
       // between its thousands. Another blank between digits parts two
@@ -405,7 +412,7 @@ void vorten_prepare_text(const vorten_tables& tables, const std::string& table, 
       for (size_t k = 1; k < length; ++k) moved[i + k] = moved[i];
       i += length - 1;
     } else if (c == NO_BREAK_SPACE && i + 1 < n && combining_mark(seg[i + 1]) &&
-               !vorten_has_symbol(table, seg[i + 1])) {
+               !has_symbol(seg[i + 1])) {
       // A mark standing alone is one character of the word it stands in:
       // no blank parts it from its letters.
       char32_t mark = seg[i + 1];
@@ -419,10 +426,10 @@ void vorten_prepare_text(const vorten_tables& tables, const std::string& table, 
     } else if (c == MODIFIER_APOSTROPHE &&
                ((i > 0 && word_character(seg[i - 1])) || (i + 1 < n && word_character(seg[i + 1])))) {
       out += apostrophe;
-    } else if (c == N_AFTER_APOSTROPHE) {
+    } else if (c == N_AFTER_APOSTROPHE && tables.english) {
       out += apostrophe;
       out += U'n';
-    } else if ((c < 0x80 && (word_character(c) || c == U' ')) || vorten_has_symbol(table, c)) {
+    } else if ((c < 0x80 && (word_character(c) || c == U' ')) || has_symbol(c)) {
       out += c;
     } else {
       write_note(c);

@@ -437,6 +437,20 @@ struct placer {
         for (const text_span& run : looks[i].runs) ueb_run(seqs[i], run);
   }
 
+  static bool opening_punctuation(char32_t c) {
+    return c == U'\'' || c == U'"' || c == U'(' || c == U'[' || c == 0x2018 || c == 0x201C ||
+           c == 0x201E || c == 0x00AB;
+  }
+
+  // An apostrophe before one or two letters that end the sequence stands
+  // for letters left out ('t, 's, 'n), a part of the word, not a quote.
+  bool elision(const text_span& seq, size_t at) const {
+    if (text[at] != U'\'' && text[at] != 0x2019) return false;
+    size_t letters = 0;
+    for (size_t k = at + 1; k < seq.end && is_letter(text[k]); ++k) ++letters;
+    return letters >= 1 && letters <= 2 && at + 1 + letters == seq.end;
+  }
+
   void ebae(const vorten_passage_ends& ends) {
     std::vector<text_span> seqs = sequences(text);
     std::vector<size_t> starts(seqs.size(), NO_INDEX);
@@ -446,6 +460,23 @@ struct placer {
           starts[i] = k;
           break;
         }
+    // The national codes with a sign before each word put it after opening
+    // punctuation, next to the letters it stresses (Dutch, French, Finnish).
+    if (!t.english)
+      for (size_t i = 0; i < seqs.size(); ++i)
+        while (starts[i] != NO_INDEX && starts[i] + 1 < seqs[i].end &&
+               opening_punctuation(text[starts[i]]) && emphasised_at(starts[i] + 1) &&
+               !elision(seqs[i], starts[i]))
+          ++starts[i];
+    // Emphasis that ends inside a word: the code's terminator after it (none
+    // in EBAE).
+    auto word_open = [&](const text_span& seq, size_t from) {
+      open(from, seq.end, ind->word);
+      size_t end = from;
+      while (end < seq.end && emphasised_at(end)) ++end;
+      if (!ind->terminator.empty() && end < seq.end && has_word_char(text, end, seq.end))
+        close(end, static_cast<long>(from));
+    };
     for (size_t i = 0; i < seqs.size();) {
       if (starts[i] == NO_INDEX) {
         ++i;
@@ -458,7 +489,7 @@ struct placer {
       bool again = i == 0 && (ends.passage_again & bit);
       bool carried_out = j == seqs.size() && (ends.passage_out & bit);
       if (!carried_in && !again && !carried_out && j - i < static_cast<size_t>(t.passage_words)) {
-        for (size_t k = i; k < j; ++k) open(starts[k], seqs[k].end, ind->word);
+        for (size_t k = i; k < j; ++k) word_open(seqs[k], starts[k]);
       } else {
         if (!carried_in) open(starts[i], carried_out ? text.size() + 1 : seqs[j - 1].end, ind->passage);
         if (!carried_out && j - 1 > i) open(starts[j - 1], seqs[j - 1].end, ind->last);

@@ -40,11 +40,20 @@ arg_vector wpxin_vector(const job_settings& record, const char* document, const 
   return vector;
 }
 
-arg_vector vorten_vector(const char* input, const char* output) {
+arg_vector vorten_vector(const job_settings& record, const char* input, const char* output) {
   arg_vector vector;
   for (const char* text : {"VORTEN", "KESTRA.BTB", "OLMIN.SCT", input, output})
     append_argument(&vector, text);
+  // The standard code is the one KESTRA.BTB's code line names (UEB as
+  // shipped), so a table set to another keeps it and vorten runs with the
+  // values it always had; the others by name.
+  if (record.braille_code > 0) append_argument(&vector, braille_code_name(record));
   return vector;
+}
+
+const char* braille_code_name(const job_settings& record) {
+  const int code = record.braille_code;
+  return code > 0 && code < BRAILLE_CODE_CHOICES ? BRAILLE_CODES[code] : "-";
 }
 
 namespace {
@@ -133,7 +142,7 @@ job_outcome run_translation_job(const file_ref& document, const file_ref& output
   if (verdict.result != 0) return after_stop(verdict, markup, braille);
   if (kind == JOB_IMPORT_ONLY) return job_result(level);
 
-  verdict = run_step(vorten_vector(markup_path, braille_path), &level);
+  verdict = run_step(vorten_vector(settings, markup_path, braille_path), &level);
   if (verdict.result != 0) return after_stop(verdict, markup, braille);
   job_outcome deleted = delete_file_ref(markup, 1, markup_path);
   if (deleted.result != 0) return deleted;

@@ -15,7 +15,10 @@ constexpr int BRAILLE_TEMP_NUMBER = 1;
 
 // The argument vectors of the three steps from a settings record.
 arg_vector wpxin_vector(const job_settings& record, const char* document, const char* output);
-arg_vector vorten_vector(const char* input, const char* output);
+arg_vector vorten_vector(const job_settings& record, const char* input, const char* output);
+// vorten's value for the job's braille code: the section of KESTRA.BTB, or
+// "-" for the standard code (the table file's own code line).
+const char* braille_code_name(const job_settings& record);
 // For an output named *.pef two more: two-sided pages (the output switch)
 // and the book's title (empty: PAGLIN takes the file's name).
 arg_vector paglin_vector(const job_settings& record, const char* input, const char* output,

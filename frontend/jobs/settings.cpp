@@ -71,15 +71,18 @@ void default_device(device_desc* device) {
 const char* settings_file_path() { return remembered_path.c_str(); }
 
 void settings_encode(const job_settings& record, uint8_t bytes[SETTINGS_BYTES]) {
-  for (const setting_layout& field : SETTING_FIELDS)
-    put16(bytes + field.offset, record.*field.member);
+  for (const setting_layout& field : SETTING_FIELDS) {
+    if (field.bytes == 1) bytes[field.offset] = uint8_t(record.*field.member);
+    else put16(bytes + field.offset, record.*field.member);
+  }
   for (const port_layout& port : PORT_FIELDS)
     encode_device(record.*port.member, bytes + port.offset);
 }
 
 void settings_decode(const uint8_t bytes[SETTINGS_BYTES], job_settings* record) {
   for (const setting_layout& field : SETTING_FIELDS)
-    record->*field.member = get16(bytes + field.offset);
+    record->*field.member =
+        field.bytes == 1 ? int16_t(bytes[field.offset]) : get16(bytes + field.offset);
   for (const port_layout& port : PORT_FIELDS)
     decode_device(bytes + port.offset, &(record->*port.member));
 }

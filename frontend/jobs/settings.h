@@ -30,6 +30,19 @@ constexpr int PRN_TYPE_NONE = 6;      // no printer table: printing not offered
 constexpr int WP_LEVEL_CHOICES = 3;
 constexpr int NUM_POS_CHOICES = 5;
 constexpr int SPARE_CHOICES = 3;
+// The braille codes a job translates into (Import options), by their
+// section in KESTRA.BTB; 0, UEB, is what a file from before them holds.
+constexpr const char* const BRAILLE_CODES[] = {
+    "ueb",   "ebae",  "nl-nl-g0", "de-g0", "de-g1", "de-g2", "fr-bfu-comp6", "fr-bfu-g2", "es-g1",
+    "es-g2", "it",    "sv-g1",    "sv-g2", "da-g1", "da-g2", "no-g0",        "no-g1",     "no-g2",
+    "pt-g1", "pt-g2", "fi",       "cs",    "pl"};
+constexpr int BRAILLE_CODE_CHOICES = sizeof BRAILLE_CODES / sizeof BRAILLE_CODES[0];
+// How the window's outcome line names each (the Import options' buttons).
+constexpr const char* const BRAILLE_CODE_NAMES[BRAILLE_CODE_CHOICES] = {
+    "UEB",          "EBAE",         "Dutch",     "German 0",    "German 1",    "German 2",
+    "French 1",     "French 2",     "Spanish 1", "Spanish 2",   "Italian",     "Swedish 1",
+    "Swedish 2",    "Danish 1",     "Danish 2",  "Norwegian 0", "Norwegian 1", "Norwegian 2",
+    "Portuguese 1", "Portuguese 2", "Finnish",   "Czech",       "Polish"};
 constexpr int YES_NO_CHOICES = 2;     // a yes/no shown as a two-button group
 
 struct device_desc {
@@ -70,6 +83,7 @@ struct job_settings {
 struct setting_layout {
   int16_t job_settings::*member = nullptr;
   int offset = 0;                 // bytes into TRVWP.SET, little-endian
+  int bytes = 2;                  // 1: the low byte only, the next one another's
   int16_t standard = 0;           // its value after settings_apply_defaults
   bool per_use = false;           // set before every use: the defaults leave it
   int lowest = 0, highest = 1;    // the range a load repairs into
@@ -98,7 +112,7 @@ inline constexpr port_layout PORT_FIELDS[] = {
 constexpr int settings_record_end() {
   int end = 0;
   for (const setting_layout& field : SETTING_FIELDS)
-    if (field.offset + 2 > end) end = field.offset + 2;
+    if (field.offset + field.bytes > end) end = field.offset + field.bytes;
   for (const port_layout& port : PORT_FIELDS)
     if (port.offset + DEVICE_BYTES > end) end = port.offset + DEVICE_BYTES;
   return end;
@@ -110,7 +124,7 @@ constexpr bool settings_layout_tiles() {
   for (int byte = 0; byte < settings_record_end(); ++byte) {
     int owners = 0;
     for (const setting_layout& field : SETTING_FIELDS)
-      owners += byte >= field.offset && byte < field.offset + 2;
+      owners += byte >= field.offset && byte < field.offset + field.bytes;
     for (const port_layout& port : PORT_FIELDS)
       owners += byte >= port.offset && byte < port.offset + DEVICE_BYTES;
     if (owners != 1) return false;

@@ -22,6 +22,7 @@
 namespace {
 
 inline constexpr const char* NAME_LABEL = "Document Name: ";
+inline constexpr const char* CODE_LABEL = " Braille code: ";
 inline constexpr const char* TYPE_LABEL = "Document Type: ";
 constexpr int NAME_ROW_Y = 8;
 constexpr int TYPE_ROW_Y = 16;
@@ -196,6 +197,13 @@ void draw_document_header(ui_win window) {
                                     : STR_KEY_ACTIONS + 4 * rec->pending_esc + rec->pending_enter);
   }
   if (rec->outcome_line[0] && !running) name_line = rec->outcome_line;
+  // A translation says which braille code it was made in.
+  if (status >= STR_JOB_RUNNING && status <= STR_JOB_NOT_DONE) {
+    const int code = settings.braille_code >= 0 && settings.braille_code < BRAILLE_CODE_CHOICES
+                         ? settings.braille_code
+                         : 0;
+    name_line += std::string(CODE_LABEL) + BRAILLE_CODE_NAMES[code] + ".";
+  }
   ui_draw_text(window, TEXT_X, NAME_ROW_Y, name_line.c_str());
   ui_draw_text(window, TEXT_X, TYPE_ROW_Y, type_line.c_str());
   std::string heading = ui_message_text(status);

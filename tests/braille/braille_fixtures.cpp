@@ -142,13 +142,15 @@ std::vector<std::string> fixture_back_words(const std::string& tables, const std
   return words;
 }
 
-fixture_chain fixture_translate_markup(const std::string& dir, const std::string& markup) {
+fixture_chain fixture_translate_markup(const std::string& dir, const std::string& markup,
+                                       const std::string& code) {
   fixture_chain r;
   braille_test::write_file(dir + "/QLTMP000.$$$", markup);
   r.brf_path = dir + "/QLTMP002.BRF";
   std::string m;
-  r.vorten =
-      fixture_run("vorten", fixture_vorten_values(dir + "/QLTMP000.$$$", dir + "/QLTMP001.$$$"), dir, m);
+  std::vector<std::string> values = fixture_vorten_values(dir + "/QLTMP000.$$$", dir + "/QLTMP001.$$$");
+  if (!code.empty()) values.push_back(code);
+  r.vorten = fixture_run("vorten", values, dir, m);
   r.messages += m;
   r.paglin = fixture_run("paglin", fixture_paglin_values(dir + "/QLTMP001.$$$", r.brf_path), dir, m);
   r.messages += m;
@@ -158,12 +160,13 @@ fixture_chain fixture_translate_markup(const std::string& dir, const std::string
 
 bool fixture_have_wpxin() { return access((std::string(TRV_BIN_DIR) + "/wpxin").c_str(), X_OK) == 0; }
 
-fixture_chain fixture_translate_document(const std::string& dir, const std::string& document) {
+fixture_chain fixture_translate_document(const std::string& dir, const std::string& document,
+                                         const std::string& code) {
   std::string m;
   int rc = fixture_run("wpxin", {document, dir + "/QLTMP000.$$$", "+", "-", "-", "+", "+", "1", "300"},
                        dir, m);
   EXPECT_LE(rc, 1) << m;
-  fixture_chain r = fixture_translate_markup(dir, read_file(dir + "/QLTMP000.$$$"));
+  fixture_chain r = fixture_translate_markup(dir, read_file(dir + "/QLTMP000.$$$"), code);
   r.messages = m + r.messages;
   return r;
 }

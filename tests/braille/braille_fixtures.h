@@ -42,10 +42,13 @@ struct fixture_chain {
   std::string brf_path;  // dir/QLTMP002.BRF
   std::string brf;
 };
-// vorten and paglin on markup, through dir/QLTMP000.$$$ and QLTMP001.$$$.
-fixture_chain fixture_translate_markup(const std::string& dir, const std::string& markup);
+// vorten and paglin on markup, through dir/QLTMP000.$$$ and QLTMP001.$$$;
+// code, when given, is vorten's fifth value (the job's braille code).
+fixture_chain fixture_translate_markup(const std::string& dir, const std::string& markup,
+                                       const std::string& code = "");
 // wpxin on document first (a status above 1 fails the test), then
 // vorten and paglin on its markup.
-fixture_chain fixture_translate_document(const std::string& dir, const std::string& document);
+fixture_chain fixture_translate_document(const std::string& dir, const std::string& document,
+                                         const std::string& code = "");
 // Whether wpxin is built in this tree.
 bool fixture_have_wpxin();

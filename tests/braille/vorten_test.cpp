@@ -534,8 +534,8 @@ TEST(Vorten, TablesRefuseWhatTheyDoNotUse) {
       {btb_ok + "grade1 z\n", sct_ok, ""},  // a later line overrides
       {"grade1 a\n" + btb_ok, sct_ok, "B line 1: \"grade1\" belongs in a [section]"},
       {"code v\n[u]\ngrade1 a\n", sct_ok, "B: section [v] lacks \"grade1\""},
-      {btb_ok, std::string(sct_ok).replace(sct_ok.find("passage_words 4"), 15, "passage_words 1"),
-       "S line 4: \"1\" is not a number from 2 to 99"},
+      {btb_ok, std::string(sct_ok).replace(sct_ok.find("passage_words 4"), 15, "passage_words 0"),
+       "S line 4: \"0\" is not a number from 1 to 99"},
       {btb_ok, sct_ok + "word x\n", "S line 17: unknown key \"word\""},
       {btb_ok, "char a b\n" + sct_ok, "S line 1: \"char\" belongs in [replace]"},
       {btb_ok, sct_ok + "char ab c\n", "S line 17: \"ab\" is not one character"},

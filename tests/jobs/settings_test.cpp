@@ -19,11 +19,12 @@ namespace {
 struct layout_case {
   int offset;
   int16_t job_settings::*member;
+  int bytes = 2;  // 1: a byte of its own (the grade and the braille code)
 };
 
 // Offsets of the settings file format.
 const layout_case LAYOUT[] = {
-    {0, &job_settings::wp_opt_30},       {2, &job_settings::wp_opt_40},
+    {0, &job_settings::wp_opt_30, 1},    {2, &job_settings::wp_opt_40},
     {4, &job_settings::wp_opt_60},       {6, &job_settings::wp_opt_70},
     {8, &job_settings::wp_level_on},     {10, &job_settings::wp_level},
     {12, &job_settings::num_flags},      {14, &job_settings::num_pos_a1},
@@ -41,7 +42,7 @@ const layout_case LAYOUT[] = {
     {208, &job_settings::page_range_on}, {210, &job_settings::page_from},
     {212, &job_settings::page_to},       {214, &job_settings::prn_switch_1},
     {216, &job_settings::prn_switch_2},  {218, &job_settings::sound_on},
-    {220, &job_settings::one_window},
+    {220, &job_settings::one_window},    {1, &job_settings::braille_code, 1},
 };
 
 int16_t word_at(const std::string& bytes, int offset) {
@@ -78,7 +79,8 @@ TEST(SettingsLayout, EveryFieldAtItsOffsetLittleEndianAndBack) {
   job_settings record{};
   settings_decode(bytes, &record);
   for (const layout_case& c : LAYOUT)
-    EXPECT_EQ(record.*c.member, int16_t(bytes[c.offset] | (bytes[c.offset + 1] << 8)))
+    EXPECT_EQ(record.*c.member, c.bytes == 1 ? int16_t(bytes[c.offset])
+                                             : int16_t(bytes[c.offset] | (bytes[c.offset + 1] << 8)))
         << "offset " << c.offset;
   struct { const device_desc* device; int offset; } ports[] = {{&record.emb_port, 54},
                                                               {&record.prn_port, 132}};
@@ -332,6 +334,50 @@ TEST_F(SettingsTest, PreliminaryPagesRoundTripInByteTwelveAndAnOldFileReadsOff) 
   arg_vector paglin = paglin_vector(settings, "i", "o");
   EXPECT_EQ(paglin.entries[10], "1");
   EXPECT_EQ(paglin.entries.back(), "1");
+}
+
+// The braille code is byte 1, the high byte of the grade that its values 0
+// and 1 never used: a file from before it reads as UEB (vorten then runs
+// with the four values it always had), a code saved keeps the grade and
+// the 222 bytes, and one beyond the codes is repaired and named.
+TEST_F(SettingsTest, BrailleCodeRoundTripsInByteOneAndAnOldFileReadsUeb) {
+  for (int16_t grade : {int16_t(0), int16_t(1)}) {
+    SCOPED_TRACE(grade);
+    job_settings old{};
+    settings_apply_defaults(&old);
+    std::string image = settings_image(old);
+    image[0] = char(grade);
+    image[1] = 0;
+    write_file(work + "/TRVWP.SET", image);
+    settings = job_settings{};
+    shown(load_settings());
+    EXPECT_TRUE(boxes().empty()) << boxes()[0];
+    EXPECT_EQ(settings.braille_code, 0);
+    EXPECT_EQ(settings.wp_opt_30, grade);
+    EXPECT_EQ(vorten_vector(settings, "i", "o").entries.size(), 5u);  // the name and four
+  }
+
+  settings.braille_code = 2;  // Dutch
+  settings.wp_opt_30 = 1;
+  ASSERT_EQ(save_settings().result, 0);
+  std::string saved = read_file(work + "/TRVWP.SET");
+  ASSERT_EQ(saved.size(), size_t(SETTINGS_BYTES));
+  EXPECT_EQ(word_at(saved, 0), 0x0201);
+  settings = job_settings{};
+  shown(load_settings());
+  EXPECT_EQ(settings.braille_code, 2);
+  EXPECT_EQ(settings.wp_opt_30, 1);
+  arg_vector vorten = vorten_vector(settings, "i", "o");
+  ASSERT_EQ(vorten.entries.size(), 6u);
+  EXPECT_EQ(vorten.entries[5], "nl-nl-g0");
+
+  saved[1] = char(BRAILLE_CODE_CHOICES);
+  write_file(work + "/TRVWP.SET", saved);
+  settings = job_settings{};
+  shown(load_settings());
+  EXPECT_EQ(settings.braille_code, 0);
+  ASSERT_FALSE(boxes().empty());
+  EXPECT_NE(boxes().back().find("braille code 23 (now 0)"), std::string::npos) << boxes().back();
 }
 
 // A page range that is on with a first page below 1 (fuzz finding): it

@@ -98,11 +98,16 @@ std::vector<doc_case> cases() {
        "$g2 $rfs Foot $rfe Body $l\r\n"},
       {"header with byte 11 zero", header(0, text("Title") + NL, 0) + text("Body") + NL,
        DEFAULTS, "$g2 Body $l\r\n"},
+      // The language by its WordPerfect code, for vorten to write by the
+      // job's code; English keeps its grade code when contracted braille
+      // was asked for.
       {"language codes contracted",
        language("NL") + text("een") + NL + language("UK") + text("two") + NL, DEFAULTS,
-       "$g2 $g1 een $l\r\n$g2 two $l\r\n"},
+       "$g2 $langNL een $l\r\n$langUK $g2 two $l\r\n"},
       {"language codes uncontracted", language("NL") + text("een") + NL, with({{30, "-"}}),
-       "$g1 een $l\r\n"},
+       "$g1 $langNL een $l\r\n"},
+      {"language code that is no two letters",
+       language("N\x01") + text("een") + NL, DEFAULTS, "$g2 $g1 een $l\r\n"},
       {"left tab", text("a") + tab(0x00, 2400) + text("b") + NL, DEFAULTS,
        "$g2 a $tas5L b $l\r\n"},
       {"right tab", text("a") + tab(0x48, 2400) + text("b") + NL, DEFAULTS,
@@ -330,7 +335,7 @@ std::vector<doc_case> markup_cases() {
       // before it must not take for its own.
       {"emphasis around a language change",
        bold_on + text("a ") + language("NL") + text("b") + bold_off + NL, DEFAULTS,
-       "$g2 $ems2 a$eme2` $g1  $ems2 b$eme2 $l\r\n"},
+       "$g2 $ems2 a$eme2` $langNL  $ems2 b$eme2 $l\r\n"},
       {"emphasis in a tab-aligned column", bold_on + text("a") + tab(0x00, 2400) + text("b") +
            bold_off + NL, DEFAULTS, "$g2 $ems2 a$eme2 $tas5L $ems2 b$eme2 $l\r\n"},
 
