@@ -202,7 +202,12 @@ void draw_document_header(ui_win window) {
     const int code = settings.braille_code >= 0 && settings.braille_code < BRAILLE_CODE_CHOICES
                          ? settings.braille_code
                          : 0;
-    name_line += std::string(CODE_LABEL) + BRAILLE_CODE_NAMES[code] + ".";
+    std::string with_code = name_line + CODE_LABEL + BRAILLE_CODE_NAMES[code] + ".";
+    // The line a screen reader reads stays whole: an outcome that fills it
+    // goes without the code rather than be cut at the window's edge.
+    int room = ui_window_client_rect(window).right - TEXT_X - UI_CELL;
+    if (!rec->outcome_line[0] || running || ui_text_width(window, with_code.c_str()) <= room)
+      name_line = with_code;
   }
   ui_draw_text(window, TEXT_X, NAME_ROW_Y, name_line.c_str());
   ui_draw_text(window, TEXT_X, TYPE_ROW_Y, type_line.c_str());

@@ -159,6 +159,12 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
   const std::string& waiting = esc.snaps[0];
   EXPECT_NE(row(waiting, NAME_ROW).find("SJAANTJE.WP: the braille written, "), std::string::npos)
       << waiting;
+  // The outcome is whole on its line: the braille code goes where it fits.
+  const std::string outcome = row(waiting, NAME_ROW);
+  EXPECT_NE(outcome.find("with warnings."), std::string::npos) << outcome;
+  EXPECT_EQ(outcome.find("Braille") == std::string::npos,
+            outcome.find("Braille code: UEB.") == std::string::npos)
+      << "cut: " << outcome;
   EXPECT_NE(row(waiting, TYPE_ROW)
                 .find("Press Enter to emboss anyway, or Esc or Ctrl+G to delete the braille file."),
             std::string::npos)
