@@ -334,6 +334,7 @@ void sent_line(document_record* rec, int result, int print) {
 // a stopped job's temporary braille goes.
 int end_translation(ui_win window, document_record* rec, const file_ref& output,
                     const job_outcome& outcome, int enter, int esc, int temporary) {
+  ui_discard_typed_keys();  // typed during the job: no answer to its box
   show_job_box(outcome);
   end_job(output, outcome.result);
   made_line(rec, output, outcome.result, &output == &rec->braille_output, temporary);
@@ -384,6 +385,7 @@ int output_document(ui_win window, int print, int enter, int esc) {
   if (!rec) return 0;
   start_job(window, STR_OUTPUT_RUNNING);
   job_outcome outcome = run_output_job(rec->braille_output, print);
+  ui_discard_typed_keys();
   show_job_box(outcome);
   // What reached the device cannot be taken back; the braille file is whole.
   runner.busy_poll = nullptr;
