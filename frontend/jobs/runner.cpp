@@ -174,7 +174,9 @@ int run_program(const arg_vector& vector) {
   }
   // Keys typed while the child ran are no answer to whatever the job's end
   // asks next (one Enter would emboss a document whose warnings nobody read).
-  ui_discard_typed_keys();
+  // Inside a job the next step's poll reads them, so an Esc typed as a step
+  // ends still asks to stop the job; the job's end drops the rest.
+  if (!runner.busy_poll) ui_discard_typed_keys();
   if (error != 0) {
     runner.last_error = error;
     return CHILD_NOT_STARTED;

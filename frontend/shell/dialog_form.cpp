@@ -117,6 +117,8 @@ void standard_counts(int position, int counts[4]) {
 void focus_moved() {
   int p = dialog.focus_position;
   set_active_triggers(trigger_count(p));
+  const form_field* f = field_at(p);
+  set_radio_arrows(f && f->kind == FIELD_RADIO);
   set_enter_count(p - 1);
   int counts[4];
   standard_counts(p, counts);
@@ -196,6 +198,7 @@ int form_callback(ui_win win, int kind, const ui_ctl_event* data) {
       if (current->def->opened) current->def->opened(win);
       dialog.focus_position = 1;
       set_active_triggers(trigger_count(1));
+      set_radio_arrows(field_at(1) && field_at(1)->kind == FIELD_RADIO);
       break;
     case DLG_OK: {
       const form_def& def = *current->def;

@@ -37,11 +37,16 @@ kbd_script_pair tab_script[] = {{KEY_WORD_TAB, 0}, {KEY_WORD_RIGHT, 0}, {0, 0}};
 kbd_script_pair space_script[] = {{KEY_WORD_RIGHT, 0}, {KEY_WORD_SPACE, 1}, {0, 0}};
 kbd_script_pair enter_script[] = {{KEY_WORD_BACKTAB, 0}, {KEY_WORD_ENTER, 1}, {0, 0}};
 kbd_script_pair empty_script[] = {{0, 0}};
+// In a radio group the arrows choose as everywhere else: Right and Down
+// step as Space does, Left and Up step back (the toolkit stays at the
+// group's first button).
+kbd_script_pair back_script[] = {{KEY_WORD_LEFT, 1}, {KEY_WORD_SPACE, 1}, {0, 0}};
 
 constexpr uint16_t TRIGGER_KEYS[TRIGGER_COUNT] = {
     KEY_WORD_BACKTAB, KEY_WORD_TAB,   KEY_WORD_SPACE, KEY_WORD_ENTER,
     KEY_WORD_RIGHT,   KEY_WORD_LEFT,  KEY_WORD_UP,    KEY_WORD_DOWN};
 constexpr int SPACE_TRIGGER = 2;
+constexpr int RIGHT_TRIGGER = 4, LEFT_TRIGGER = 5, UP_TRIGGER = 6, DOWN_TRIGGER = 7;
 
 void notify_focus(int event) {
   if (!dialog.callback) return;
@@ -142,6 +147,13 @@ void set_enter_count(int n) { enter_script[0].count = static_cast<int16_t>(n < 0
 
 void set_active_triggers(int n) { kbd_filter.active_count = n; }
 
+void set_radio_arrows(bool radio) {
+  kbd_filter.triggers[RIGHT_TRIGGER].script = radio ? space_script : empty_script;
+  kbd_filter.triggers[DOWN_TRIGGER].script = radio ? space_script : empty_script;
+  kbd_filter.triggers[LEFT_TRIGGER].script = radio ? back_script : empty_script;
+  kbd_filter.triggers[UP_TRIGGER].script = radio ? back_script : empty_script;
+}
+
 void swallow_space() { kbd_filter.triggers[SPACE_TRIGGER].script = empty_script; }
 
 void restore_space() { kbd_filter.triggers[SPACE_TRIGGER].script = space_script; }
@@ -160,6 +172,7 @@ int run_form_dialog(int resource_id, ui_dialog_callback callback) {
   ui_win hidden = hide_front_for_dialog();
   int ran = ui_dialog_run(resource_id, callback);
   kbd_filter.notify = nullptr;
+  set_radio_arrows(false);
   kbd_hook_remove();
   dialog.callback = nullptr;
   if (!ran) ui_fatal(ui_message_text(ERR_DIALOG_MISSING), resource_id);
@@ -228,10 +241,13 @@ int read_number_field(int16_t* target, int control, int message, int flags, int 
     *target = static_cast<int16_t>(value);
     return 0;
   }
-  if (real)
-    shell_error_box(BOX_OVER_DIALOG, ui_message_text(message), double(min) * e / d, double(max) * e / d);
-  else
-    shell_error_box(BOX_OVER_DIALOG, ui_message_text(message), min, max);
+  // The box names the field it is about: it is read alone on the screen.
+  std::string range = real ? filled(ui_message_text(message), double(min) * e / d, double(max) * e / d)
+                           : filled(ui_message_text(message), min, max);
+  std::string label;
+  if (ui_ctl_label(dialog.window, control, &label))
+    shell_error_box(BOX_OVER_DIALOG, "%s: %s", label, range);
+  else shell_error_box(BOX_OVER_DIALOG, "%s", range);
   ui_ctl_set_text(dialog.window, control, text.c_str());
   ui_dialog_set_focus(dialog.window, control);
   ui_edit_select(dialog.window, control, 0, SELECT_ALL_END);

@@ -59,6 +59,9 @@ void set_script_counts(int a, int t, int r, int s);
 void set_enter_count(int n);
 // How many of the trigger table's keys are live (8 all, 4 not the arrows).
 void set_active_triggers(int n);
+// The arrows step a radio group's choice (radio) or do nothing (every
+// other stop that is no edit field or list).
+void set_radio_arrows(bool radio);
 // Space does nothing (the choosers' lists).
 void swallow_space();
 // Space plays its standard script again (a name field, where it types a blank).

@@ -64,6 +64,9 @@ struct document_record {
   int16_t batch_started;        // its batch job ran once already
   int16_t batch_produced;       // its batch job sent the braille to the device
   char progress_line[PROGRESS_LINE_BYTES];   // the step running and how far, "" none
+  // What the last job did, in words naming the document: read on the name
+  // line until the window shows another state; "" none.
+  char outcome_line[PROGRESS_LINE_BYTES];
 };
 
 // The record of a document window, nullptr for any other window.

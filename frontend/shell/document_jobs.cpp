@@ -1,5 +1,6 @@
 // The jobs of a document window: translation to braille, import to text,
 // output to the embosser or printer, and how each outcome is shown.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -226,12 +227,117 @@ int show_outcome(ui_win window, int result, const outcome_statuses& statuses, in
   }
 }
 
+// The line the window's cursor reads after a job: what it made or sent,
+// naming the document, so a user who cannot see the screen hears which
+// document it was and what came of it.
+std::string format_text(int format, const char* a, const char* b = "", const char* c = "") {
+  return filled(ui_message_text(format), a, b, c);
+}
+
+// Each page of a BRF file ends with a form feed; -1 when it cannot be read.
+int braille_pages(const file_ref& ref) {
+  char path[FULL_PATH_BYTES];
+  if (try_full_path(path, sizeof path, ref) != 0) return -1;
+  FILE* f = host_fopen(path, "rb");
+  if (!f) return -1;
+  int pages = 0;
+  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f))
+    if (c == '\f') ++pages;
+  std::fclose(f);
+  return pages;
+}
+
+std::string pages_text(int pages) {
+  if (pages == 1) return ui_message_text(STR_ONE_PAGE);
+  return filled(ui_message_text(STR_PAGES), pages);
+}
+
+// A braille file's size in pages, a text file's in KB ("" unknown).
+std::string size_text(const file_ref& ref, bool braille) {
+  if (braille) {
+    int pages = braille_pages(ref);
+    return pages < 0 ? std::string() : pages_text(pages);
+  }
+  char path[FULL_PATH_BYTES];
+  if (try_full_path(path, sizeof path, ref) != 0) return std::string();
+  long bytes = host_regular_file_size(path);
+  if (bytes < 0) return std::string();
+  return filled(ui_message_text(STR_KILOBYTES), (bytes + BYTES_PER_KB - 1) / BYTES_PER_KB);
+}
+
+void set_outcome_line(document_record* rec, const std::string& line) {
+  copy_bounded(rec->outcome_line, line.c_str(), sizeof rec->outcome_line);
+}
+
+void made_line(document_record* rec, const file_ref& output, int result, bool braille, bool temporary) {
+  const char* document = rec->document.name;
+  std::string name = temporary ? ui_message_text(STR_TEMPORARY_BRAILLE) : std::string(output.name);
+  std::string size = size_text(output, braille);
+  switch (result) {
+    case JOB_CLEAN:
+    case JOB_WARNINGS:
+    case JOB_ERRORS: {
+      int format = result == JOB_CLEAN      ? STR_MADE_CLEAN
+                   : result == JOB_WARNINGS ? STR_MADE_WARNINGS
+                                            : STR_MADE_ERRORS;
+      set_outcome_line(rec, format_text(format, document, name.c_str(), size.c_str()));
+      break;
+    }
+    case JOB_STOPPED:
+      set_outcome_line(rec, format_text(STR_CONVERSION_STOPPED, document));
+      break;
+    default:
+      set_outcome_line(rec, format_text(STR_CONVERSION_NOT_DONE, document));
+      break;
+  }
+}
+
+// The pages sendal was asked to send: the range of the braille's pages,
+// times the copies.
+int pages_to_send(int pages) {
+  int first = 1, last = pages;
+  if (settings.page_range_on) {
+    first = settings.page_from;
+    if (settings.page_to > 0 && settings.page_to < last) last = settings.page_to;
+  }
+  return std::max(0, last - first + 1) * std::max<int>(1, settings.copies);
+}
+
+void sent_line(document_record* rec, int result, int print) {
+  const char* document = rec->document.name;
+  char device[DEVICE_STRING_MAX + 1];
+  const device_desc& port = print ? settings.prn_port : settings.emb_port;
+  std::string shown = device_string(port, device) == DEVICE_OK ? device : port.text;
+  switch (result) {
+    case JOB_CLEAN: {
+      int pages = braille_pages(rec->braille_output);
+      std::string sent = pages_text(pages < 0 ? 0 : pages_to_send(pages));
+      set_outcome_line(rec, format_text(STR_SENT_CLEAN, document, sent.c_str(), shown.c_str()));
+      break;
+    }
+    case JOB_WARNINGS:
+      set_outcome_line(rec, format_text(STR_SENT_WARNINGS, document, shown.c_str()));
+      break;
+    case JOB_ERRORS:
+      set_outcome_line(rec, format_text(STR_SENT_ERRORS, document, shown.c_str()));
+      break;
+    case JOB_STOPPED:
+      set_outcome_line(rec, format_text(STR_SENT_STOPPED, document, shown.c_str()));
+      break;
+    default:
+      set_outcome_line(rec, format_text(STR_SENT_NOT_DONE, document));
+      break;
+  }
+}
+
 // A translation or an import: the box the job owes first, then the window;
 // a stopped job's temporary braille goes.
 int end_translation(ui_win window, document_record* rec, const file_ref& output,
                     const job_outcome& outcome, int enter, int esc, int temporary) {
+  ui_discard_typed_keys();  // typed during the job: no answer to its box
   show_job_box(outcome);
   end_job(output, outcome.result);
+  made_line(rec, output, outcome.result, &output == &rec->braille_output, temporary);
   int done = show_outcome(window, outcome.result, TRANSLATION_STATUSES, enter, esc);
   if (outcome.result == JOB_STOPPED && temporary && !shell.keep_work_files)
     show_job_box(delete_file_ref(rec->braille_output, 0));
@@ -279,11 +385,13 @@ int output_document(ui_win window, int print, int enter, int esc) {
   if (!rec) return 0;
   start_job(window, STR_OUTPUT_RUNNING);
   job_outcome outcome = run_output_job(rec->braille_output, print);
+  ui_discard_typed_keys();
   show_job_box(outcome);
   // What reached the device cannot be taken back; the braille file is whole.
   runner.busy_poll = nullptr;
   progress = step_progress{};
   if (runner_quit_signal()) end_on_signal();
+  sent_line(rec, outcome.result, print);
   if (outcome.result == JOB_CLEAN && shell.batch_mode) {
     rec->batch_produced = 1;
     close_document(window);

@@ -221,8 +221,12 @@ void close_document(ui_win window) {
     show_job_box(delete_file_ref(rec->braille_output, 0));
   if (shell.batch_mode && !rec->batch_produced) ++shell.batch_not_produced;
   // A batch run goes on with the next document in the order of the
-  // command line, which is the ring's.
-  ui_win after = shell.batch_mode && rec->next_window != window ? rec->next_window : UI_NO_WINDOW;
+  // command line, which is the ring's; otherwise the window that was in
+  // front before this one opened comes back (a window opens after the
+  // front one, so that is the one before it in the ring).
+  ui_win after = rec->next_window == window ? UI_NO_WINDOW
+                 : shell.batch_mode         ? rec->next_window
+                                            : rec->previous_window;
   unlink_window(window, rec);
   ui_window_close(window);
   --shell.document_count;

@@ -144,12 +144,16 @@ void show_document_status(ui_win window, int status, int source, int enter, int 
   rec->pending_enter = int16_t(enter);
   rec->pending_esc = int16_t(esc);
   update_menu_state(window);
+  if (status == STR_JOB_RUNNING || status == STR_OUTPUT_RUNNING) rec->outcome_line[0] = 0;
   if (status != -1) {
     rec->status_message = int16_t(status);
     ui_window_invalidate(window, nullptr);
     ui_window_update_now(window);
   }
   if (settings.sound_on && tone != -1) play_tones(tone);
+  // Keys typed while the job ended or its tone played were typed before
+  // the outcome could be heard: none of them answers it.
+  if (tone != -1) ui_discard_typed_keys();
   ui_list list = list_of(rec);
   if (source == LIST_KEEP || !list) return;
   ui_list_suspend(list);
@@ -164,7 +168,9 @@ void show_document_status(ui_win window, int status, int source, int enter, int 
   // New lines are read from the top: the name line then says what the
   // window shows now (a job running, its outcome, the document again), and
   // the cursor is never left on a line whose text has changed under it.
-  rec->reading_line = READ_NAME;
+  // When the outcome asks a question, the cursor is on the question (the
+  // line below the outcome), so that what a key would do is read there.
+  rec->reading_line = enter != ENTER_NONE || esc != ESC_NONE ? READ_TYPE : READ_NAME;
   locate_reading_line(window, rec);
 }
 
@@ -173,11 +179,14 @@ void draw_document_header(ui_win window) {
   if (!rec) return;
   int status = rec->status_message;
   std::string name_line, type_line;
+  bool running = status == STR_JOB_RUNNING || status == STR_OUTPUT_RUNNING;
   if (status == STR_DOCUMENT_VIEW) {
-    name_line = NAME_LABEL + shown_field(rec->summary.descriptive_name);
+    // The file's name first: with several windows open, the line the
+    // cursor is on says which document is in front.
+    name_line =
+        std::string(rec->document.name) + ", " + NAME_LABEL + shown_field(rec->summary.descriptive_name);
     type_line = TYPE_LABEL + shown_field(rec->summary.descriptive_type);
-  } else if (rec->progress_line[0] &&
-             (status == STR_JOB_RUNNING || status == STR_OUTPUT_RUNNING)) {
+  } else if (rec->progress_line[0] && running) {
     name_line = rec->progress_line;
     type_line = ui_message_text(STR_STOP_HINT);
   } else {
@@ -187,12 +196,18 @@ void draw_document_header(ui_win window) {
                                     ? STR_BACK_TO_DOCUMENT
                                     : STR_KEY_ACTIONS + 4 * rec->pending_esc + rec->pending_enter);
   }
+  if (rec->outcome_line[0] && !running) name_line = rec->outcome_line;
   // A translation says which braille code it was made in.
   if (status >= STR_JOB_RUNNING && status <= STR_JOB_NOT_DONE) {
     const int code = settings.braille_code >= 0 && settings.braille_code < BRAILLE_CODE_CHOICES
                          ? settings.braille_code
                          : 0;
-    name_line += std::string(CODE_LABEL) + BRAILLE_CODE_NAMES[code] + ".";
+    std::string with_code = name_line + CODE_LABEL + BRAILLE_CODE_NAMES[code] + ".";
+    // The line a screen reader reads stays whole: an outcome that fills it
+    // goes without the code rather than be cut at the window's edge.
+    int room = ui_window_client_rect(window).right - TEXT_X - UI_CELL;
+    if (!rec->outcome_line[0] || running || ui_text_width(window, with_code.c_str()) <= room)
+      name_line = with_code;
   }
   ui_draw_text(window, TEXT_X, NAME_ROW_Y, name_line.c_str());
   ui_draw_text(window, TEXT_X, TYPE_ROW_Y, type_line.c_str());
@@ -209,12 +224,20 @@ void document_key_action(ui_win window, int key) {
   document_record* rec = document_of(window);
   if (!rec) return;
   if (rec->pending_enter == ENTER_NONE && rec->pending_esc == ESC_NONE) {
-    // A job that was not done waits for nothing but an acknowledgement.
-    if ((key == KEY_CODE_ENTER || key == KEY_CODE_ESC) && not_done(rec->status_message))
+    // A job's messages or the reason it was not done wait for nothing but
+    // an acknowledgement: Enter or Esc goes back to the document.
+    int status = rec->status_message;
+    bool outcome =
+        status != STR_DOCUMENT_VIEW && status != STR_JOB_RUNNING && status != STR_OUTPUT_RUNNING;
+    if ((key == KEY_CODE_ENTER || key == KEY_CODE_ESC) && outcome) {
+      rec->outcome_line[0] = 0;
       show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, -1);
+    }
     return;
   }
   int enter = rec->pending_enter, esc = rec->pending_esc;
+  // The outcome has been answered: the window reads the document again.
+  rec->outcome_line[0] = 0;
   show_document_status(window, STR_DOCUMENT_VIEW, LIST_PREVIEW, ENTER_NONE, ESC_NONE, -1);
   int after = shell.batch_mode ? ENTER_CLOSE : ENTER_NONE;
   int after_esc = shell.batch_mode ? ESC_CLOSE : ESC_NONE;

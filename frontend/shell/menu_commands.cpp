@@ -70,8 +70,12 @@ void embosser_setup(ui_win front) {
   show_job_box(made);
   if (runner_quit_signal()) end_on_signal();
   if (made.result != 0) {
+    // Embossing is off now, offered or not before, and stays off when
+    // the program starts again.
     settings.emb_ready = 0;
     shell_error_box(BOX_OVER_WINDOW, "%s", ui_message_text(ERR_TABLE_NOT_MADE));
+    show_job_box(save_settings());
+    update_menu_state(front);
     return;
   }
   show_job_box(save_settings());

@@ -91,6 +91,26 @@ void refuse_long_temp_dir() {
              TEMP_DIR_MAX);
 }
 
+// A batch run without a terminal has no screen anyone reads: when it ends
+// without having produced every document, the boxes it showed and what
+// each window still open waits for go to the message stream, so the
+// caller learns why the status is 1.
+void explain_batch_end() {
+  if (!shell.batch_mode || ui_screen_backend() != BACKEND_HEADLESS) return;
+  FILE* out = host_message_stream();
+  if (!out) return;
+  for (int i = 0; i < ui_error_count(); ++i) std::fprintf(out, "%s\n", ui_error_text(i));
+  if (shell.ring_entry == UI_NO_WINDOW) return;
+  ui_win w = shell.ring_entry;
+  do {
+    document_record* rec = document_of(w);
+    if (!rec) break;
+    std::string said = rec->outcome_line[0] ? rec->outcome_line : rec->document.name;
+    std::fprintf(out, "%s\n", filled(ui_message_text(STR_NO_ONE_TO_ANSWER), said).c_str());
+    w = rec->next_window;
+  } while (w != shell.ring_entry);
+}
+
 // A batch document is translated and sent to the device once, on its
 // window's first activation: error boxes hide and show the window and so
 // activate it again, and a failing job must not start over each time.
@@ -163,7 +183,9 @@ int shell_init() {
   if (make_run_work_dir() == 0) std::atexit([] { end_run_work_dir(shell.keep_work_files != 0); });
   if (host_setenv("ARROWKEEP", "Y") != 0)
     msg_report(PROGRAM_NAME, TRVWP_MSG_NO_ENVIRONMENT, LEVEL_FATAL, nullptr);
-  ui_menu_set_marks("(", ")", "*");
+  // Unavailable entries and controls say so in words: a screen reader
+  // speaks no brackets.
+  ui_menu_set_marks("", " (unavailable)", "*");
   install_crit_error_handler();
   shell = shell_state{};
   shell.next_document_number = FIRST_DOCUMENT_NUMBER;
@@ -227,8 +249,10 @@ void shell_event_handler(ui_win window, const ui_event* e) {
       if (runner_quit_signal()) end_on_signal();
       // A batch run whose input ended (no one to answer a window that
       // waits) has not produced what was open.
-      if (!e->query && shell.batch_mode && (shell.batch_not_produced || shell.document_count))
+      if (!e->query && shell.batch_mode && (shell.batch_not_produced || shell.document_count)) {
+        explain_batch_end();
         ui_exit(BATCH_STATUS_NOT_PRODUCED);
+      }
       if (!e->query) ui_terminate();
       break;   // a query is answered yes: the shell never refuses to quit
     default: ui_fatal(ui_message_text(ERR_UNKNOWN_EVENT), e->type);
@@ -296,6 +320,9 @@ void quit_program() {
   delete_temporary_braille();
   end_run_work_dir(shell.keep_work_files != 0);
   // A batch run tells its caller whether every document was produced.
-  if (shell.batch_mode && shell.batch_not_produced) ui_exit(BATCH_STATUS_NOT_PRODUCED);
+  if (shell.batch_mode && shell.batch_not_produced) {
+    explain_batch_end();
+    ui_exit(BATCH_STATUS_NOT_PRODUCED);
+  }
   ui_terminate();
 }

@@ -468,6 +468,25 @@ int ui_ctl_get_text(ui_win dialog, int id, std::string* text) {
   return 1;
 }
 
+int ui_ctl_label(ui_win dialog, int id, std::string* label) {
+  tk_dialog* d = find_dialog(dialog);
+  tk_control* field = find_control(dialog, id);
+  if (!d || !field) return 0;
+  const tk_control* nearest = nullptr;
+  for (const tk_control& c : d->controls)
+    if (c.res.kind == CTL_TEXT && c.res.row == field->res.row && c.res.col < field->res.col &&
+        (!nearest || c.res.col > nearest->res.col))
+      nearest = &c;
+  if (!nearest) return 0;
+  std::string text = shown(*nearest);
+  size_t paren = text.find(" (");
+  if (paren != std::string::npos) text.resize(paren);
+  while (!text.empty() && (text.back() == ':' || text.back() == ' ')) text.pop_back();
+  if (text.empty()) return 0;
+  if (label) *label = cp437_to_utf8(text);
+  return 1;
+}
+
 void ui_ctl_set_text(ui_win dialog, int id, const char* text) {
   tk_control* c = find_control(dialog, id);
   if (!c || c->res.kind == CTL_LIST) return;
@@ -486,7 +505,10 @@ void ui_edit_select(ui_win dialog, int id, int start, int end) {
   int len = static_cast<int>(c->text.size());
   c->sel_start = std::clamp(start, 0, len);
   c->sel_end = std::clamp(end, c->sel_start, len);
-  c->caret = c->sel_end;
+  // A whole text wider than the field is shown from its start, where it is
+  // read; typing replaces the selection wherever the caret is.
+  bool whole = c->sel_start == 0 && c->sel_end == len;
+  c->caret = whole && len > c->res.width - 1 ? 0 : c->sel_end;
 }
 
 void ui_check_set(ui_win dialog, int id, int checked) {

@@ -106,12 +106,12 @@ namespace {
 
 struct key_name { const char* name; int code; };
 const key_name key_names[] = {
-    {"Enter", KEY_CODE_ENTER}, {"Esc", KEY_CODE_ESC},       {"Tab", KEY_CODE_TAB},
-    {"S-Tab", KEY_CODE_BACKTAB}, {"Space", KEY_CODE_SPACE}, {"BS", KEY_CODE_BACKSPACE},
-    {"Up", KEY_CODE_UP},       {"Down", KEY_CODE_DOWN},     {"Left", KEY_CODE_LEFT},
-    {"Right", KEY_CODE_RIGHT}, {"PgUp", KEY_CODE_PGUP},     {"PgDn", KEY_CODE_PGDN},
-    {"Home", KEY_CODE_HOME},   {"End", KEY_CODE_END},       {"Ins", KEY_CODE_INSERT},
-    {"Del", KEY_CODE_DELETE}};
+    {"Enter", KEY_CODE_ENTER},  {"Esc", KEY_CODE_ESC},       {"C-g", KEY_WORD_CTRL_G & 0xFF},
+    {"Tab", KEY_CODE_TAB},      {"S-Tab", KEY_CODE_BACKTAB}, {"Space", KEY_CODE_SPACE},
+    {"BS", KEY_CODE_BACKSPACE}, {"Up", KEY_CODE_UP},         {"Down", KEY_CODE_DOWN},
+    {"Left", KEY_CODE_LEFT},    {"Right", KEY_CODE_RIGHT},   {"PgUp", KEY_CODE_PGUP},
+    {"PgDn", KEY_CODE_PGDN},    {"Home", KEY_CODE_HOME},     {"End", KEY_CODE_END},
+    {"Ins", KEY_CODE_INSERT},   {"Del", KEY_CODE_DELETE}};
 
 int named_code(const std::string& name) {
   for (const key_name& k : key_names)

@@ -210,17 +210,41 @@ void ui_menu_set_marks(const char* before, const char* after, const char* mark) 
   tk.check_mark = mark && *mark ? text_to_cp437(mark) : std::string("\xFB");
 }
 
-// An error box: the message in a frame over everything, one OK button;
-// Enter, Esc or Space closes it. Input that has ended closes it at once, so
-// a headless run never waits.
+// Where the next sentence of a paragraph starts (after ". ", "? " or "! "
+// before a capital letter), npos when none does.
+size_t next_sentence(const std::string& para) {
+  for (size_t i = 0; i + 2 < para.size(); ++i) {
+    char c = para[i], after = para[i + 2];
+    if ((c == '.' || c == '?' || c == '!') && para[i + 1] == ' ' && after >= 'A' && after <= 'Z')
+      return i + 2;
+  }
+  return std::string::npos;
+}
+
+// An error box: the message alone on the screen (a screen reader reads
+// whole rows, and text behind the box would be read mixed with it), one OK
+// button; Enter, Esc or Space closes it. Each sentence starts a line of its
+// own, so the cursor's line, the first, holds the first sentence whole when
+// it fits and the rest follows in reading order. Input that has ended
+// closes it at once, so a headless run never waits.
 void tk_error_box(const char* text, const char* title) {
   std::string bytes = text_to_cp437(text);
-  std::vector<std::string> lines;
-  const size_t wrap = 66;
+  std::vector<std::string> paras;
   size_t start = 0;
-  while (start < bytes.size() || lines.empty()) {
+  for (;;) {
     size_t nl = bytes.find('\n', start);
     std::string para = bytes.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    for (size_t cut = next_sentence(para); cut != std::string::npos; cut = next_sentence(para)) {
+      paras.push_back(para.substr(0, cut - 1));
+      para = para.substr(cut);
+    }
+    paras.push_back(para);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  std::vector<std::string> lines;
+  const size_t wrap = SCREEN_COLS - 4;  // the frame and a blank each side
+  for (std::string& para : paras) {
     while (para.size() > wrap) {
       size_t cut = para.rfind(' ', wrap);
       if (cut == std::string::npos || cut == 0) cut = wrap;
@@ -228,8 +252,6 @@ void tk_error_box(const char* text, const char* title) {
       para = para.substr(cut + (para[cut] == ' ' ? 1 : 0));
     }
     lines.push_back(para);
-    if (nl == std::string::npos) break;
-    start = nl + 1;
   }
   if (lines.size() > 18) lines.resize(18);
   int width = 10;
@@ -238,7 +260,12 @@ void tk_error_box(const char* text, const char* title) {
   int top = (SCREEN_ROWS - rows - 2) / 2, left = (SCREEN_COLS - width - 4) / 2;
   ++tk.modal_depth;
   for (;;) {
-    if (tk.running) tk_compose();
+    if (tk.running) {
+      ui_grid* g = ui_screen_grid();
+      uint8_t desk = tk_attr(ROLE_DESKTOP);
+      for (int r = 0; r < SCREEN_ROWS; ++r)
+        for (int c = 0; c < SCREEN_COLS; ++c) g->cells[r][c] = ui_cell{' ', desk};
+    }
     uint8_t attr = tk_attr(ROLE_BOX);
     tk_draw_frame(top, left, top + rows + 1, left + width + 3, true, attr, title);
     for (int r = 0; r < rows; ++r) put(top + 1 + r, left + 1, std::string(static_cast<size_t>(width) + 2, ' '), attr);

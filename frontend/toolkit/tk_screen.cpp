@@ -38,6 +38,8 @@ bool busy_key_next() {
   return scr.keys.size() >= 2 && scr.keys.front() == KEY_WORD_TYPED_BUSY;
 }
 
+uint16_t cancel_as_esc(uint16_t word) { return word == KEY_WORD_CTRL_G ? KEY_WORD_ESC : word; }
+
 uint16_t base_read() {
   if (scr.backend == BACKEND_TERMINAL) {
     // Shown before waiting; a key typed ahead is taken without a redraw,
@@ -45,7 +47,7 @@ uint16_t base_read() {
     uint16_t waiting = 0;
     int state = 0;
     if (!tk_term_check(&waiting, &state)) ui_screen_flush();
-    return tk_term_read(&scr.shift_state);
+    return cancel_as_esc(tk_term_read(&scr.shift_state));
   }
   take_snapshots();
   // Read by the program as it waits, a key typed meanwhile is a key (and a
@@ -55,6 +57,7 @@ uint16_t base_read() {
   if (scr.keys.empty()) return 0;
   uint16_t w = scr.keys.front();
   scr.keys.pop_front();
+  w = cancel_as_esc(w);
   // Shifted function keys and Shift+Tab carry the shift state with them.
   int code = key_code_from_word(w);
   scr.shift_state = (code >= KEY_CODE_SHIFT_F1 && code < KEY_CODE_SHIFT_F1 + 10) ||
@@ -66,10 +69,14 @@ uint16_t base_read() {
 }
 
 int base_check(uint16_t* word) {
-  if (scr.backend == BACKEND_TERMINAL) return tk_term_check(word, &scr.shift_state);
+  if (scr.backend == BACKEND_TERMINAL) {
+    if (!tk_term_check(word, &scr.shift_state)) return 0;
+    *word = cancel_as_esc(*word);
+    return 1;
+  }
   take_snapshots();
   if (scr.keys.empty()) return 0;
-  *word = busy_key_next() ? scr.keys[1] : scr.keys.front();
+  *word = cancel_as_esc(busy_key_next() ? scr.keys[1] : scr.keys.front());
   return 1;
 }
 
@@ -81,7 +88,7 @@ uint16_t ui_busy_key() {
   uint16_t word = 0;
   if (scr.backend == BACKEND_TERMINAL) {
     int state = 0;
-    return tk_term_check(&word, &state) ? tk_term_read(&scr.shift_state) : 0;
+    return tk_term_check(&word, &state) ? cancel_as_esc(tk_term_read(&scr.shift_state)) : 0;
   }
   if (scr.backend != BACKEND_HEADLESS || !busy_key_next()) return 0;
   // "!Snap": the picture while the job runs; no key was typed.

@@ -45,6 +45,10 @@ void ui_dialog_read_at(ui_win dialog, int id);
 // Controls (an id the dialog lacks is ignored).
 int ui_ctl_get_text(ui_win dialog, int id, std::string* text);   // 1, 0 no control
 void ui_ctl_set_text(ui_win dialog, int id, const char* text);
+// The words that name a field: the static text on its row left of it,
+// without a part in parentheses and the closing colon ("Copies (1-99):"
+// gives "Copies"). 0 when there is none.
+int ui_ctl_label(ui_win dialog, int id, std::string* label);
 void ui_edit_select(ui_win dialog, int id, int start, int end);   // 0, 32767: all
 void ui_check_set(ui_win dialog, int id, int checked);
 int ui_check_get(ui_win dialog, int id);

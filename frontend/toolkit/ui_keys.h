@@ -40,6 +40,10 @@ constexpr uint16_t KEY_WORD_RIGHT = 0x4D00;
 constexpr uint16_t KEY_WORD_LEFT = 0x4B00;
 constexpr uint16_t KEY_WORD_UP = 0x4800;
 constexpr uint16_t KEY_WORD_DOWN = 0x5000;
+// Ctrl+G, the second cancel key: console screen readers take a lone Esc
+// for themselves ("stop speaking") and leave Ctrl+G alone, so the keyboard
+// service gives it as Esc to every dialog, box, menu and question.
+constexpr uint16_t KEY_WORD_CTRL_G = 0x2207;
 
 // Not a key: the snapshot mark of a key script.
 constexpr uint16_t KEY_WORD_SNAPSHOT = 0xFFFF;
@@ -76,7 +80,7 @@ void ui_discard_typed_keys();
 int ui_typed_keys_fd();
 
 // Key scripts for the headless screen and tests: blank-separated names
-// (Enter Esc Tab S-Tab Space BS Up Down Left Right PgUp PgDn Home End Ins
+// (Enter Esc C-g Tab S-Tab Space BS Up Down Left Right PgUp PgDn Home End Ins
 // Del F1..F10 S-F1 C-F1 A-F1 A-x for Alt+letter), a single character,
 // "quoted text" typed as it stands, #HHHH a raw key word, *N after any of
 // them to repeat it, a name with "!" before it (!Esc) for a key typed

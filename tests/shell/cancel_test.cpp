@@ -42,7 +42,8 @@ TEST(Cancel, EscOrCtrlCDuringAJobAsksAndYesStopsIt) {
     EXPECT_TRUE(read_at_cursor(r.snaps[0], "Stop the job now?")) << r.snaps[0];
     const std::string& stopped = r.snaps[1];
     EXPECT_EQ(cursor(stopped), std::make_pair(NAME_ROW, 2)) << stopped;
-    EXPECT_NE(row(stopped, NAME_ROW).find("The conversion was stopped."), std::string::npos)
+    EXPECT_NE(row(stopped, NAME_ROW).find("MEMO.WP: the conversion was stopped; no file was made."),
+              std::string::npos)
         << stopped;
     EXPECT_NE(row(stopped, STATUS_ROW).find("Conversion stopped"), std::string::npos);
     EXPECT_TRUE(shows(stopped, "WPXIN was stopped at your request")) << stopped;
@@ -140,7 +141,7 @@ TEST(Progress, TheCursorLineNamesEachStepAsItRuns) {
     SCOPED_TRACE(steps[i]);
     EXPECT_EQ(cursor(r.snaps[i]), std::make_pair(NAME_ROW, 2)) << r.snaps[i];
     EXPECT_TRUE(read_at_cursor(r.snaps[i], steps[i])) << r.snaps[i];
-    EXPECT_NE(row(r.snaps[i], NAME_ROW + 1).find("Esc stops the job."), std::string::npos);
+    EXPECT_NE(row(r.snaps[i], NAME_ROW + 1).find("Esc or Ctrl+G stops the job."), std::string::npos);
   }
   EXPECT_NE(row(r.snaps[4], STATUS_ROW).find("Document view"), std::string::npos) << r.snaps[4];
 }
@@ -169,4 +170,49 @@ TEST(Cancel, AQuitSignalStopsTheStepAndLeavesNoWorkFiles) {
     std::string state = s.read("/../../proc/" + std::to_string(helper) + "/stat");
     EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos) << state;
   }
+}
+
+// Ctrl+G cancels wherever Esc does (screen readers take a lone Esc for
+// themselves): a menu, a dialog, its error box, the chooser, the question
+// while a job runs and the one after it. Each script's picture before the
+// key must change by it, to the same picture and files Esc leaves.
+TEST(Cancel, CtrlGCancelsWhereverEscDoes) {
+  const struct {
+    const char* where;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"menu", "A-F Snap", " Snap"},
+      {"dialog", "A-P L BS BS \"30\" Snap", " Snap"},
+      {"error box", "A-P L BS BS \"99\" Enter Snap", " Snap"},
+      {"chooser", "A-F T Snap", " Snap"},
+      {"question after a job", "A-F E Enter Snap", " Snap"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::vector<shelltest::run_result> runs;
+    std::vector<bool> braille_left;
+    for (const char* key : {"Esc", "C-g"}) {
+      shell_run s;
+      s.emboss_to("emboss.out");
+      std::string doc = s.document("MEMO.WP", one_line());
+      s.fake_chain(1);
+      runs.push_back(s.run({doc}, std::string(c.before) + " " + key + c.after));
+      braille_left.push_back(s.exists("QLTMP002.BRF"));
+    }
+    ASSERT_EQ(runs[0].snaps.size(), 2u) << runs[0].stderr_text;
+    ASSERT_EQ(runs[1].snaps.size(), 2u) << runs[1].stderr_text;
+    EXPECT_NE(runs[0].snaps[0], runs[0].snaps[1]) << "Esc did nothing: " << runs[0].snaps[1];
+    EXPECT_EQ(runs[0].snaps[1], runs[1].snaps[1]);
+    EXPECT_EQ(braille_left[0], braille_left[1]);
+    EXPECT_EQ(runs[0].status, runs[1].status);
+  }
+  // While a job runs, Ctrl+G asks to stop it, and Ctrl+G again lets it run on.
+  shell_run s;
+  std::string doc = s.document("MEMO.WP", one_line());
+  s.fake_program("wpxin", "sleep 1\n: > import_ended\n");
+  auto r = s.run({doc}, "A-F T \"memo.brf\" Enter !C-g Snap !C-g");
+  ASSERT_EQ(r.snaps.size(), 1u) << r.stderr_text;
+  EXPECT_TRUE(read_at_cursor(r.snaps[0], "Stop the job now?")) << r.snaps[0];
+  EXPECT_TRUE(s.exists("import_ended"));
 }

@@ -330,8 +330,9 @@ TEST_F(ChooserTest, OutputFocusAndAnEmptyName) {
   file_ref ref{};
   set_file_ref(&ref, "", "memo.brf");
   EXPECT_EQ(choose_output_file(&ref, "Name"), CHOOSER_CANCELLED);
-  EXPECT_EQ(errors(), (std::vector<std::string>{
-                          "Please type a name for the file, or press Esc to cancel."}));
+  EXPECT_EQ(
+      errors(),
+      (std::vector<std::string>{"Please type a name for the file, or press Esc or Ctrl+G to cancel."}));
   EXPECT_EQ(marks, (std::vector<seen>{{OUTPUT_NAME, 3}, {OUTPUT_LIST, 4}, {OUTPUT_NAME, 3},
                                       {OUTPUT_NAME, 3}, {OUTPUT_NAME, 3}}));
   EXPECT_EQ(ok, (std::vector<int>{1, 1, 1, 0, 1}));

@@ -30,9 +30,11 @@ TEST(DeadEnds, AStepThatCannotStartSaysSoAndEnterGoesBack) {
     ASSERT_EQ(r.snaps.size(), 2u);
     const std::string& failed = r.snaps[0];
     EXPECT_EQ(cursor(failed), std::make_pair(NAME_ROW, 2)) << failed;
-    EXPECT_NE(row(failed, NAME_ROW).find("The conversion could not be done."), std::string::npos)
+    EXPECT_NE(
+        row(failed, NAME_ROW).find("MEMO.WP: the conversion could not be done; the reason follows."),
+        std::string::npos)
         << failed;
-    EXPECT_NE(row(failed, TYPE_ROW).find("Press Enter or Esc to go back to the document."),
+    EXPECT_NE(row(failed, TYPE_ROW).find("Press Enter, Esc or Ctrl+G to go back to the document."),
               std::string::npos);
     EXPECT_NE(row(failed, STATUS_ROW).find("Job not done"), std::string::npos);
     EXPECT_NE(row(failed, LIST_ROW).find("The program WPXIN cannot be found."), std::string::npos);
@@ -53,11 +55,12 @@ TEST(DeadEnds, RefusedPrintInBatchModeClosesOnEnterAndTheRunEnds) {
   EXPECT_NE(r.errors[0].find("No printer type is set up"), std::string::npos) << r.errors[0];
   ASSERT_EQ(r.snaps.size(), 1u);
   const std::string& refused = r.snaps[0];
-  EXPECT_NE(row(refused, NAME_ROW).find("The output could not be done."), std::string::npos)
+  EXPECT_NE(row(refused, NAME_ROW).find("MEMO.WP: the output could not be done; the reason follows."),
+            std::string::npos)
       << refused;
-  EXPECT_NE(row(refused, TYPE_ROW).find("Press Enter or Esc to close this window."),
+  EXPECT_NE(row(refused, TYPE_ROW).find("Press Enter, Esc or Ctrl+G to close this window."),
             std::string::npos);
-  EXPECT_EQ(cursor(refused), std::make_pair(NAME_ROW, 2));
+  EXPECT_EQ(cursor(refused), std::make_pair(TYPE_ROW, 2));
   // Enter closed the last window: the run ended by itself and took its
   // work files with it.
   EXPECT_FALSE(s.exists("CMD_PARM.$$$"));

@@ -71,6 +71,39 @@ struct device_case {
   const char* stored;
 };
 
+// The limit of a typed device is said on the button that chooses it,
+// before the field refuses a longer text.
+TEST_F(DeviceDialogTest, TheDeviceButtonSaysTheLimit) {
+  for (bool printer : {false, true}) {
+    SCOPED_TRACE(printer ? "printer" : "embosser");
+    settings = job_settings{};
+    settings_apply_defaults(&settings);
+    heard.clear();
+    on_mark = hear;
+    keys(printer ? "Tab Space Space Space Space Mark Esc"
+                 : "Tab Tab Tab Tab Space Space Space Space Mark Esc");
+    EXPECT_EQ(printer ? printer_setup_dialog() : embosser_setup_dialog(), 0);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_NE(heard[0].find("(*) The device typed below, 19 characters at most"), std::string::npos)
+        << heard[0];
+  }
+}
+
+// A refused text wider than the field is selected and shown from its
+// start, so the line the cursor is on reads where it begins.
+TEST_F(DeviceDialogTest, ARefusedLongTextIsShownFromItsStart) {
+  settings = job_settings{};
+  settings_apply_defaults(&settings);
+  heard.clear();
+  on_mark = hear;
+  keys(std::string(TO_EMBOSSER_DEVICE) +
+       " \"/tmp/a_device_name_that_is_far_too_long\" Enter Enter Mark \"/dev/null\" Enter");
+  EXPECT_EQ(embosser_setup_dialog(), 1);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_NE(heard[0].find(" /tmp/a_device_name_t"), std::string::npos) << heard[0];
+  EXPECT_STREQ(settings.emb_port.text, "/dev/null");  // typing replaced it whole
+}
+
 TEST_F(DeviceDialogTest, TypedDeviceIsCheckedWhereTheJobWillUseIt) {
   ASSERT_EQ(mkdir("sub", 0755), 0);
   const std::vector<device_case> all = {

@@ -73,6 +73,23 @@ const std::vector<focus_case>& cases() {
       {"import options, contracted stepped back", import_options_dialog, nothing,
        "Space Mark Space Mark Enter", {{5, 3}, {6, 3}}, 1,
        [](const job_settings& s) { EXPECT_EQ(s.wp_opt_30, 1); }},
+      // The arrows step a group as Space does: Right and Down to the next
+      // button (round from the last), Left and Up back (staying at the first).
+      {"import options, arrows step the group", import_options_dialog, nothing,
+       "Right Mark Left Mark Down Mark Up Mark Enter", {{5, 3}, {5, 3}, {6, 3}, {5, 3}}, 1,
+       [](const job_settings& s) { EXPECT_EQ(s.wp_opt_30, 0); }},
+      {"numbering, arrows pass the partner's corner", numbering_dialog,
+       [](job_settings* s) {
+         s->num_pos_a1 = 3;
+         s->num_pos_a2 = 4;
+       },
+       "Tab Tab Tab Tab Mark Left Mark Up Mark Right Mark Enter",
+       {{23, 7}, {21, 7}, {20, 7}, {21, 7}}, 1,
+       [](const job_settings& s) { EXPECT_EQ(s.num_pos_a2, 2); }},   // 3 is A's: passed over
+      // On a check box the arrows change nothing.
+      {"preferences, arrows on a check box", preferences_dialog, nothing,
+       "Right Down Left Up Mark Enter", {{4, 3}}, 1,
+       [](const job_settings& s) { EXPECT_EQ(s.sound_on, 1); }},
       // The braille code: Space from UEB to EBAE, and from Polish round to UEB.
       {"import options, braille code stepped", import_options_dialog, nothing,
        "Tab Space Mark Enter", {{15, 4}}, 1,

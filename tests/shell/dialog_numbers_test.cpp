@@ -29,7 +29,8 @@ TEST_F(DialogTest, NumberFieldsTakeSignDigitsAndBlanksOnly) {
     EXPECT_EQ(page_layout_dialog(), 1);
     if (c.stored < 0) {
       ASSERT_EQ(errors().size(), 1u);
-      EXPECT_EQ(errors()[0], "Please type a whole number from 1 to 42.");
+      // The box names the field it is about.
+      EXPECT_EQ(errors()[0], "Cells on a line: Please type a whole number from 1 to 42.");
       EXPECT_EQ(marks, (std::vector<seen>{{1, 1}, {5, 3}}));
       EXPECT_EQ(settings.cells_per_line, 7);
     } else {
@@ -52,7 +53,10 @@ TEST_F(DialogTest, RefusedTextStaysSelectedInItsField) {
   EXPECT_EQ(page_layout_dialog(), 1);
   EXPECT_EQ(text, "7");
   EXPECT_EQ(marks, (std::vector<seen>{{9, 5}}));
-  EXPECT_EQ(errors(), (std::vector<std::string>{"Please type a whole number from 0 to 6."}));
+  EXPECT_EQ(
+      errors(),
+      (std::vector<std::string>{
+          "Binding margin, blank cells left of each line: Please type a whole number from 0 to 6."}));
   EXPECT_EQ(settings.out_number_b, 5);
   EXPECT_EQ(hidden, 0);
 }
@@ -67,7 +71,8 @@ TEST_F(DialogTest, EmptyMarginsStoreZero) {
   // The page cannot be longer than the embosser's sheet.
   keys("Tab \"27\" Enter Enter Esc");
   EXPECT_EQ(page_layout_dialog(), 0);
-  EXPECT_EQ(errors(), (std::vector<std::string>{"Please type a whole number from 3 to 26."}));
+  EXPECT_EQ(errors(),
+            (std::vector<std::string>{"Lines on a page: Please type a whole number from 3 to 26."}));
 }
 
 // What the field shows reads back as the value: opening the dialog and
@@ -118,8 +123,9 @@ TEST_F(DialogTest, ImportLengthInInchesAndCentimetres) {
       EXPECT_EQ(confirmed, 0);
       EXPECT_EQ(settings.wp_unit, c.unit_before);
       ASSERT_EQ(errors().size(), 1u);
-      EXPECT_EQ(errors()[0], c.scale ? "The length must be a number from 0.42 to 7.62."
-                                     : "The length must be a number from 0.17 to 3.00.");
+      EXPECT_EQ(errors()[0], c.scale
+                                 ? "Width of one cell: The length must be a number from 0.42 to 7.62."
+                                 : "Width of one cell: The length must be a number from 0.17 to 3.00.");
     } else {
       EXPECT_EQ(confirmed, 1);
       EXPECT_EQ(settings.wp_unit, c.stored);
@@ -149,9 +155,10 @@ TEST_F(DialogTest, EmbossRange) {
       {"\"3\" Tab Space Tab \"5\" Tab Enter", 3, 1, 5, 999, nullptr},
       {"Tab Space Tab \"5\" Tab \"9\" Enter", 1, 1, 5, 9, nullptr},
       {"Tab Space Tab \"5\" Tab \"3\" Enter Enter Esc", 1, 0, 0, 0,
-       "Please type a whole number from 5 to 999."},
-      {"Tab Space Enter Enter Esc", 1, 0, 0, 0, "Please type a whole number from 1 to 999."},
-      {"\"100\" Enter Enter Esc", 1, 0, 0, 0, "Please type a whole number from 1 to 99."},
+       "To braille page: Please type a whole number from 5 to 999."},
+      {"Tab Space Enter Enter Esc", 1, 0, 0, 0,
+       "From braille page: Please type a whole number from 1 to 999."},
+      {"\"100\" Enter Enter Esc", 1, 0, 0, 0, "Copies: Please type a whole number from 1 to 99."},
   };
   for (const range_case& c : all) {
     SCOPED_TRACE(c.keys);

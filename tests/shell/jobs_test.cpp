@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -47,7 +48,12 @@ TEST(DocumentJobs, EachOutcomeShowsItsStateAndTone) {
     std::vector<int> tones;   // the speaker's divisors, silences left out
     bool braille_kept;
   } cases[] = {
-      {"paglin", 2, "Finished with errors", "Esc to delete the braille file", {WARN_1, WARN_2}, true},
+      {"paglin",
+       2,
+       "Finished with errors",
+       "Esc or Ctrl+G to delete the braille file",
+       {WARN_1, WARN_2},
+       true},
       // A stopped translation takes its temporary braille file with it.
       {"paglin", 4, "Conversion stopped", "Up and Down", {STOP}, false},
       {"sendal", 2, "Output finished with errors", "Up and Down", {OK, WARN_1, WARN_2}, true},
@@ -69,7 +75,9 @@ TEST(DocumentJobs, EachOutcomeShowsItsStateAndTone) {
     EXPECT_NE(row(shown, STATUS_ROW).find(c.heading), std::string::npos) << c.program << "\n" << shown;
     EXPECT_NE(row(shown, TYPE_ROW).find(c.prompt), std::string::npos) << shown;
     EXPECT_TRUE(shows(shown, std::string(c.program) + " ended with")) << shown;
-    EXPECT_EQ(cursor(shown), std::make_pair(NAME_ROW, 2));
+    // On the question when the outcome asks one, else on the outcome.
+    bool asks = std::string(c.prompt).find("Esc") != std::string::npos;
+    EXPECT_EQ(cursor(shown), std::make_pair(asks ? TYPE_ROW : NAME_ROW, 2)) << shown;
     std::vector<int> heard;
     for (int divisor : r.tones)
       if (divisor) heard.push_back(divisor);
@@ -87,13 +95,23 @@ TEST(DocumentJobs, TranslateAndImportToNamedFiles) {
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   ASSERT_EQ(r.snaps.size(), 2u);
   EXPECT_TRUE(r.errors.empty()) << r.errors[0];
-  // Back to the document view, read from the name line.
-  for (const std::string& snap : r.snaps) {
-    EXPECT_NE(row(snap, NAME_ROW).find("Document Name: Memo"), std::string::npos) << snap;
+  // Back to the document view, the name line reading what was written
+  // and its size: the braille file's pages (each ends with a form feed),
+  // the text file's kilobytes.
+  std::string brf = s.read("memo.brf");
+  long pages = std::count(brf.begin(), brf.end(), '\f');
+  ASSERT_GE(pages, 1);
+  const std::string made[] = {
+      "MEMO.WP: memo.brf written, " +
+          (pages == 1 ? std::string("1 braille page.") : std::to_string(pages) + " braille pages."),
+      "MEMO.WP: memo.txt written, " + std::to_string((s.read("memo.txt").size() + 1023) / 1024) +
+          " KB."};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& snap = r.snaps[i];
+    EXPECT_NE(row(snap, NAME_ROW).find(made[i]), std::string::npos) << snap;
     EXPECT_NE(row(snap, STATUS_ROW).find("Document view"), std::string::npos);
     EXPECT_EQ(cursor(snap).first, NAME_ROW);
   }
-  std::string brf = s.read("memo.brf");
   EXPECT_NE(brf.find("F/ P>AGRAPH"), std::string::npos) << brf;
   EXPECT_NE(brf.find("\r\n"), std::string::npos);
   std::string text = s.read("memo.txt");
@@ -139,14 +157,24 @@ TEST(DocumentJobs, WarningsWaitForEnterOrEsc) {
   auto esc = s.run({SAMPLE}, "A-F E Enter Snap A-F Snap Esc Esc Snap");
   ASSERT_EQ(esc.snaps.size(), 3u) << esc.stderr_text;
   const std::string& waiting = esc.snaps[0];
-  EXPECT_NE(row(waiting, NAME_ROW).find("finished with warnings"), std::string::npos) << waiting;
-  EXPECT_NE(row(waiting, TYPE_ROW).find("Press Enter to emboss anyway, or Esc to delete the braille file."),
-            std::string::npos) << waiting;
+  EXPECT_NE(row(waiting, NAME_ROW).find("SJAANTJE.WP: the braille written, "), std::string::npos)
+      << waiting;
+  // The outcome is whole on its line: the braille code goes where it fits.
+  const std::string outcome = row(waiting, NAME_ROW);
+  EXPECT_NE(outcome.find("with warnings."), std::string::npos) << outcome;
+  EXPECT_EQ(outcome.find("Braille") == std::string::npos,
+            outcome.find("Braille code: UEB.") == std::string::npos)
+      << "cut: " << outcome;
+  EXPECT_NE(row(waiting, TYPE_ROW)
+                .find("Press Enter to emboss anyway, or Esc or Ctrl+G to delete the braille file."),
+            std::string::npos)
+      << waiting;
   EXPECT_TRUE(shows(waiting, "font names")) << waiting;
-  EXPECT_EQ(cursor(waiting).first, NAME_ROW);
+  // The cursor is on the question, the outcome on the line above it.
+  EXPECT_EQ(cursor(waiting).first, TYPE_ROW);
   // While the window waits, no job is offered for it.
-  EXPECT_TRUE(shows(esc.snaps[1], "(Translate to braille file...)")) << esc.snaps[1];
-  EXPECT_TRUE(shows(esc.snaps[1], "(Emboss...)"));
+  EXPECT_TRUE(shows(esc.snaps[1], "Translate to braille file... (unavailable)")) << esc.snaps[1];
+  EXPECT_TRUE(shows(esc.snaps[1], "Emboss... (unavailable)"));
   // Esc deletes the braille and returns to the document view.
   EXPECT_NE(row(esc.snaps[2], STATUS_ROW).find("Document view"), std::string::npos) << esc.snaps[2];
   EXPECT_FALSE(s.exists(TEMP_BRAILLE));
@@ -215,10 +243,11 @@ TEST(DocumentJobs, TheOutcomeIsReadAtTheCursor) {
     int status;
     const char* outcome;
   } cases[] = {
-      {0, "Document Name: (not given)"},
-      {1, "The conversion finished with warnings. The messages follow."},
-      {2, "The conversion finished with errors. The messages follow."},
-      {4, "The conversion was stopped. The messages follow."},
+      // The fake steps make empty files.
+      {0, "MEMO.WP: memo.brf written, 0 braille pages."},
+      {1, "MEMO.WP: memo.brf written, 0 braille pages, with warnings."},
+      {2, "MEMO.WP: memo.brf written, 0 braille pages, with errors."},
+      {4, "MEMO.WP: the conversion was stopped; no file was made."},
   };
   for (const auto& c : cases) {
     shell_run s;
@@ -238,6 +267,60 @@ TEST(DocumentJobs, TheOutcomeIsReadAtTheCursor) {
   ASSERT_EQ(r.snaps.size(), 1u);
   EXPECT_EQ(cursor(r.snaps[0]), std::make_pair(NAME_ROW, 2)) << r.snaps[0];
   EXPECT_NE(row(r.snaps[0], NAME_ROW).find("Document Name:"), std::string::npos) << r.snaps[0];
+}
+
+// The messages of a job that asks nothing are left with Enter, Esc or
+// Ctrl+G: the document again, read from its name line.
+TEST(DocumentJobs, EnterOrEscLeavesTheMessages) {
+  for (const char* key : {"Enter", "Esc", "C-g"}) {
+    SCOPED_TRACE(key);
+    shell_run s;
+    std::string doc = s.document("MEMO.WP", two_paragraphs());
+    s.fake_chain(1);
+    auto r = s.run({doc}, std::string("A-F T \"memo.brf\" Enter Snap ") + key + " Snap");
+    ASSERT_EQ(r.snaps.size(), 2u) << r.stderr_text;
+    EXPECT_NE(row(r.snaps[0], STATUS_ROW).find("Finished with warnings"), std::string::npos)
+        << r.snaps[0];
+    EXPECT_NE(row(r.snaps[0], TYPE_ROW).find("Enter, Esc or Ctrl+G: back to the document."),
+              std::string::npos)
+        << r.snaps[0];
+    EXPECT_NE(row(r.snaps[1], STATUS_ROW).find("Document view"), std::string::npos) << r.snaps[1];
+    EXPECT_NE(row(r.snaps[1], NAME_ROW).find("MEMO.WP, Document Name:"), std::string::npos);
+    EXPECT_EQ(cursor(r.snaps[1]), std::make_pair(NAME_ROW, 2));
+    EXPECT_TRUE(s.exists("memo.brf"));  // nothing was deleted
+  }
+}
+
+// After an output the cursor line says how many braille pages went where:
+// the range's pages of the braille, times the copies.
+TEST(DocumentJobs, TheLineAtTheCursorCountsThePagesSent) {
+  shell_run s;
+  auto made = s.run({SAMPLE}, "A-F T \"all.brf\" Enter");
+  std::string brf = s.read("all.brf");
+  long pages = std::count(brf.begin(), brf.end(), '\f');
+  ASSERT_GE(pages, 1) << made.screen;
+  s.emboss_to(DEVICE);
+  // Copies and the range as typed in the Emboss dialog.
+  const struct {
+    const char* fields;
+    long sent;
+  } cases[] = {
+      {"", pages},
+      {"BS \"3\"", 3 * pages},
+      {"BS \"2\" Tab Space Tab \"1\" Tab \"1\"", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    // The sample's import warns: Enter sends it anyway.
+    auto r = s.run({SAMPLE}, std::string("A-F E ") + c.fields + " Enter Enter Snap");
+    ASSERT_EQ(r.snaps.size(), 1u) << r.stderr_text;
+    std::string want =
+        "SJAANTJE.WP: " +
+        (c.sent == 1 ? std::string("1 braille page") : std::to_string(c.sent) + " braille pages") +
+        " sent to " + DEVICE + ".";
+    EXPECT_NE(row(r.snaps[0], NAME_ROW).find(want), std::string::npos) << want << "\n" << r.snaps[0];
+    EXPECT_EQ(cursor(r.snaps[0]), std::make_pair(NAME_ROW, 2));
+  }
 }
 
 TEST(BatchMode, EveryDocumentIsEmbossedAndTheProgramEnds) {
@@ -300,8 +383,10 @@ TEST(BatchMode, WarningsKeepTheWindowUntilEnterOrEsc) {
   s.emboss_to(DEVICE);
   auto r = s.run({"/braille", SAMPLE}, "Snap Esc");
   ASSERT_EQ(r.snaps.size(), 1u);
-  EXPECT_NE(row(r.snaps[0], TYPE_ROW).find("Press Enter to emboss anyway, or Esc to close this window."),
-            std::string::npos) << r.snaps[0];
+  EXPECT_NE(row(r.snaps[0], TYPE_ROW)
+                .find("Press Enter to emboss anyway, or Esc or Ctrl+G to close this window."),
+            std::string::npos)
+      << r.snaps[0];
 }
 
 // Documents go in the order they were named, and the exit status tells

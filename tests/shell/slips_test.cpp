@@ -102,7 +102,26 @@ TEST(Slips, BatchModeNamesTheRefusedDocumentAndEmbossesTheRest) {
   EXPECT_TRUE(s.exists("sent")) << r.stderr_text;
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_NE(r.errors[0].find("LOOP.WP"), std::string::npos) << r.errors[0];
-  EXPECT_EQ(r.stderr_text.find("LOOP.WP"), std::string::npos) << "no fatal end: " << r.stderr_text;
+  // No fatal end (GOOD.WP was embossed after it); without a terminal the
+  // run's status 1 is explained on the message stream by the box's text.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.stderr_text.find(r.errors[0]), std::string::npos) << r.stderr_text;
+}
+
+// Batch mode without a terminal: a window left waiting for an answer is
+// named with what it waits for, so the caller learns why the status is 1.
+TEST(Slips, BatchModeWithoutATerminalSaysWhatWaits) {
+  shell_run s;
+  s.emboss_to("emboss.out");
+  std::string doc = s.document("MEMO.WP", one_line("Memo text"));
+  s.fake_chain(1);  // warnings: the window asks whether to emboss anyway
+  auto r = s.run({"/braille", doc}, "", false);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(s.exists("sent"));
+  EXPECT_NE(r.stderr_text.find("MEMO.WP: the braille written, 0 braille pages, with warnings. The "
+                               "window waits for an answer, and there is no terminal to give it."),
+            std::string::npos)
+      << r.stderr_text;
 }
 
 TEST(Slips, OutputNameInAMissingFolderIsRefusedInTheChooser) {

@@ -26,12 +26,13 @@ TEST(ShellStart, NoArgumentsOffersNoDocumentCommand) {
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_NE(r.errors[0].find("TRVWP.SET"), std::string::npos);
   ASSERT_EQ(r.snaps.size(), 2u);
-  for (const char* off : {"(Close document)", "(Translate to braille file...)",
-                          "(Import to text file...)", "(Emboss...)", "(Print simulated braille...)"})
+  for (const char* off : {"Close document (unavailable)", "Translate to braille file... (unavailable)",
+                          "Import to text file... (unavailable)", "Emboss... (unavailable)",
+                          "Print simulated braille... (unavailable)"})
     EXPECT_TRUE(shows(r.snaps[0], off)) << off << "\n" << r.snaps[0];
   EXPECT_TRUE(shows(r.snaps[0], " Open document...")) << r.snaps[0];
   EXPECT_TRUE(shows(r.snaps[1], "* Arrow keys scroll the document")) << r.snaps[1];
-  EXPECT_TRUE(shows(r.snaps[1], "(Next document window)")) << r.snaps[1];
+  EXPECT_TRUE(shows(r.snaps[1], "Next document window (unavailable)")) << r.snaps[1];
   // Arrow keys with no window do nothing, and nothing is left open.
   auto again = s.run({}, "Up Down PgDn Left");
   EXPECT_EQ(again.status, 0);

@@ -75,7 +75,7 @@ TEST_F(ShellTmux, ReadTranslateAndQuitOnTheTerminal) {
   EXPECT_TRUE(shows("no font names")) << screen();
   // The cursor leaves the list line it was on for the outcome line.
   EXPECT_TRUE(cursor_at("2,13")) << cursor() << "\n" << screen();
-  EXPECT_NE(screen().find("The conversion finished with warnings."), std::string::npos);
+  EXPECT_NE(screen().find("SJAANTJE.WP: sample.brf written, "), std::string::npos);
   std::string brf = s.read("sample.brf");
   EXPECT_NE(brf.find(",SLUWE ,SJAANTJE"), std::string::npos) << brf;
   EXPECT_NE(brf.find("\r\n"), std::string::npos);
@@ -107,10 +107,12 @@ TEST_F(ShellTmux, KeysTypedDuringAJobAreDropped) {
   send("Enter");
   wpt::write_bytes(s.path("go"), wpt::bytes_t{});
   ASSERT_TRUE(shows("Press Enter to emboss anyway")) << screen();
+  // The cursor is on the question, where a screen reader reads it.
+  EXPECT_TRUE(cursor_at("2,14")) << cursor() << "\n" << screen();
   // A key typed now is read after any left from the job: once Down has
   // moved the cursor, an Enter from the job would have embossed already.
   send("Down");
-  EXPECT_TRUE(cursor_at("2,14")) << cursor() << "\n" << screen();
+  EXPECT_TRUE(cursor_at("2,16")) << cursor() << "\n" << screen();
   EXPECT_FALSE(s.exists("sent"));
   EXPECT_TRUE(shows("Press Enter to emboss anyway")) << screen();
   send("Enter");

@@ -180,7 +180,7 @@ TEST(DocumentWindow, RingCommandsAndOneWindow) {
     auto r = s.run({a, b}, "A-W S Up*4 A-W C A-W Snap Esc A-W N Snap A-W P Snap");
     ASSERT_EQ(r.snaps.size(), 3u) << r.stderr_text;
     EXPECT_TRUE(shows(r.snaps[0], " Next document window")) << r.snaps[0];
-    EXPECT_FALSE(shows(r.snaps[0], "(Next document window)"));
+    EXPECT_FALSE(shows(r.snaps[0], "Next document window (unavailable)"));
     // Next brings FIRST to the front.
     EXPECT_NE(row(r.snaps[1], 11).find("FIRST.WP"), std::string::npos) << r.snaps[1];
     EXPECT_EQ(cursor(r.snaps[1]), std::make_pair(NAME_ROW, TEXT_COL));
@@ -199,9 +199,10 @@ TEST(DocumentWindow, ClosingTheLastWindowKeepsTheProgramRunning) {
   auto r = s.run({a}, "A-W Snap Esc A-F C A-F Snap Esc Down Snap");
   ASSERT_EQ(r.status, 0) << r.stderr_text;
   ASSERT_EQ(r.snaps.size(), 3u);
-  EXPECT_TRUE(shows(r.snaps[0], "(Next document window)")) << r.snaps[0];
+  EXPECT_TRUE(shows(r.snaps[0], "Next document window (unavailable)")) << r.snaps[0];
   EXPECT_FALSE(shows(r.snaps[1], "ONLY.WP"));
-  for (const char* off : {"(Close document)", "(Translate to braille file...)", "(Emboss...)"})
+  for (const char* off : {"Close document (unavailable)", "Translate to braille file... (unavailable)",
+                          "Emboss... (unavailable)"})
     EXPECT_TRUE(shows(r.snaps[1], off)) << off << "\n" << r.snaps[1];
   EXPECT_FALSE(shows(r.snaps[2], "ONLY.WP"));
 }
@@ -235,16 +236,18 @@ TEST(DocumentWindow, OneWindowAlwaysShowsAWindowWhileDocumentsAreOpen) {
       if (shows(picture, name)) shown += std::string(shown.empty() ? "" : " ") + name;
     return shown;
   };
-  // (The one after it in the ring: a window opens after the front one.)
+  // The one opened before it comes back, as a stack of papers would.
   EXPECT_EQ(titles(r.snaps[0]), "THIRD.WP") << r.snaps[0];
-  EXPECT_EQ(titles(r.snaps[1]), "FIRST.WP") << r.snaps[1];
-  EXPECT_EQ(titles(r.snaps[2]), "SECOND.WP") << r.snaps[2];
+  EXPECT_EQ(titles(r.snaps[1]), "SECOND.WP") << r.snaps[1];
+  EXPECT_EQ(titles(r.snaps[2]), "FIRST.WP") << r.snaps[2];
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(cursor(r.snaps[i]), std::make_pair(NAME_ROW, TEXT_COL)) << r.snaps[i];
-    EXPECT_NE(row(r.snaps[i], NAME_ROW).find("Document Name:"), std::string::npos);
+    // The line the cursor reads says which document is in front.
+    EXPECT_NE(row(r.snaps[i], NAME_ROW).find(titles(r.snaps[i]) + ", Document Name:"), std::string::npos)
+        << r.snaps[i];
   }
   // One window turned off with a single window left changes nothing seen.
-  EXPECT_EQ(titles(r.snaps[3]), "SECOND.WP") << r.snaps[3];
+  EXPECT_EQ(titles(r.snaps[3]), "FIRST.WP") << r.snaps[3];
   // Turned off with three open (the front one shrunk to 8 rows, so the
   // bottom frames of the others would show on row 24), every window comes
   // back; on again, only the front one stays.

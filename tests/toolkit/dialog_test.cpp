@@ -152,3 +152,31 @@ TEST_F(ToolkitTest, ErrorBoxesShowTheirTextAndWaitForEnter) {
 }
 
 }  // namespace
+
+// A screen reader reads whole rows: a box is alone on the screen (no menu
+// bar, no window or dialog behind it on its rows), and each sentence of
+// its message starts a line, so the cursor's line reads the first whole.
+TEST_F(ToolkitTest, AnErrorBoxIsAloneWithASentenceALine) {
+  start("");
+  ui_win w = ui_window_create("BEHIND.WP", ui_rect{8, 0, 200, 640});
+  ASSERT_NE(w, UI_NO_WINDOW);
+  std::string error;
+  ASSERT_EQ(ui_headless_add_keys("Snap Enter", &error), 0);
+  const std::string first = "The document summary of /home/user/letters/DAMAGED.WP cannot be read.";
+  const std::string second = "The file is damaged: its summary packet ends before its own length.";
+  ui_error_box("%s %s", first.c_str(), second.c_str());
+  std::vector<std::string> pics = ui_headless_snapshots();
+  ASSERT_EQ(pics.size(), 1u);
+  const std::string& box = pics[0];
+  EXPECT_EQ(box.find("BEHIND.WP"), std::string::npos) << box;
+  EXPECT_EQ(box.find("File"), std::string::npos) << box;
+  std::vector<std::string> rows;  // those that hold anything but blanks
+  for (int r = 0; r < SCREEN_ROWS; ++r)
+    if (row_of(box, r).find_first_not_of(' ') != std::string::npos) rows.push_back(row_of(box, r));
+  // Frame, the two sentences, the row above OK, OK, frame: nothing else.
+  ASSERT_EQ(rows.size(), 6u) << box;
+  std::string at_cursor = row_of(box, std::stoi(cursor_of(box).substr(7)));
+  EXPECT_NE(at_cursor.find(first), std::string::npos) << box;
+  EXPECT_NE(rows[2].find(second), std::string::npos) << box;
+  ui_window_close(w);
+}
