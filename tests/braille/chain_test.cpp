@@ -37,6 +37,11 @@ void expect_brf_shape(const std::string& brf, int lines, int cells) {
   }
 }
 
+// A left tab to a position (1/1200 inch from the paper's edge).
+wpt::wp_body tab(uint16_t at) {
+  return wpt::wp_body{}.fixed(0xC1, {0, 0, 0, uint8_t(at), uint8_t(at >> 8), 0, 0});
+}
+
 // The BRF's lines, without the braille page number that ends each page's
 // first line (the default corner).
 std::vector<std::string> text_lines(const std::string& brf) {
@@ -324,9 +329,6 @@ TEST(Chain, ADocumentAsTheRulesWriteIt) {
 TEST(Chain, ListsAndHeadingsAsTheFormatsLayThemOut) {
   if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
   std::string dir = fixture_temp_dir();
-  auto tab = [](uint16_t at) {
-    return wpt::wp_body{}.fixed(0xC1, {0, 0, 0, uint8_t(at), uint8_t(at >> 8), 0, 0});
-  };
   auto indent = [](uint16_t at) {
     return wpt::wp_body{}.fixed(0xC2, {0, 0, 0, 0, 0, uint8_t(at), uint8_t(at >> 8), 0, 0});
   };
@@ -386,9 +388,6 @@ TEST(Chain, ListsAndHeadingsAsTheFormatsLayThemOut) {
 TEST(Chain, TablesAsTheFormatsLayThemOut) {
   if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
   std::string dir = fixture_temp_dir();
-  auto tab = [](uint16_t at) {
-    return wpt::wp_body{}.fixed(0xC1, {0, 0, 0, uint8_t(at), uint8_t(at >> 8), 0, 0});
-  };
   const uint8_t NL = 0x0A;
   wpt::wp_body body;
   body.text("Prices").byte(NL).byte(NL);
@@ -446,9 +445,6 @@ TEST(Chain, TablesAsTheFormatsLayThemOut) {
 TEST(Chain, ADocumentLaidOutAndMarkedAsPrintShowsIt) {
   if (!fixture_have_wpxin()) GTEST_SKIP() << "wpxin is not built in this tree yet";
   std::string dir = fixture_temp_dir();
-  auto tab = [](uint16_t at) {
-    return wpt::wp_body{}.fixed(0xC1, {0, 0, 0, uint8_t(at), uint8_t(at >> 8), 0, 0});
-  };
   const uint8_t NL = 0x0A, BOLD = 12, ITALIC = 8;
   wpt::wp_body body;
   body.fixed(0xC1, {0xE0}).text("Annual Report").byte(0x83).byte(NL).byte(NL)
