@@ -210,9 +210,12 @@ void translate_segment(conversion_run& r) {
   }
   // Blanks at the end, no-break spaces among them (the text step would make
   // them word spaces), part this text from what follows; the dry pass that
-  // finds the cuts must see them as the translation does.
+  // finds the cuts must see them as the translation does. The blank braille
+  // pattern is such a blank too: liblouis writes it as one.
   bool trailing_space = false;
-  while (!r.seg.empty() && (r.seg.back() == U' ' || (r.seg.back() == U'\u00A0' && r.mode != MODE_COMPUTER))) {
+  while (!r.seg.empty() &&
+         (r.seg.back() == U' ' ||
+          ((r.seg.back() == U'\u00A0' || r.seg.back() == U'\u2800') && r.mode != MODE_COMPUTER))) {
     r.seg.pop_back();
     r.attr.pop_back();
     trailing_space = true;

@@ -80,6 +80,9 @@ TEST(VortenStream, AnyPieceReadOrWorkerCountGivesTheWholeStream) {
   // No-break spaces that end a text before a code part it from the next word
   // also when a piece starts after the code (a fuzz finding).
   documents.push_back("$g2 a b\xC2\xA0\xC2\xA0$g1 g i");
+  // So does the blank braille pattern, which liblouis writes as a blank
+  // cell (a fuzz finding).
+  documents.push_back("o\xE2\xA0\x80$g2&");
   // An end code right after a code ends only a passage its own start code
   // carried there, not one of the older marks (a fuzz finding).
   documents.push_back("$g2 __one two three $tyi5 $ems1 $eme1 four_ five");
