@@ -581,8 +581,11 @@ void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<v
     if (at == 0 || at >= b.cells.size() || b.cells[at] < 'A' || b.cells[at] > 'J' ||
         b.cells[at - 1] < 'A' || b.cells[at - 1] > 'J')
       continue;
+    // A typeform indicator between them does not end the number: the
+    // letter still takes the grade 1 indicator, after it.
     bool taken = false;
-    for (size_t k = from; k < out.size(); ++k) taken = taken || out[k].at == at;
+    for (size_t k = from; k < out.size(); ++k)
+      taken = taken || (out[k].at == at && out[k].order == VORTEN_ORDER_LEVEL);
     if (!taken) out.push_back({at, VORTEN_ORDER_LEVEL, std::string(1, GRADE1_SYMBOL)});
   }
 }

@@ -209,6 +209,9 @@ TEST(VortenUeb, NumericSpaceByRule) {
       {"UEB 6.5.1 after a lowered number (fuzz finding)", "ABC DEF X$sbs 1$sbe B",
        ",,,ABC DEF X;5#A;B,'"},
       {"UEB 6.5.1 after a lowered number", "x$sbs 1$sbe b", "X;5#A;B"},
+      {"UEB 6.5.1, 9.2 after a raised number, before an emphasised letter, in a capitals passage "
+       "(fuzz finding)",
+       "$g1 B $sps 302$spe $ems1 I$eme1  I", ",,,B 9#CJB.2;I I,'"},
       {"UEB 6.3.1 a blank ends a number", "2 4 6 8 and 10 20", "#B #D #F #H & #AJ #BJ"},
       // ... save between the thousands of one number (UEB 6.6.1).
       {"UEB 6.6.1 thousands spaced", "population: 3 245 000", "POPULA;N3 #C\"BDE\"JJJ"},
