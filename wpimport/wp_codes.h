@@ -37,10 +37,8 @@ constexpr int WP_ATTRIBUTE_ON = 0xC3;           // byte 1 the attribute
 constexpr int WP_ATTRIBUTE_OFF = 0xC4;
 constexpr int WP_LEFT_MARGIN_RELEASE = 0xC6;
 
-// Attributes (byte 1 of WP_ATTRIBUTE_ON and OFF) that raise or lower text:
-// markup of their own; every other attribute is emphasis.
-constexpr int WP_ATTRIBUTE_SUPERSCRIPT = 5;
-constexpr int WP_ATTRIBUTE_SUBSCRIPT = 6;
+// The attribute numbers (byte 1 of WP_ATTRIBUTE_ON and OFF) and the
+// typeform each stands for are in common/typeforms.h.
 
 // Tab flags (byte 1 of WP_TAB): the kind is in the bits of WP_TAB_KIND_MASK.
 constexpr int WP_TAB_DOT_LEADER = 0x10;

@@ -43,9 +43,9 @@ void extended_character(wpx_parser& p, markup_writer& w) {
 }
 
 void attribute_on(markup_writer& w, int attribute) {
-  if (attribute == WP_ATTRIBUTE_SUPERSCRIPT)
+  if (attribute == WP_ATTR_SUPERSCRIPT)
     w.script_on(SCRIPT_SUPER);
-  else if (attribute == WP_ATTRIBUTE_SUBSCRIPT)
+  else if (attribute == WP_ATTR_SUBSCRIPT)
     w.script_on(SCRIPT_SUB);
   else if (const int kind = wp_typeform_kind(attribute); kind != TYPEFORM_NONE) w.emphasis_on(kind);
   // Type sizes, outline, shadow and small capitals are no emphasis braille
@@ -53,9 +53,9 @@ void attribute_on(markup_writer& w, int attribute) {
 }
 
 void attribute_off(markup_writer& w, int attribute) {
-  if (attribute == WP_ATTRIBUTE_SUPERSCRIPT)
+  if (attribute == WP_ATTR_SUPERSCRIPT)
     w.script_off(SCRIPT_SUPER);
-  else if (attribute == WP_ATTRIBUTE_SUBSCRIPT)
+  else if (attribute == WP_ATTR_SUBSCRIPT)
     w.script_off(SCRIPT_SUB);
   else if (const int kind = wp_typeform_kind(attribute); kind != TYPEFORM_NONE) w.emphasis_off(kind);
 }

@@ -47,38 +47,13 @@ bool emphasised(const std::vector<vorten_attr>& attr, size_t i, vorten_attr kind
   return i < attr.size() && (attr[i] & kind) != 0;
 }
 
-// Cell index where the braille of text[i] starts; the end of the braille past
-// the last character.
-size_t cell_at(const vorten_braille& b, size_t i) {
-  return i < b.positions.size() ? static_cast<size_t>(b.positions[i]) : b.cells.size();
-}
-
-struct text_span {
-  size_t begin, end;
-};
-
-// The symbols-sequences of text: runs of characters between blanks.
-std::vector<text_span> sequences(const std::u32string& text) {
-  std::vector<text_span> out;
-  for (size_t i = 0; i < text.size();) {
-    if (is_space(text[i])) {
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j < text.size() && !is_space(text[j])) ++j;
-    out.push_back({i, j});
-    i = j;
-  }
-  return out;
-}
 
 // Runs of emphasised characters inside one sequence. A numeric space between
 // emphasised digits is emphasised with them: print emphasises the number,
 // and the blank it stands for took no emphasis of its own.
-std::vector<text_span> emphasis_runs(const std::u32string& text, const std::vector<vorten_attr>& attr,
-                                     const text_span& seq, vorten_attr kind) {
-  std::vector<text_span> out;
+std::vector<vorten_span> emphasis_runs(const std::u32string& text, const std::vector<vorten_attr>& attr,
+                                     const vorten_span& seq, vorten_attr kind) {
+  std::vector<vorten_span> out;
   for (size_t i = seq.begin; i < seq.end;) {
     if (!emphasised(attr, i, kind)) {
       ++i;
@@ -102,8 +77,8 @@ bool has_word_char(const std::u32string& text, size_t from, size_t to) {
 }
 
 // Runs of characters that share one level.
-std::vector<text_span> level_runs(const std::vector<vorten_attr>& attr) {
-  std::vector<text_span> out;
+std::vector<vorten_span> level_runs(const std::vector<vorten_attr>& attr) {
+  std::vector<vorten_span> out;
   for (size_t i = 0; i < attr.size();) {
     uint8_t level = attr[i] & VORTEN_LEVEL;
     if (level == 0) {
@@ -126,12 +101,12 @@ struct parting {
 // The letters liblouis made one contraction of: the characters before
 // text[k] whose braille starts where that of text[k - 1] does, or those from
 // text[k] on whose braille starts where that of text[k] does.
-text_span group_before(const vorten_braille& plain, size_t k) {
+vorten_span group_before(const vorten_braille& plain, size_t k) {
   size_t j = k - 1;
   while (j > 0 && plain.positions[j - 1] == plain.positions[k - 1]) --j;
   return {j, k};
 }
-text_span group_at(const vorten_braille& plain, size_t k) {
+vorten_span group_at(const vorten_braille& plain, size_t k) {
   size_t e = k + 1;
   while (e < plain.positions.size() && plain.positions[e] == plain.positions[k]) ++e;
   return {k, e};
@@ -140,11 +115,11 @@ text_span group_at(const vorten_braille& plain, size_t k) {
 // The cells of a group of two or more letters, capital indicators left out;
 // empty when the group is no contraction of letters.
 std::string contraction_cells(const std::u32string& text, const vorten_braille& plain,
-                              const text_span& g) {
+                              const vorten_span& g) {
   if (g.end - g.begin < 2) return {};
   for (size_t i = g.begin; i < g.end; ++i)
     if (!is_letter(text[i])) return {};
-  size_t from = cell_at(plain, g.begin), to = cell_at(plain, g.end);
+  size_t from = vorten_cell_at(plain, g.begin), to = vorten_cell_at(plain, g.end);
   if (to <= from) return {};
   std::string cells = plain.cells.substr(from, to - from);
   cells.erase(0, cells.find_first_not_of(CAPITAL_INDICATOR));
@@ -184,16 +159,16 @@ std::vector<parting> partings(const std::u32string& text, const std::vector<vort
   };
   vorten_attr kinds = 0;
   for (vorten_attr a : attr) kinds = static_cast<vorten_attr>(kinds | (a & VORTEN_EMPHASIS));
-  for (const text_span& seq : sequences(text)) {
+  for (const vorten_span& seq : vorten_sequences(text)) {
     for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k) {
       if ((kinds & vorten_kind_bit(k)) == 0) continue;
-      for (const text_span& run : emphasis_runs(text, attr, seq, vorten_kind_bit(k))) {
+      for (const vorten_span& run : emphasis_runs(text, attr, seq, vorten_kind_bit(k))) {
         if (inside(run.begin)) out.push_back({run.begin, false});
         if (run.end - run.begin > 1 && inside(run.end)) out.push_back({run.end, false});
       }
     }
   }
-  for (const text_span& run : level_runs(attr)) {
+  for (const vorten_span& run : level_runs(attr)) {
     size_t a = run.begin, z = run.end;
     if (a > 0 && !is_space(text[a - 1]) && !(is_digit(text[a - 1]) && is_letter(text[a])))
       out.push_back({a, true});
@@ -300,7 +275,7 @@ bool vorten_translate_marked(const std::string& table, const std::u32string& tex
       if (is_letter(text[j])) {
         while (j > 0 && is_letter(text[j - 1])) --j;
         size_t before = static_cast<size_t>(b.positions[index[j]]);
-        if (single_grade1(b.cells, before) && !single_grade1(plain.cells, cell_at(plain, j)))
+        if (single_grade1(b.cells, before) && !single_grade1(plain.cells, vorten_cell_at(plain, j)))
           drop[before] = true;
       }
     }
@@ -315,8 +290,8 @@ bool vorten_translate_marked(const std::string& table, const std::u32string& tex
   // grade 1 indicator: the level indicator stands between them.
   std::vector<bool> drop(out.cells.size(), false);
   bool any = false;
-  for (const text_span& run : level_runs(attr)) {
-    size_t c = cell_at(out, run.begin);
+  for (const vorten_span& run : level_runs(attr)) {
+    size_t c = vorten_cell_at(out, run.begin);
     if (is_letter(text[run.begin]) && single_grade1(out.cells, c)) drop[c] = any = true;
   }
   if (any) drop_cells(out, drop);
@@ -351,15 +326,15 @@ struct placer {
   }
   // An indicator opening emphasis at text[from] that reaches to text[reach].
   void open(size_t from, size_t reach, const std::string& cells) {
-    put(cell_at(b, from), VORTEN_ORDER_OPEN, cells, open_nest(kind, reach));
+    put(vorten_cell_at(b, from), VORTEN_ORDER_OPEN, cells, open_nest(kind, reach));
   }
   // A terminator after text[at - 1] of emphasis opened at text[opened].
   void close(size_t at, long opened) {
-    put(cell_at(b, at), VORTEN_ORDER_CLOSE, ind->terminator, close_nest(kind, opened));
+    put(vorten_cell_at(b, at), VORTEN_ORDER_CLOSE, ind->terminator, close_nest(kind, opened));
   }
 
   // One emphasised run inside a sequence, not part of a passage.
-  void ueb_run(const text_span& seq, const text_span& run) {
+  void ueb_run(const vorten_span& seq, const vorten_span& run) {
     if (run.end - run.begin == 1) {
       open(run.begin, run.end, ind->symbol);
       return;
@@ -370,9 +345,9 @@ struct placer {
   }
 
   void ueb(const vorten_passage_ends& ends) {
-    std::vector<text_span> seqs = sequences(text);
+    std::vector<vorten_span> seqs = vorten_sequences(text);
     struct look {
-      std::vector<text_span> runs;
+      std::vector<vorten_span> runs;
       bool head = false;  // emphasis from the start (leading punctuation aside)
       bool tail = false;  // emphasis to the end (closing punctuation aside)
       bool whole = false;
@@ -434,7 +409,7 @@ struct placer {
     }
     for (size_t i = 0; i < seqs.size(); ++i)
       if (!done[i])
-        for (const text_span& run : looks[i].runs) ueb_run(seqs[i], run);
+        for (const vorten_span& run : looks[i].runs) ueb_run(seqs[i], run);
   }
 
   static bool opening_punctuation(char32_t c) {
@@ -444,7 +419,7 @@ struct placer {
 
   // An apostrophe before one or two letters that end the sequence stands
   // for letters left out ('t, 's, 'n), a part of the word, not a quote.
-  bool elision(const text_span& seq, size_t at) const {
+  bool elision(const vorten_span& seq, size_t at) const {
     if (text[at] != U'\'' && text[at] != 0x2019) return false;
     size_t letters = 0;
     for (size_t k = at + 1; k < seq.end && is_letter(text[k]); ++k) ++letters;
@@ -452,7 +427,7 @@ struct placer {
   }
 
   void ebae(const vorten_passage_ends& ends) {
-    std::vector<text_span> seqs = sequences(text);
+    std::vector<vorten_span> seqs = vorten_sequences(text);
     std::vector<size_t> starts(seqs.size(), NO_INDEX);
     for (size_t i = 0; i < seqs.size(); ++i)
       for (size_t k = seqs[i].begin; k < seqs[i].end; ++k)
@@ -470,7 +445,7 @@ struct placer {
           ++starts[i];
     // Emphasis that ends inside a word: the code's terminator after it (none
     // in EBAE).
-    auto word_open = [&](const text_span& seq, size_t from) {
+    auto word_open = [&](const vorten_span& seq, size_t from) {
       open(from, seq.end, ind->word);
       size_t end = from;
       while (end < seq.end && emphasised_at(end)) ++end;
@@ -515,7 +490,7 @@ struct placer {
   }
 
   // An item (UEB 11.4.1): an entire number or a single symbol.
-  bool one_item(const text_span& run) const {
+  bool one_item(const vorten_span& run) const {
     if (run.end - run.begin == 1) return true;
     if (!is_digit(text[run.begin])) return false;
     for (size_t i = run.begin; i < run.end; ++i)
@@ -524,19 +499,19 @@ struct placer {
   }
 
   void levels(bool grade1) {
-    for (const text_span& run : level_runs(attr)) {
+    for (const vorten_span& run : level_runs(attr)) {
       const std::string& ind = (attr[run.begin] & VORTEN_SUPERSCRIPT) ? t.superscript : t.subscript;
       if (ind.empty()) continue;
       size_t seq = run.begin;
       while (seq > 0 && !is_space(text[seq - 1])) --seq;
-      size_t at = cell_at(b, run.begin);
-      bool g1 = grade1 || grade1_mode(cell_at(b, seq), at);
+      size_t at = vorten_cell_at(b, run.begin);
+      bool g1 = grade1 || grade1_mode(vorten_cell_at(b, seq), at);
       std::string mark = g1 ? "" : std::string(1, GRADE1_SYMBOL);
       if (one_item(run)) {
         put(at, VORTEN_ORDER_LEVEL, mark + ind);
       } else {
         put(at, VORTEN_ORDER_LEVEL, mark + ind + mark + GROUP_OPEN);
-        put(cell_at(b, run.end), VORTEN_ORDER_CLOSE, mark + GROUP_CLOSE);
+        put(vorten_cell_at(b, run.end), VORTEN_ORDER_CLOSE, mark + GROUP_CLOSE);
       }
     }
   }
@@ -577,7 +552,7 @@ void vorten_digit_letter_inserts(const std::u32string& text, const std::vector<v
     if (!is_digit(text[i - 1]) || !is_digit_letter(text[i])) continue;
     // A level that begins at the letter puts its indicator between.
     if (i < attr.size() && (attr[i] & VORTEN_LEVEL) != 0 && attr[i] != attr[i - 1]) continue;
-    size_t at = cell_at(b, i);
+    size_t at = vorten_cell_at(b, i);
     if (at == 0 || at >= b.cells.size() || b.cells[at] < 'A' || b.cells[at] > 'J' ||
         b.cells[at - 1] < 'A' || b.cells[at - 1] > 'J')
       continue;
@@ -612,7 +587,7 @@ size_t groupsign_after_capital(const std::u32string& text, const vorten_braille&
     if (!is_letter(text[i - 1]) || !is_letter(text[i])) continue;
     // The signs may count as the letter's own braille or as the end of the
     // letters before it.
-    size_t g = cell_at(b, i);
+    size_t g = vorten_cell_at(b, i);
     const std::string& c = b.cells;
     while (g < c.size() && (c[g] == ',' || (c[g] == '\'' && g > 0 && c[g - 1] == ','))) ++g;
     bool after_capital =
@@ -720,7 +695,7 @@ vorten_attr vorten_passages_on(const vorten_tables& tables, const std::u32string
     on = vorten_shown_kinds(tables, vorten_kind_bit(TYPEFORM_ITALIC));
   const vorten_attr open = vorten_shown_kinds(tables, state.open);
   if (open == 0) return on;
-  const std::vector<text_span> seqs = sequences(text);
+  const std::vector<vorten_span> seqs = vorten_sequences(text);
   for (int k = TYPEFORM_ITALIC; k < TYPEFORM_KINDS; ++k) {
     const vorten_attr bit = vorten_kind_bit(k);
     if ((open & bit) == 0) continue;
@@ -729,7 +704,7 @@ vorten_attr vorten_passages_on(const vorten_tables& tables, const std::u32string
     size_t n = 0;
     if (!seqs.empty() && emphasised(attr, seqs.back().end - 1, bit))
       while (n < seqs.size()) {
-        const text_span& seq = seqs[seqs.size() - 1 - n];
+        const vorten_span& seq = seqs[seqs.size() - 1 - n];
         bool any = false;
         for (size_t i = seq.begin; i < seq.end && !any; ++i) any = emphasised(attr, i, bit);
         if (!any) break;
@@ -740,4 +715,19 @@ vorten_attr vorten_passages_on(const vorten_tables& tables, const std::u32string
       on = static_cast<vorten_attr>(on | bit);
   }
   return on;
+}
+
+std::vector<vorten_span> vorten_sequences(const std::u32string& text) {
+  std::vector<vorten_span> out;
+  for (size_t i = 0; i < text.size();) {
+    if (is_space(text[i])) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && !is_space(text[j])) ++j;
+    out.push_back({i, j});
+    i = j;
+  }
+  return out;
 }

@@ -75,6 +75,20 @@ struct vorten_braille {
   std::vector<int> positions;
 };
 
+// A run of a segment's text, [begin, end).
+struct vorten_span {
+  size_t begin, end;
+};
+// The symbols-sequences of text: runs of characters between blanks (a
+// no-break space among them: the text step leaves one between two numbers
+// as their word space).
+std::vector<vorten_span> vorten_sequences(const std::u32string& text);
+// Cell index where the braille of text[i] starts; the end of the braille
+// past the last character.
+inline size_t vorten_cell_at(const vorten_braille& b, size_t i) {
+  return i < b.positions.size() ? static_cast<size_t>(b.positions[i]) : b.cells.size();
+}
+
 // Translates text with table so that no contraction spans a boundary of
 // emphasis or of raised or lowered text. plain is text's braille as liblouis
 // gives it whole; out is plain itself or the braille with the words that need

@@ -34,7 +34,6 @@ bool is_lower(char32_t c) { return c >= U'a' && c <= U'z'; }
 bool is_letter(char32_t c) { return is_upper(c) || is_lower(c); }
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool is_apostrophe(char32_t c) { return c == U'\'' || c == RIGHT_SINGLE_QUOTE; }
-bool is_blank(char32_t c) { return c == U' ' || c == 0xA0; }
 // Punctuation that may stand before or after a word without being part of
 // its letters.
 bool is_opening(char32_t c) { return c == U'"' || c == U'(' || c == U'[' || c == 0x201C || c == 0x2018; }
@@ -62,41 +61,19 @@ bool ends_number_mode(char32_t c) { return c == U'-' || c == 0x2013 || c == 0x20
 
 char upper_cell(char32_t c) { return static_cast<char>(is_lower(c) ? c - U'a' + U'A' : c); }
 
-size_t cell_at(const vorten_braille& b, size_t i) {
-  return i < b.positions.size() ? static_cast<size_t>(b.positions[i]) : b.cells.size();
-}
 
-struct span {
-  size_t begin, end;
-};
 
 // Whether the braille of text[s) runs forward within the cells: a mend
 // relies on it (emphasis partings or a table could give positions out of
 // order).
-bool in_order(const vorten_braille& b, span s) {
+bool in_order(const vorten_braille& b, vorten_span s) {
   for (size_t i = s.begin; i < s.end; ++i)
-    if (cell_at(b, i) > cell_at(b, i + 1)) return false;
-  return cell_at(b, s.end) <= b.cells.size();
-}
-
-// The symbols-sequences of text.
-std::vector<span> sequences(const std::u32string& text) {
-  std::vector<span> out;
-  for (size_t i = 0; i < text.size();) {
-    if (is_blank(text[i])) {
-      ++i;
-      continue;
-    }
-    size_t e = i;
-    while (e < text.size() && !is_blank(text[e])) ++e;
-    out.push_back({i, e});
-    i = e;
-  }
-  return out;
+    if (vorten_cell_at(b, i) > vorten_cell_at(b, i + 1)) return false;
+  return vorten_cell_at(b, s.end) <= b.cells.size();
 }
 
 // A sequence's letters without the punctuation before and after them.
-span core_of(const std::u32string& text, span s) {
+vorten_span core_of(const std::u32string& text, vorten_span s) {
   while (s.begin < s.end && is_opening(text[s.begin])) ++s.begin;
   while (s.end > s.begin && is_closing(text[s.end - 1])) --s.end;
   return s;
@@ -106,7 +83,7 @@ span core_of(const std::u32string& text, span s) {
 // rel[k] is where in cells the braille of text[begin + k] starts.
 void replace_braille(vorten_braille& b, size_t begin, size_t end, size_t from, const std::string& cells,
                      const std::vector<int>& rel) {
-  const size_t to = cell_at(b, end);
+  const size_t to = vorten_cell_at(b, end);
   b.cells.replace(from, to - from, cells);
   const int shift = static_cast<int>(cells.size()) - static_cast<int>(to - from);
   for (size_t k = begin; k < end; ++k) b.positions[k] = static_cast<int>(from) + rel[k - begin];
@@ -116,7 +93,7 @@ void replace_braille(vorten_braille& b, size_t begin, size_t end, size_t from, c
 // Whether emphasis and level stay the same along s: where they change, the
 // braille is parted there (vorten_translate_marked), which translating a
 // piece again would undo.
-bool uniform(const std::vector<vorten_attr>& attr, span s) {
+bool uniform(const std::vector<vorten_attr>& attr, vorten_span s) {
   for (size_t i = s.begin + 1; i < s.end && i < attr.size(); ++i)
     if (attr[i] != attr[s.begin]) return false;
   return true;
@@ -126,7 +103,7 @@ bool uniform(const std::vector<vorten_attr>& attr, span s) {
 
 // A part's grade 1 braille: its letters, a capital sign before a capital,
 // or the capitals word indicator before a part all in capitals.
-std::string grade1_part(const std::u32string& text, span p, std::vector<int>* rel) {
+std::string grade1_part(const std::u32string& text, vorten_span p, std::vector<int>* rel) {
   size_t letters = 0, capitals = 0;
   for (size_t i = p.begin; i < p.end; ++i) {
     letters += is_letter(text[i]);
@@ -148,8 +125,8 @@ std::string grade1_part(const std::u32string& text, span p, std::vector<int>* re
 
 // The parts of a word of letters joined by single hyphens; empty when the
 // core is not such a word.
-std::vector<span> hyphen_parts(const std::u32string& text, span core) {
-  std::vector<span> parts;
+std::vector<vorten_span> hyphen_parts(const std::u32string& text, vorten_span core) {
+  std::vector<vorten_span> parts;
   size_t start = core.begin;
   for (size_t i = core.begin; i <= core.end; ++i) {
     if (i < core.end && text[i] != U'-') {
@@ -160,7 +137,7 @@ std::vector<span> hyphen_parts(const std::u32string& text, span core) {
     parts.push_back({start, i});
     start = i + 1;
   }
-  return parts.size() >= 2 ? parts : std::vector<span>{};
+  return parts.size() >= 2 ? parts : std::vector<vorten_span>{};
 }
 
 // UEB 5.9.1: a grade 1 word indicator, where it takes no more cells than
@@ -169,9 +146,9 @@ std::vector<span> hyphen_parts(const std::u32string& text, span core) {
 // grade 1 terminator before a later part where contracting the rest saves
 // cells ("p-p-p-perishing" ;;P-P-P-;'P]I%+, "about-f-f-face" AB-;;F-F-FACE,
 // but "p-p-please" ;P-;P-PL1SE).
-void mend_hyphened(const std::u32string& text, span seq, vorten_braille& b) {
-  const span core = core_of(text, seq);
-  const std::vector<span> parts = hyphen_parts(text, core);
+void mend_hyphened(const std::u32string& text, vorten_span seq, vorten_braille& b) {
+  const vorten_span core = core_of(text, seq);
+  const std::vector<vorten_span> parts = hyphen_parts(text, core);
   if (parts.empty()) return;
   const size_t n = parts.size();
   std::vector<std::string> braille(n), grade1(n);
@@ -179,9 +156,9 @@ void mend_hyphened(const std::u32string& text, span seq, vorten_braille& b) {
   std::vector<bool> indicated(n), same(n);
   size_t indicators = 0;
   for (size_t p = 0; p < n; ++p) {
-    const size_t from = cell_at(b, parts[p].begin), to = cell_at(b, parts[p].end);
+    const size_t from = vorten_cell_at(b, parts[p].begin), to = vorten_cell_at(b, parts[p].end);
     if (to < from || to > b.cells.size()) return;
-    if (p + 1 < n && (cell_at(b, parts[p].end + 1) != to + 1 || b.cells[to] != HYPHEN_CELL)) return;
+    if (p + 1 < n && (vorten_cell_at(b, parts[p].end + 1) != to + 1 || b.cells[to] != HYPHEN_CELL)) return;
     braille[p] = b.cells.substr(from, to - from);
     if (braille[p].find(CAPITALS_TERMINATOR) != std::string::npos) return;
     indicated[p] =
@@ -197,7 +174,7 @@ void mend_hyphened(const std::u32string& text, span seq, vorten_braille& b) {
 
   // The word indicator's candidates: grade 1 to the core's end, or up to
   // the part `stop` that differs in grade 1, terminated there.
-  const size_t region = cell_at(b, parts[first].begin), end_cell = cell_at(b, core.end);
+  const size_t region = vorten_cell_at(b, parts[first].begin), end_cell = vorten_cell_at(b, core.end);
   // gave_up: a part that differs in grade 1 is spelt out.
   auto build = [&](size_t stop, std::string& cells, std::vector<int>& rel, bool& gave_up) {
     cells = GRADE1_WORD;
@@ -205,7 +182,7 @@ void mend_hyphened(const std::u32string& text, span seq, vorten_braille& b) {
     gave_up = false;
     for (size_t p = first; p < n; ++p) {
       if (p == stop) {
-        const size_t rest = cell_at(b, parts[p].begin);
+        const size_t rest = vorten_cell_at(b, parts[p].begin);
         rel.push_back(static_cast<int>(cells.size()));
         cells += GRADE1_TERMINATOR;
         const int shift = static_cast<int>(cells.size()) - static_cast<int>(rest);
@@ -246,8 +223,8 @@ void mend_hyphened(const std::u32string& text, span seq, vorten_braille& b) {
 
 // --------------------------------------------- single capitals as a passage
 
-bool single_capital(const std::u32string& text, span seq) {
-  const span core = core_of(text, seq);
+bool single_capital(const std::u32string& text, vorten_span seq) {
+  const vorten_span core = core_of(text, seq);
   return core.end == core.begin + 1 && is_upper(text[core.begin]);
 }
 
@@ -255,21 +232,21 @@ bool single_capital(const std::u32string& text, span seq) {
 // letters ("C. P. E. Bach", "N O W!") take a capital sign each, as they do
 // alone. Only a passage that begins and ends within such letters is undone.
 bool mend_single_capitals(const std::string& table, const std::u32string& text,
-                          const std::vector<vorten_attr>& attr, const std::vector<span>& seqs, size_t first,
+                          const std::vector<vorten_attr>& attr, const std::vector<vorten_span>& seqs, size_t first,
                           size_t last, vorten_braille& b) {
   if (!in_order(b, {seqs[first].begin, seqs[last].end}) ||
       !uniform(attr, {seqs[first].begin, seqs[last].end}))
     return true;
-  const size_t from = cell_at(b, seqs[first].begin), to = cell_at(b, seqs[last].end);
+  const size_t from = vorten_cell_at(b, seqs[first].begin), to = vorten_cell_at(b, seqs[last].end);
   const size_t passage = b.cells.find(CAPITALS_PASSAGE, from);
-  if (passage == std::string::npos || passage >= cell_at(b, seqs[first].end)) return true;
+  if (passage == std::string::npos || passage >= vorten_cell_at(b, seqs[first].end)) return true;
   const size_t ends = b.cells.rfind(CAPITALS_TERMINATOR, to);
-  if (ends == std::string::npos || ends < cell_at(b, seqs[last].begin) || ends + 2 > to) return true;
+  if (ends == std::string::npos || ends < vorten_cell_at(b, seqs[last].begin) || ends + 2 > to) return true;
   for (size_t s = first; s <= last; ++s) {
     vorten_braille alone;
     const std::u32string word = text.substr(seqs[s].begin, seqs[s].end - seqs[s].begin);
     if (!louis_translate(table, word, alone.cells, &alone.positions)) return false;
-    replace_braille(b, seqs[s].begin, seqs[s].end, cell_at(b, seqs[s].begin), alone.cells,
+    replace_braille(b, seqs[s].begin, seqs[s].end, vorten_cell_at(b, seqs[s].begin), alone.cells,
                     alone.positions);
   }
   return true;
@@ -280,9 +257,9 @@ bool mend_single_capitals(const std::string& table, const std::u32string& text,
 // UEB 10.9.1 and 8.4: a word in capitals is contracted as in small letters
 // ("COULD'VE" ,,CD',,VE); liblouis spells a shortform out there. Each part
 // between apostrophes takes its capitals indicator again.
-bool mend_capitals_apostrophe(const std::string& table, const std::u32string& text, span seq,
+bool mend_capitals_apostrophe(const std::string& table, const std::u32string& text, vorten_span seq,
                               vorten_braille& b) {
-  const span core = core_of(text, seq);
+  const vorten_span core = core_of(text, seq);
   bool apostrophe = false;
   for (size_t i = core.begin; i < core.end; ++i) {
     if (is_apostrophe(text[i])) {
@@ -320,11 +297,11 @@ bool mend_capitals_apostrophe(const std::string& table, const std::u32string& te
     cell = to + 1;
   }
   if (cell < small.size()) return true;  // more apostrophes in the braille than in the print
-  const size_t from = cell_at(b, core.begin);
+  const size_t from = vorten_cell_at(b, core.begin);
   // Inside a capitals passage the word has no indicator of its own.
   if (b.cells.compare(from, 2, CAPITALS_WORD) != 0 || b.cells.compare(from, 3, CAPITALS_PASSAGE) == 0)
     return true;
-  if (b.cells.compare(from, cell_at(b, core.end) - from, cells) == 0) return true;
+  if (b.cells.compare(from, vorten_cell_at(b, core.end) - from, cells) == 0) return true;
   replace_braille(b, core.begin, core.end, from, cells, rel);
   return true;
 }
@@ -332,7 +309,7 @@ bool mend_capitals_apostrophe(const std::string& table, const std::u32string& te
 // ------------------------------------------------ letters after a number
 
 // The first letter right after a digit in seq, NONE when there is none.
-size_t letter_after_digit(const std::u32string& text, span seq) {
+size_t letter_after_digit(const std::u32string& text, vorten_span seq) {
   for (size_t i = seq.begin + 1; i < seq.end; ++i)
     if (is_letter(text[i]) && is_digit(text[i - 1])) return i;
   return NONE;
@@ -345,16 +322,16 @@ size_t letter_after_digit(const std::u32string& text, span seq) {
 // liblouis spells them out, or contracts them after a grade 1 symbol
 // indicator, which leaves grade 1 mode on.
 bool mend_after_number(const std::string& table, const std::string& grade1, const std::u32string& text,
-                       span seq, vorten_braille& b) {
+                       vorten_span seq, vorten_braille& b) {
   const size_t j = letter_after_digit(text, seq);
   if (j == NONE) return true;
   size_t end = j;
   size_t letters = 0;
   while (end < seq.end && !ends_number_mode(text[end])) letters += is_letter(text[end++]);
   if (letters < LETTERS_WORTH_TERMINATOR) return true;
-  size_t from = cell_at(b, j);
-  if (from > 0 && b.cells[from - 1] == GRADE1_SYMBOL && from - 1 > cell_at(b, j - 1)) --from;
-  const size_t to = cell_at(b, end);
+  size_t from = vorten_cell_at(b, j);
+  if (from > 0 && b.cells[from - 1] == GRADE1_SYMBOL && from - 1 > vorten_cell_at(b, j - 1)) --from;
+  const size_t to = vorten_cell_at(b, end);
   if (to < from) return true;
   const std::u32string rest = text.substr(j, end - j);
   vorten_braille spelt, contracted;
@@ -377,7 +354,7 @@ bool mend_after_number(const std::string& table, const std::string& grade1, cons
   // it does not stand alone.
   size_t word = j;
   while (word < end && is_letter(text[word])) ++word;
-  const bool wordsign = word - j >= 2 && cell_at(contracted, word - j) <= 1;
+  const bool wordsign = word - j >= 2 && vorten_cell_at(contracted, word - j) <= 1;
   if (!contracted.cells.empty() && contracted.cells[0] != GRADE1_SYMBOL && !wordsign &&
       word_start_alike &&
       std::char_traits<char>::length(GRADE1_TERMINATOR) + contracted.cells.size() <
@@ -403,7 +380,7 @@ constexpr size_t BRAILLE_LETTER_COUNT = 3;
 
 // Where the letters b, r, l stand in a word after its first letter, NONE
 // when they do not.
-size_t braille_letters(const std::u32string& text, span core) {
+size_t braille_letters(const std::u32string& text, vorten_span core) {
   for (size_t i = core.begin + 1; i + BRAILLE_LETTER_COUNT <= core.end; ++i) {
     size_t k = 0;
     while (k < BRAILLE_LETTER_COUNT && (text[i + k] | 0x20) == BRAILLE_LETTERS[k]) ++k;
@@ -417,9 +394,9 @@ size_t braille_letters(const std::u32string& text, span core) {
 // grade 1 with the grade 1 word indicator. Only the shortform of "braille"
 // is taken: its letters are no English spelling, so no word holds them
 // but by such a name.
-bool mend_shortform_letters(const std::string& grade1, const std::u32string& text, span seq,
+bool mend_shortform_letters(const std::string& grade1, const std::u32string& text, vorten_span seq,
                             vorten_braille& b) {
-  const span core = core_of(text, seq);
+  const vorten_span core = core_of(text, seq);
   for (size_t i = core.begin; i < core.end; ++i)
     if (!is_letter(text[i])) return true;
   if (braille_letters(text, core) == NONE) return true;
@@ -428,7 +405,7 @@ bool mend_shortform_letters(const std::string& grade1, const std::u32string& tex
   if (!louis_translate(grade1, word, spelt.cells, &spelt.positions)) return false;
   std::vector<int> rel;
   for (size_t k = 0; k < word.size(); ++k) rel.push_back(k == 0 ? 0 : 2 + spelt.positions[k]);
-  replace_braille(b, core.begin, core.end, cell_at(b, core.begin), GRADE1_WORD + spelt.cells, rel);
+  replace_braille(b, core.begin, core.end, vorten_cell_at(b, core.begin), GRADE1_WORD + spelt.cells, rel);
   return true;
 }
 
@@ -467,7 +444,7 @@ bool vorten_words_may_apply(const std::u32string& text) {
 bool vorten_mend_words(const std::string& table, const std::string& grade1, const std::u32string& text,
                        const std::vector<vorten_attr>& attr, vorten_braille& b) {
   if (b.positions.size() < text.size()) return true;
-  const std::vector<span> seqs = sequences(text);
+  const std::vector<vorten_span> seqs = vorten_sequences(text);
   for (size_t s = 0; s < seqs.size(); ++s) {
     if (!in_order(b, seqs[s]) || !uniform(attr, seqs[s])) continue;
     if (single_capital(text, seqs[s])) {

@@ -82,9 +82,10 @@ TEST(BrailleCodes, EachNationalCodeLoadsAndStatesItsTablesSigns) {
     EXPECT_NE(t.language, "en");
     EXPECT_FALSE(t.wp.empty());
     for (const std::string* list : {&t.grade1, &t.grade2}) EXPECT_TRUE(louis_table_ok(*list)) << *list;
-    if (!t.hyphenation.empty())
+    if (!t.hyphenation.empty()) {
       EXPECT_NE(lou_getTable((louis_table_list(t.grade1) + "," + t.hyphenation).c_str()), nullptr)
           << t.hyphenation;
+    }
     const std::string capital = louis(t.grade1, "A");
     EXPECT_EQ(capital, t.capital + "A");
     const std::string number = louis(t.grade1, "5");
